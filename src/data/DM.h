@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Run-time settings every layer reads; set anew after each connection choice, never stored.
+struct TDM
+{
+    int DbType = 0;      // 0 Firebird database, 1 the phone
+    QString gServerIP;   // empty for the database on this computer
+    QString gServerPort; // the phone's SQL port, "8080" once chosen
+    QString gAver;       // version field of the phone's last greeting
+    QString YPB;         // code of the local currency
+};
+
+TDM &DM();
+void resetDM();
+
+// The program folder with a trailing "/": VEZA_HOME when set, else the executable's folder.
+QString programFolder();
+// programFolder() + "veza.ini"
+QString settingsPath();
+
+// Values of veza.ini with their defaults. Window sections ("fWorkspace", "fSmsSend") are
+// read and written by their windows directly.
+namespace VezaSettings {
+QString dbUser();            // [Database] User, "plok"
+QString dbPassword();        // [Database] Password, "plok"
+QString serverPort();        // [Database] ServerPort, "" = Firebird's 3050
+QString remoteDbPath();      // [Database] RemotePath, "D:\Korent\Veza\Data\VEZAMOBIL.GDB"
+QString demoServerAddress(); // [Database] DemoServer, "127.0.0.1"
+int phoneConnectTimeoutMs(); // [Phone] ConnectTimeoutMs, 5000
+int phoneReadTimeoutMs();    // [Phone] ReadTimeoutMs, 30000
+QString webUrl(int index);   // [Web] Url1..Url3
+} // namespace VezaSettings

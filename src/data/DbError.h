@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// The one error type of the data layer: the database's (or our own) message with the
+// engine's codes. Screens catch it at their boundary and show message() through ShowError.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message, int sqlCode = 0, long gdsCode = 0, const QString &sqlState = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
+          m_gdsCode(gdsCode), m_sqlState(sqlState)
+    {
+    }
+
+    const QString &message() const { return m_message; }
+    int sqlCode() const { return m_sqlCode; }
+    long gdsCode() const { return m_gdsCode; }
+    const QString &sqlState() const { return m_sqlState; }
+
+private:
+    QString m_message;
+    int m_sqlCode;
+    long m_gdsCode;
+    QString m_sqlState;
+};
+
+// A stored text that is not in the form the program writes (a timestamp, a number).
+class ConversionError : public std::runtime_error
+{
+public:
+    explicit ConversionError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};

@@ -1,0 +1,118 @@
+#include "data/K.h"
+
+#include "data/DbError.h"
+#include "data/Messages.h"
+
+#include <QLocale>
+
+QString quoteSql(const QString &text)
+{
+    QString s = text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+bool K::Error(const QString &message)
+{
+    return ShowError(message);
+}
+
+QString K::DateSql(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString K::TarihSaatSql(const QDate &date, const QTime &time)
+{
+    const QTime t = time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime(0, 0);
+    return DateSql(QDateTime(date, t));
+}
+
+QString K::ParaYazF(Money amount)
+{
+    const QString point = displayLocale().decimalPoint();
+    return amount.toFixed2(point.isEmpty() ? QChar(u'.') : point.at(0));
+}
+
+QString ParaSql(Money amount)
+{
+    return amount.toSql();
+}
+
+Money VarPara(const std::optional<Money> &value)
+{
+    return value.value_or(Money());
+}
+
+QString VarParaSql(const std::optional<Money> &value)
+{
+    return ParaSql(VarPara(value));
+}
+
+Money SqlPara(const QString &text)
+{
+    return Money::parseSql(text).value_or(Money());
+}
+
+static int digitsAt(const QString &ts, int from, int count)
+{
+    if (ts.size() < from + count)
+        throw ConversionError(QStringLiteral("'%1' geçerli bir tarih/saat değil").arg(ts));
+    bool ok = false;
+    const int v = QStringView(ts).mid(from, count).toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' geçerli bir tarih/saat değil").arg(ts));
+    return v;
+}
+
+QDate SqlTarih(const QString &timestamp)
+{
+    if (timestamp.isEmpty())
+        return kZeroDate;
+    const QDate d(digitsAt(timestamp, 0, 4), digitsAt(timestamp, 5, 2), digitsAt(timestamp, 8, 2));
+    if (!d.isValid())
+        throw ConversionError(QStringLiteral("'%1' geçerli bir tarih değil").arg(timestamp));
+    return d;
+}
+
+QTime SqlSaat(const QString &timestamp)
+{
+    if (timestamp.isEmpty())
+        return QTime(0, 0);
+    const QTime t(digitsAt(timestamp, 11, 2), digitsAt(timestamp, 14, 2), digitsAt(timestamp, 17, 2));
+    if (!t.isValid())
+        throw ConversionError(QStringLiteral("'%1' geçerli bir saat değil").arg(timestamp));
+    return t;
+}
+
+QString LikeSql(const QString &field, const QString &text, bool negate)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("upper(") + field + QStringLiteral(" COLLATE PXW_turk) ") +
+           (negate ? QStringLiteral(" NOT ") : QString()) + QStringLiteral("like upper(") +
+           quoteSql(u'%' + text + u'%') + QStringLiteral(" COLLATE PXW_turk)");
+}
+
+QString LikeSqlLite(const QString &field, const QString &text, bool negate)
+{
+    if (text.isEmpty())
+        return {};
+    return field + (negate ? QStringLiteral(" NOT ") : QStringLiteral(" ")) + QStringLiteral("like ") +
+           quoteSql(u'%' + text + u'%');
+}
+
+QString AndSql(const QStringList &conditions)
+{
+    QString result;
+    for (const QString &c : conditions) {
+        if (c.isEmpty() || c == QLatin1String(" 1=1 ") || c == QLatin1String("1=1"))
+            continue;
+        if (!result.isEmpty())
+            result += QStringLiteral(" and ");
+        result += u'(' + c + u')';
+    }
+    if (!result.isEmpty())
+        result = u' ' + result + u' ';
+    return result;
+}

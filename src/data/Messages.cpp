@@ -1,0 +1,78 @@
+#include "data/Messages.h"
+
+#include <QDateTime>
+#include <cstdio>
+
+namespace {
+
+class QuietService : public IMessageService
+{
+public:
+    void showInfo(const QString &) override {}
+    void showError(const QString &message) override
+    {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+    bool askYesNo(const QString &) override { return false; }
+    void showStatus(const QString &) override {}
+    void logLine(const QString &) override {}
+};
+
+QuietService g_quiet;
+IMessageService *g_service = nullptr;
+
+} // namespace
+
+IMessageService &messages()
+{
+    return g_service ? *g_service : g_quiet;
+}
+
+IMessageService *setMessageService(IMessageService *service)
+{
+    IMessageService *previous = g_service;
+    g_service = service;
+    return previous;
+}
+
+QString logLine(const QString &text)
+{
+    return u'[' + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz")) +
+           QStringLiteral("] ") + text;
+}
+
+void WriteLog(const QString &text)
+{
+    IMessageService &s = messages();
+    s.logLine(logLine(text));
+    s.processEvents();
+}
+
+void WriteLogError(const QString &text)
+{
+    WriteLog(QStringLiteral("HATA: ") + text);
+}
+
+void ShowInfo(const QString &message)
+{
+    messages().showInfo(message);
+    // The information box is logged with the error prefix too; the program always did so.
+    WriteLogError(message);
+}
+
+bool ShowError(const QString &message)
+{
+    messages().showError(message);
+    WriteLogError(message);
+    return false;
+}
+
+bool AskYesNo(const QString &message)
+{
+    return messages().askYesNo(message);
+}
+
+void ShowStatus(const QString &text)
+{
+    messages().showStatus(text);
+}

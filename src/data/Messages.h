@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// What the core tells the user goes through this service: the UI shows real boxes and the
+// status line, veza-admin writes to the terminal, tests record and answer from a script.
+class IMessageService
+{
+public:
+    virtual ~IMessageService() = default;
+    virtual void showInfo(const QString &message) = 0;  // "Bilgi :\r\n" + message, OK
+    virtual void showError(const QString &message) = 0; // "Hata :\r\n" + message, OK
+    virtual bool askYesNo(const QString &message) = 0;  // Yes = true
+    virtual void showStatus(const QString &text) = 0;   // status line, cleared 3 s later
+    virtual void logLine(const QString &line) = 0;      // a finished log line, time stamp included
+    virtual void processEvents() {}                     // keeps the window painted during long work
+};
+
+// The service in use; a quiet default (stderr for errors, "No" to questions) until one is set.
+IMessageService &messages();
+// Installs a service (not owned); nullptr restores the default. Returns the previous one.
+IMessageService *setMessageService(IMessageService *service);
+
+inline const QString kTitleInfo = QStringLiteral("VEZA - Genel Kayıt Sistemi - Bilgi");
+inline const QString kTitleError = QStringLiteral("VEZA - Genel Kayıt Sistemi - Hata");
+inline const QString kTitleQuestion = QStringLiteral("VEZA - Genel Kayıt Sistemi - Seçim yapınız");
+
+// "[" + "dd.MM.yyyy hh:mm:ss:zzz" + "] " + text
+QString logLine(const QString &text);
+void WriteLog(const QString &text);
+void WriteLogError(const QString &text);
+void ShowInfo(const QString &message);
+bool ShowError(const QString &message); // always false
+bool AskYesNo(const QString &message);
+void ShowStatus(const QString &text);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/Messages.h"
+
+#include <QStringList>
+#include <deque>
+
+// Records what the core tells the user and answers questions from a script, so that no
+// test ever waits for a box. Installs itself for its lifetime.
+class MessageRecorder : public IMessageService
+{
+public:
+    MessageRecorder() { m_previous = setMessageService(this); }
+    ~MessageRecorder() override { setMessageService(m_previous); }
+
+    void showInfo(const QString &message) override { infos << message; }
+    void showError(const QString &message) override { errors << message; }
+    bool askYesNo(const QString &message) override
+    {
+        questions << message;
+        if (answers.empty())
+            return false; // an unscripted question is answered No and stays visible in `questions`
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void showStatus(const QString &text) override { statuses << text; }
+    void logLine(const QString &line) override { log << line; }
+
+    void clear()
+    {
+        infos.clear();
+        errors.clear();
+        questions.clear();
+        statuses.clear();
+        log.clear();
+        answers.clear();
+    }
+
+    QStringList infos, errors, questions, statuses, log;
+    std::deque<bool> answers;
+
+private:
+    IMessageService *m_previous = nullptr;
+};
