@@ -76,3 +76,13 @@ void ShowStatus(const QString &text)
 {
     messages().showStatus(text);
 }
+
+void WaitCursor::messagesBeginWait()
+{
+    messages().beginWait();
+}
+
+void WaitCursor::messagesEndWait()
+{
+    messages().endWait();
+}

@@ -14,6 +14,22 @@ public:
     virtual void showStatus(const QString &text) = 0;   // status line, cleared 3 s later
     virtual void logLine(const QString &line) = 0;      // a finished log line, time stamp included
     virtual void processEvents() {}                     // keeps the window painted during long work
+    virtual void beginWait() {}                         // wait cursor on (nests)
+    virtual void endWait() {}                           // the cursor as it was before
+};
+
+// Shows the wait cursor for its lifetime; the previous cursor comes back on every path.
+class WaitCursor
+{
+public:
+    WaitCursor() { messagesBeginWait(); }
+    ~WaitCursor() { messagesEndWait(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    static void messagesBeginWait();
+    static void messagesEndWait();
 };
 
 // The service in use; a quiet default (stderr for errors, "No" to questions) until one is set.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+// The desktop end of the phone link: one request per connection. Connect, read the
+// two-line greeting, send one command line, read the two-line answer, disconnect.
+// Every wait is bounded (veza.ini [Phone]); a time-out counts as a missing server.
+class TSQLiteHelper
+{
+public:
+    using Callback = std::function<void(TSQLiteHelper &)>;
+
+    enum class Outcome { NotRun, Ok, NoConnection, NoGreeting, BadGreeting, NoAnswer };
+
+    TSQLiteHelper(const QString &host, const QString &port);
+    ~TSQLiteHelper();
+    TSQLiteHelper(const TSQLiteHelper &) = delete;
+    TSQLiteHelper &operator=(const TSQLiteHelper &) = delete;
+
+    void GetData(const QString &cmd, const Callback &oscb = {}, const Callback &oecb = {});
+
+    QTcpSocket *TcpClient() const { return m_tcpClient.get(); }
+    Outcome outcome() const { return m_outcome; }
+    bool succeeded() const { return m_outcome == Outcome::Ok; }
+    // False when the server closed before the answer's first line ended: a cut-off answer.
+    bool answerComplete() const { return m_answerComplete; }
+
+    QByteArray greeting; // as received in the last request
+    QByteArray output;   // after a request: the answer
+
+    // The greeting's fields: ";" and runs of characters 1..32 separate, quoted fields keep theirs.
+    static QStringList splitGreeting(const QByteArray &greeting);
+
+    static QString noConnectionText();
+    static QString noGreetingText();
+
+private:
+    enum class ReadEnd { Lines, Closed, TimedOut };
+    ReadEnd readLines(int count);
+
+    std::unique_ptr<QTcpSocket> m_tcpClient;
+    QString m_host;
+    quint16 m_port = 0;
+    Outcome m_outcome = Outcome::NotRun;
+    bool m_answerComplete = false;
+};
