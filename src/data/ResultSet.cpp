@@ -67,7 +67,7 @@ void ResultSet::setInteger(int row, int col, qint64 value)
     else if (m_fields[col].type == FieldType::Text)
         c.text = QString::number(value);
     else
-        c.number = value;
+        c.number = value; // integers, and date-times as msecs
 }
 
 void ResultSet::setMoney(int row, int col, Money value)
@@ -90,6 +90,12 @@ void ResultSet::setText(int row, int col, const QString &value)
         c.null = false;
         c.text = value;
         break;
+    case FieldType::DateTime: {
+        const QDateTime dt = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        c.null = !dt.isValid();
+        c.number = dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
+        break;
+    }
     case FieldType::Integer: {
         bool ok = false;
         const qint64 v = value.trimmed().toLongLong(&ok);
@@ -113,6 +119,7 @@ qint64 ResultSet::integer(int row, int col) const
         return 0;
     switch (m_fields[col].type) {
     case FieldType::Integer:
+    case FieldType::DateTime:
         return c.number;
     case FieldType::Money:
         return c.number / Money::Scale;
@@ -129,6 +136,7 @@ Money ResultSet::money(int row, int col) const
         return {};
     switch (m_fields[col].type) {
     case FieldType::Integer:
+    case FieldType::DateTime:
         return Money::fromWhole(c.number);
     case FieldType::Money:
         return Money::fromUnits(c.number);
@@ -150,6 +158,23 @@ QString ResultSet::text(int row, int col) const
         return Money::fromUnits(c.number).toSql();
     case FieldType::Text:
         return c.text;
+    case FieldType::DateTime:
+        return QDateTime::fromMSecsSinceEpoch(c.number).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return {};
+}
+
+void ResultSet::setDateTime(int row, int col, const QDateTime &value)
+{
+    Cell &c = cell(row, col);
+    c.null = !value.isValid();
+    c.number = value.isValid() ? value.toMSecsSinceEpoch() : 0;
+}
+
+QDateTime ResultSet::dateTime(int row, int col) const
+{
+    const Cell &c = cell(row, col);
+    if (c.null || m_fields[col].type != FieldType::DateTime)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(c.number);
 }

@@ -2,11 +2,13 @@
 
 #include "data/Money.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <vector>
 
-enum class FieldType { Integer, Money, Text };
+// DateTime cells keep msecs since the epoch (local time) in `number`.
+enum class FieldType { Integer, Money, Text, DateTime };
 
 struct FieldDef
 {
@@ -48,6 +50,8 @@ public:
     void setInteger(int row, int col, qint64 value);
     void setMoney(int row, int col, Money value);
     void setText(int row, int col, const QString &value);
+    void setDateTime(int row, int col, const QDateTime &value);
+    QDateTime dateTime(int row, int col) const;
     bool isNull(int row, int col) const { return cell(row, col).null; }
     qint64 integer(int row, int col) const; // money cells give their whole part, text is parsed
     Money money(int row, int col) const;

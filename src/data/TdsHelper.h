@@ -1,0 +1,139 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/ResultSet.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// Declares a column enumeration `Name` whose members are CK_i + column, closed by Name##LI,
+// together with the member names, from which the helper cuts the column names.
+#define VEZA_COLUMNS(Name, ...)                                                                              \
+    enum class Name { __VA_ARGS__, Name##LI };                                                               \
+    inline const QStringList &Name##Members()                                                                \
+    {                                                                                                        \
+        static const QStringList names = splitColumnMembers(#__VA_ARGS__);                                   \
+        return names;                                                                                        \
+    }
+
+QStringList splitColumnMembers(const char *commaSeparated);
+// CK_iCARKOD → CARKOD; a member without "_i" loses its first character.
+QString columnNameOfMember(const QString &member);
+
+// Column name → value, both as text, in insertion order (the INSERT's column and value lists
+// follow it). Setting an existing column replaces its value in place.
+class ContentValues
+{
+public:
+    void put(const QString &column, const QString &value);
+    bool contains(const QString &column) const;
+    QString value(const QString &column) const;
+    const QList<QPair<QString, QString>> &pairs() const { return m_pairs; }
+    qsizetype size() const { return m_pairs.size(); }
+
+private:
+    QList<QPair<QString, QString>> m_pairs;
+};
+using PContentValues = ContentValues &;
+
+// The base of every table model: owns the result set of its last query, binds the model's
+// columns to result fields by name, and runs query/ins/upd/del on the back-end DbType selects.
+class TdsHelper
+{
+public:
+    // `className` names the model in binding messages ("TOdmCariKartlar").
+    TdsHelper(const QString &className, const QStringList &enumMembers);
+    // On a result set the caller owns and keeps (not freed by the helper).
+    TdsHelper(const QString &className, ResultSet *dataset, const QStringList &enumMembers);
+    virtual ~TdsHelper();
+    TdsHelper(const TdsHelper &) = delete;
+    TdsHelper &operator=(const TdsHelper &) = delete;
+
+    ResultSet *DataSet() const { return m_dataset; }
+    QString TBLNM;
+    QString idColumn; // "ID" on Firebird, "_id" on the phone
+    int columnCount() const { return int(m_columns.size()); }
+    QString columnName(int index) const { return m_columns.at(index); }
+
+    // Row navigation; every move calls CloseDetailHelpers.
+    bool First();
+    bool Next();
+    bool NotEof() const;
+    int RecordCount() const;
+    int RecNo() const { return m_dataset->pos(); }
+    void setRecNo(int row);
+    bool isOpen() const { return m_dataset->isOpen(); }
+    virtual bool CloseDetailHelpers() { return true; }
+
+    // Columns of the current row by index.
+    virtual qint64 GetInteger(int index);
+    void SetInteger(int index, qint64 value);
+    Money GetCurrency(int index);
+    void SetCurrency(int index, Money value);
+    bool GetBoolean(int index); // true exactly when the stored value is 1
+    void SetBoolean(int index, bool value);
+    QString GetString(int index);
+    void SetString(int index, const QString &value); // empty text: null unless the column is required
+    bool IsNull(int index);
+    int GetFields(int index); // the bound result field, -1 when absent
+
+    void AddEditor(QObject *editor);
+    void RemoveEditor(QObject *editor);
+    void LockEditors();
+    void UnLockEditors();
+    void AddIgnoreField(const QString &column);
+    // Values of these columns are masked in the activity log (the login password).
+    void AddSecretField(const QString &column);
+
+    void Lock();
+    void Unlock();
+    bool isLocked() const { return m_kilitli != 0; }
+    int DbType() const;
+
+    int query(const QString &msg, const QString &sql);
+    qint64 ins(const QString &msg, PContentValues values);
+    bool upd(const QString &msg, const ContentValues &values, qint64 id);
+    int del(const QString &msg, const QString &where);
+    void txt2ds(const QByteArray &answer);
+
+    // False when the last query, ins, upd or del did not reach the back-end or its answer
+    // was unusable; the posting code stops on it instead of going on with stale rows.
+    bool lastRequestOk() const { return m_lastRequestOk; }
+
+    static QString linkErrorText();
+    static void ShowLinkError();
+
+protected:
+    // A statement of the model's own on the Firebird back-end only (rows affected).
+    qint64 execDb(const QString &msg, const QString &sql);
+    int resolveField(int index);
+    const QString &modelClassName() const { return m_className; }
+
+private:
+    void init(const QStringList &enumMembers);
+    void bindAll();
+    void unbindAll();
+    bool sendToPhone(const QString &command, QByteArray *answer);
+    QString loggedSql(const QString &sql, const ContentValues &values) const;
+    int row() const { return m_dataset->pos(); }
+    bool rowValid() const { return m_dataset->isOpen() && !m_dataset->eof(); }
+
+    QString m_className;
+    std::unique_ptr<ResultSet> m_owned;
+    ResultSet *m_dataset = nullptr;
+    QStringList m_columns;
+    std::vector<int> m_fields; // -2 unbound, -1 absent, else the result field
+    QList<QPointer<QObject>> m_editors;
+    std::vector<std::unique_ptr<class QSignalBlocker>> m_blockers;
+    QStringList m_ignore;
+    QSet<QString> m_secret;
+    int m_kilitli = 0;
+    bool m_lastRequestOk = true;
+};

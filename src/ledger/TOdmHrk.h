@@ -1,0 +1,56 @@
+#pragma once
+
+#include "data/TdsHelper.h"
+
+#include <memory>
+
+struct HrkTablosu
+{
+    QString table;      // "carhrk"
+    QString codeColumn; // "carkod"
+    QString capGetAll;  // "Cari Hareketler"
+    QString capById;    // "Cari Hareketler (id ile)"
+    QString capByKod;   // "Cari Hareketler (cari kod ile)"
+    QString capBySrc;   // "Cari Hareketler (srcmdl,id ile)"
+    QString capDelSrc;  // "Cari Hareketler Sil (srcmdl,id ile)"
+    QString capAdd;     // "Cari Hareket Ekle"
+};
+
+// A ledger of movement rows and the statement built from one account's rows.
+class TOdmHrk : public TdsHelper
+{
+public:
+    TOdmHrk(const QString &className, const QStringList &members, const HrkTablosu &def);
+    ~TOdmHrk() override;
+
+    qint64 KayitEkle(int srcmdl, qint64 srcid, const QString &zaman, const QString &kod, const QString &ack,
+                     Money borc, Money alck);
+    bool getBySrcMdlId(int ikod, qint64 id);
+    int deleteBySrcMdlId(int ikod, qint64 id);
+    void GetAll();
+    void GetAll(const QString &kod);
+    bool GetById(qint64 id);
+    bool GetByKod(const QString &kod);
+    int GetHrkCount(const QString &kod);
+
+    // Builds the statement from the rows loaded now (GetAll with the code first): the running
+    // balance accumulated oldest first, the list newest first. Returns debits minus credits.
+    Money GetHrkList();
+    // The statement list: SELECTED, TS, KALAN, ISLEMTURU, xSIRA, then the movement columns.
+    ResultSet *HrkList() const { return m_hrkList.get(); }
+    Money tBorc, tAlck;
+
+    qint64 Id() { return GetInteger(0); }
+    int SrcMdl() { return int(GetInteger(1)); }
+    qint64 SrcId() { return GetInteger(3); }
+    QString Zaman() { return GetString(4); }
+    QString Kodu() { return GetString(5); }
+    Money Borc() { return GetCurrency(6); }
+    Money Alck() { return GetCurrency(7); }
+    QString Ack() { return GetString(8); }
+    const HrkTablosu &tablo() const { return m_def; }
+
+private:
+    HrkTablosu m_def;
+    std::unique_ptr<ResultSet> m_hrkList;
+};

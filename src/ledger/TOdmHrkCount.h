@@ -1,0 +1,15 @@
+#pragma once
+
+#include "data/TdsHelper.h"
+
+VEZA_COLUMNS(EHrkCountHE, CK_iSAY)
+
+// How many rows of a table carry a code: decides whether an account may be deleted or
+// have its code and currency changed.
+class TOdmHrkCount : public TdsHelper
+{
+public:
+    TOdmHrkCount();
+    int GetHrkCount(const QString &tblName, const QString &col, const QString &kod);
+    qint64 Sayi() { return GetInteger(0); }
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/TdsHelper.h"
+
+// What differs between the three card tables: table, code column, order and captions.
+struct KartTablosu
+{
+    QString table;       // "carkart"
+    QString codeColumn;  // "carkod", as written by KayitEkle
+    QString orderClause; // " order by carkod"
+    QString capGetAll;   // "Cari Hesap Kartları"
+    QString capFilter;   // "Cari Hesap Kartları"
+    QString capById;     // "Cari Hesap Kartları (id ile)"
+    QString capDelete;   // "Cari Hesap Sil"
+    QString capBakiye;   // "Cari Bakiye Düzenle "
+    QString capAdd;      // "Cari Kart Ekle"
+    QString capChange;   // "Cari Kart Değiştir"
+};
+
+// The shared behaviour of the card tables; column 1 is always the code, column 3 the balance.
+class TOdmKartlar : public TdsHelper
+{
+public:
+    TOdmKartlar(const QString &className, const QStringList &members, const KartTablosu &def);
+
+    void GetAll();
+    void GetByFilter(const QString &text);
+    bool GetById(qint64 id);
+    bool GetByKod(const QString &kod);
+    int GetHrkCount(); // movements carrying the current row's code
+    bool deleteById(qint64 id);
+    bool BakiyeDuzelt(qint64 id, Money bakiye);
+    // Firebird only: adds `delta` to the stored balance in one statement, so two desktops
+    // posting to the same card can never overwrite each other's change.
+    bool BakiyeArttir(qint64 id, Money delta);
+    // Appends the code of every card, in list order, to `items` when given; always returns "".
+    QString addItemsOnSpinner2(QStringList *items);
+
+    qint64 Id() { return GetInteger(0); }
+    QString Kodu() { return GetString(1); }
+    QString Adi() { return GetString(2); }
+    Money Bakiye() { return GetCurrency(3); }
+    QString ParaBirimi() { return GetString(4); }
+    const KartTablosu &tablo() const { return m_def; }
+
+protected:
+    qint64 insertCard(const ContentValues &values);
+    bool updateCard(qint64 id, const ContentValues &values);
+    virtual int countMovements(const QString &kod) = 0;
+
+private:
+    KartTablosu m_def;
+};

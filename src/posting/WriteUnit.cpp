@@ -1,0 +1,85 @@
+#include "posting/WriteUnit.h"
+
+#include "data/DM.h"
+#include "data/DMdb.h"
+#include "data/Messages.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+WriteUnit::WriteUnit() : m_db(DM().DbType == 0)
+{
+    if (m_db)
+        DMdb().beginUnit();
+}
+
+WriteUnit::~WriteUnit()
+{
+    if (m_db && !m_done) {
+        try {
+            DMdb().rollbackUnit();
+        } catch (...) {
+            // A lost connection has rolled the work back already.
+        }
+    }
+}
+
+void WriteUnit::commit()
+{
+    m_done = true;
+    if (m_db)
+        DMdb().commitUnit();
+}
+
+static bool isLockConflict(const DbError &e)
+{
+    switch (e.gdsCode()) {
+    case 335544345: // lock conflict on no wait transaction
+    case 335544336: // deadlock
+    case 335544451: // update conflicts with concurrent update
+    case 335544878: // concurrent transaction number
+        return true;
+    default:
+        return e.sqlCode() == -913;
+    }
+}
+
+bool runUnit(const std::function<void()> &steps)
+{
+    constexpr int attempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            WriteUnit unit;
+            steps();
+            unit.commit();
+            return true;
+        } catch (const StepFailed &e) {
+            if (!e.shown())
+                ShowError(e.message());
+            return false;
+        } catch (const DbError &e) {
+            if (isLockConflict(e) && attempt < attempts && DMdb().unitDepth() == 0) {
+                WriteLog(QStringLiteral(
+                             "Kayıt başka bir kullanıcı tarafından değiştiriliyor, tekrar deneniyor (") +
+                         QString::number(attempt) + u')');
+                QThread::msleep(10 + QRandomGenerator::global()->bounded(40 * attempt));
+                continue;
+            }
+            if (DMdb().unitDepth() > 0)
+                throw; // an enclosing unit decides
+            ShowError(
+                isLockConflict(e)
+                    ? QStringLiteral("Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. İşlem "
+                                     "kaydedilmedi; lütfen tekrar deneyin.\r\n") +
+                          e.message()
+                    : e.message());
+            return false;
+        }
+    }
+}
+
+void requireStep(bool ok, const QString &message, bool shown)
+{
+    if (!ok)
+        throw StepFailed(message, shown);
+}
