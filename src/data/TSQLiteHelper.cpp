@@ -157,7 +157,9 @@ void TSQLiteHelper::GetData(const QString &cmd, const Callback &oscb, const Call
     // A server that closes ends the answer (updates may be answered by a bare close), but one
     // that never answers within the limit is a missing server.
     m_answerComplete = output.contains('\n');
-    if (end == ReadEnd::TimedOut) {
+    // Nothing at all before the close means the request was never answered (not even an update
+    // goes unanswered), so it may not have run.
+    if (end == ReadEnd::TimedOut || output.isEmpty()) {
         m_tcpClient->abort();
         fail(Outcome::NoAnswer, noGreetingText());
         return;

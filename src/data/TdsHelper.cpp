@@ -275,12 +275,20 @@ void TdsHelper::ShowLinkError()
     ShowError(linkErrorText());
 }
 
-bool TdsHelper::sendToPhone(const QString &command, QByteArray *answer)
+bool TdsHelper::sendToPhone(const QString &command, QByteArray *answer, bool needWholeAnswer)
 {
     TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
     link.GetData(command, {}, [](TSQLiteHelper &) { ShowLinkError(); });
-    if (!link.succeeded())
+    if (!link.succeeded()) {
+        m_lastErrorShown = true;
         return false;
+    }
+    if (needWholeAnswer && !link.answerComplete()) {
+        // Half a number would be taken for another row's id.
+        ShowError(QStringLiteral("Telefondan eksik cevap alındı; işlem tamamlanamadı."));
+        m_lastErrorShown = true;
+        return false;
+    }
     if (answer)
         *answer = link.output;
     return true;
@@ -300,6 +308,7 @@ QString TdsHelper::loggedSql(const QString &sql, const ContentValues &values) co
 
 int TdsHelper::query(const QString &msg, const QString &sql)
 {
+    m_lastErrorShown = false;
     WaitCursor wait;
     ShowStatus(msg);
     WriteLog(sql);
@@ -327,6 +336,7 @@ int TdsHelper::query(const QString &msg, const QString &sql)
 
 qint64 TdsHelper::ins(const QString &msg, PContentValues values)
 {
+    m_lastErrorShown = false;
     m_lastRequestOk = false;
     if (DM().DbType != 0 && DM().DbType != 1)
         return -1;
@@ -350,7 +360,7 @@ qint64 TdsHelper::ins(const QString &msg, PContentValues values)
         return newId;
     }
     QByteArray answer;
-    if (!sendToPhone(QStringLiteral("i;") + sql, &answer))
+    if (!sendToPhone(QStringLiteral("i;") + sql, &answer, true))
         return -1;
     const QByteArray digits = QByteArray(answer).replace('\n', QByteArray()).trimmed();
     bool ok = false;
@@ -359,6 +369,7 @@ qint64 TdsHelper::ins(const QString &msg, PContentValues values)
         // An answer that is no id means the row may or may not exist: never guess.
         ShowError(QStringLiteral("Telefondan geçerli bir kayıt numarası alınamadı: ") +
                   QString::fromUtf8(digits.left(200)));
+        m_lastErrorShown = true;
         return -1;
     }
     m_lastRequestOk = true;
@@ -367,6 +378,7 @@ qint64 TdsHelper::ins(const QString &msg, PContentValues values)
 
 bool TdsHelper::upd(const QString &msg, const ContentValues &values, qint64 id)
 {
+    m_lastErrorShown = false;
     m_lastRequestOk = false;
     QStringList pairs;
     for (const auto &p : values.pairs())
@@ -399,6 +411,7 @@ qint64 TdsHelper::execDb(const QString &msg, const QString &sql)
 
 int TdsHelper::del(const QString &msg, const QString &where)
 {
+    m_lastErrorShown = false;
     m_lastRequestOk = false;
     const QString sql = QStringLiteral("delete from ") + TBLNM + QStringLiteral(" where  ") + where;
     ShowStatus(msg);
@@ -452,6 +465,7 @@ void TdsHelper::txt2ds(const QByteArray &answer)
         return;
     if (!doc.is_object()) {
         ShowError(QStringLiteral("Sunucudan beklenmeyen bir cevap geldi."));
+        m_lastErrorShown = true;
         return;
     }
     if (doc.empty())

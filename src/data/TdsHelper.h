@@ -106,6 +106,8 @@ public:
     // False when the last query, ins, upd or del did not reach the back-end or its answer
     // was unusable; the posting code stops on it instead of going on with stale rows.
     bool lastRequestOk() const { return m_lastRequestOk; }
+    // Whether the user was already told why the last request failed.
+    bool lastErrorShown() const { return m_lastErrorShown; }
 
     static QString linkErrorText();
     static void ShowLinkError();
@@ -120,7 +122,7 @@ private:
     void init(const QStringList &enumMembers);
     void bindAll();
     void unbindAll();
-    bool sendToPhone(const QString &command, QByteArray *answer);
+    bool sendToPhone(const QString &command, QByteArray *answer, bool needWholeAnswer = false);
     QString loggedSql(const QString &sql, const ContentValues &values) const;
     int row() const { return m_dataset->pos(); }
     bool rowValid() const { return m_dataset->isOpen() && !m_dataset->eof(); }
@@ -136,4 +138,5 @@ private:
     QSet<QString> m_secret;
     int m_kilitli = 0;
     bool m_lastRequestOk = true;
+    bool m_lastErrorShown = false;
 };

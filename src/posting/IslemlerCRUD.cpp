@@ -46,7 +46,7 @@ template <class Islem> void reverseAll(int AIKod, qint64 AId)
     BanHrkBundle(AId, AIKod).combine();
     Islem islem;
     islem.deleteById(AId);
-    requireStep(islem.lastRequestOk(), QStringLiteral("İşlem kaydı silinemedi."));
+    requireOk(islem, QStringLiteral("İşlem kaydı silinemedi."));
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void TBundle::combine()
 {
     const auto hrk = makeHrk();
     hrk->getBySrcMdlId(FSrcMdl, FSrcId);
-    requireStep(hrk->lastRequestOk(), QStringLiteral("İşlemin hareketleri okunamadı."));
+    requireOk(*hrk, QStringLiteral("İşlemin hareketleri okunamadı."));
     // Read the old rows before anything changes; adjusting balances runs other queries.
     struct Old
     {
@@ -38,13 +38,14 @@ void TBundle::combine()
         adjustBalance(o.kod, o.borc, o.alck, -1);
     if (!old.empty()) {
         const int n = hrk->deleteBySrcMdlId(FSrcMdl, FSrcId);
-        requireStep(hrk->lastRequestOk() && n > 0, QStringLiteral("İşlemin eski hareketleri silinemedi."),
-                    !hrk->lastRequestOk());
+        requireOk(*hrk, QStringLiteral("İşlemin eski hareketleri silinemedi."));
+        requireStep(n > 0, QStringLiteral("İşlemin eski hareketleri silinemedi."), false);
     }
     for (const Item &item : FList) {
         const qint64 id =
             hrk->KayitEkle(item.srcmdl, item.srcid, item.zaman, item.kod, item.ack, item.borc, item.alck);
-        requireStep(id > 0, QStringLiteral("Hareket kaydedilemedi."), true);
+        requireOk(*hrk, QStringLiteral("Hareket kaydedilemedi."));
+        requireStep(id > 0, QStringLiteral("Hareket kaydedilemedi."), false);
         adjustBalance(item.kod, item.borc, item.alck, +1);
     }
 }
@@ -53,7 +54,7 @@ void TBundle::adjustBalance(const QString &kod, Money borc, Money alck, int dire
 {
     const auto kart = makeKart();
     const bool found = kart->GetByKod(kod);
-    requireStep(kart->lastRequestOk(), QStringLiteral("Hesap kartı okunamadı."));
+    requireOk(*kart, QStringLiteral("Hesap kartı okunamadı."));
     if (!found) {
         // The row stays; only its balance effect is skipped, as the user is told.
         ShowError(notFoundMessage());
@@ -66,7 +67,8 @@ void TBundle::adjustBalance(const QString &kod, Money borc, Money alck, int dire
     } else {
         ok = kart->BakiyeDuzelt(kart->Id(), kart->Bakiye() + delta);
     }
-    requireStep(ok, QStringLiteral("Hesap bakiyesi güncellenemedi: ") + kod, DM().DbType == 1);
+    requireOk(*kart, QStringLiteral("Hesap bakiyesi güncellenemedi: ") + kod);
+    requireStep(ok, QStringLiteral("Hesap bakiyesi güncellenemedi: ") + kod, false);
 }
 
 std::unique_ptr<TOdmHrk> CarHrkBundle::makeHrk() const

@@ -3,6 +3,7 @@
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/Messages.h"
+#include "data/TdsHelper.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -82,4 +83,10 @@ void requireStep(bool ok, const QString &message, bool shown)
 {
     if (!ok)
         throw StepFailed(message, shown);
+}
+
+void requireOk(const TdsHelper &model, const QString &message)
+{
+    if (!model.lastRequestOk())
+        throw StepFailed(message, model.lastErrorShown());
 }

@@ -37,5 +37,8 @@ private:
 // a few times; any other failure rolls back, is shown to the user, and gives false.
 bool runUnit(const std::function<void()> &steps);
 
-// Throws StepFailed when `ok` is false; `shown` tells whether the helper already reported it.
-void requireStep(bool ok, const QString &message, bool shown = true);
+class TdsHelper;
+// Throws StepFailed when `ok` is false; `shown` tells whether the user was already told why.
+void requireStep(bool ok, const QString &message, bool shown);
+// Throws StepFailed when the model's last request did not go through.
+void requireOk(const TdsHelper &model, const QString &message);

@@ -1,0 +1,318 @@
+#include "MessageRecorder.h"
+#include "TestBackend.h"
+#include "data/DM.h"
+#include "data/TSQLiteHelper.h"
+#include "data/TdsHelper.h"
+
+#include <QTcpServer>
+#include <QtTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+VEZA_COLUMNS(ETestCariHE, CK_iID, CK_iCARKOD, CK_iADI, CK_iBAKIYE, CK_iPB, CK_iTELEFON, CK_iEPOSTA)
+
+class CariHelper : public TdsHelper
+{
+public:
+    CariHelper() : TdsHelper(u"TCariHelper"_qs, ETestCariHEMembers()) { TBLNM = u"carkart"_qs; }
+};
+
+// A one-connection server on its own thread (the link blocks this one): sends `greeting`,
+// reads one line and sends `answer` (a null answer closes right after the greeting).
+class ScriptedServer
+{
+public:
+    ScriptedServer(QByteArray greeting, QByteArray answer)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        ::listen(m_fd, 1);
+        m_thread = std::thread([this, greeting, answer] {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                return;
+            (void)::send(c, greeting.constData(), size_t(greeting.size()), MSG_NOSIGNAL);
+            if (!answer.isNull()) {
+                char ch;
+                while (::recv(c, &ch, 1, 0) == 1) {
+                    received += ch;
+                    if (ch == '\n')
+                        break;
+                }
+                (void)::send(c, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            }
+            ::close(c);
+        });
+    }
+    ~ScriptedServer()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+    QString port() const { return QString::number(m_port); }
+    QByteArray received;
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+class TestTdsHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { resetDM(); }
+
+    void greetingFields_data()
+    {
+        QTest::addColumn<QByteArray>("greeting");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << QByteArray("a;b;c;d;V:1.19;x\n\n")
+                               << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"V:1.19"_qs, u"x"_qs};
+        QTest::newRow("blank splits a field")
+            << QByteArray("a b;c;d;e;V:1.19;x\n\n")
+            << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"V:1.19"_qs, u"x"_qs};
+        QTest::newRow("empty and quoted") << QByteArray(" ;\"q \"\"1\"\"\" ; ;x;\n")
+                                          << QStringList{QString(), u"q \"1\""_qs, QString(), u"x"_qs};
+        QTest::newRow("closing separator") << QByteArray("a;") << QStringList{u"a"_qs, QString()};
+    }
+    void greetingFields()
+    {
+        QFETCH(QByteArray, greeting);
+        QFETCH(QStringList, fields);
+        QCOMPARE(TSQLiteHelper::splitGreeting(greeting), fields);
+    }
+
+    void linkFraming()
+    {
+        MessageRecorder rec;
+        { // one answer line, then the server closes: the answer is that line
+            ScriptedServer server("a;b;c;d;V:9.9;x\n\n", "{\"x\":1}\n");
+            TSQLiteHelper link(u"127.0.0.1"_qs, server.port());
+            bool ok = false;
+            link.GetData(u"q;select 'Şifre'"_qs, [&](TSQLiteHelper &l) { ok = l.output == "{\"x\":1}\n"; });
+            QVERIFY(ok);
+            QCOMPARE(server.received, QByteArray("q;select 'Şifre'\n")); // UTF-8 on the wire
+            QCOMPARE(DM().gAver, u"V:9.9"_qs);
+        }
+        { // a greeting of fewer than six fields: nothing is sent
+            ScriptedServer server("a;b;c\n\n", "x\n\n");
+            TSQLiteHelper link(u"127.0.0.1"_qs, server.port());
+            bool failed = false;
+            link.GetData(u"q;x"_qs, {}, [&](TSQLiteHelper &) { failed = true; });
+            QVERIFY(failed);
+            QVERIFY(server.received.isEmpty());
+        }
+        { // no server: the box when no failure handler is given
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            const QString port = QString::number(probe.serverPort());
+            probe.close();
+            TSQLiteHelper link(u"127.0.0.1"_qs, port);
+            link.GetData(u"li"_qs);
+            QCOMPARE(rec.errors, QStringList{TSQLiteHelper::noConnectionText()});
+        }
+    }
+
+    void sqlTexts_data()
+    {
+        addBackendColumn();
+        addBackendRows("sql");
+    }
+    void sqlTexts()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        CariHelper h;
+        ContentValues v;
+        v.put(u"ADI"_qs, u"Şube'nin"_qs);
+        v.put(u"CARKOD"_qs, u"K1"_qs);
+        v.put(u"PB"_qs, u"TL"_qs);
+        const qint64 id = h.ins(u"Ekle"_qs, v);
+        QVERIFY(id > 0);
+        if (be.kind() == TestBackend::Firebird) {
+            QCOMPARE(id, 12);
+            QCOMPARE(v.value(u"ID"_qs), u"12"_qs); // the caller's map gets the id
+            QVERIFY(rec.log.last().endsWith(
+                u"INSERT INTO carkart (ADI,CARKOD,PB,ID) VALUES ('Şube''nin','K1','TL','12')"_qs));
+        } else {
+            QVERIFY(!v.contains(u"ID"_qs));
+            QVERIFY(rec.log.last().endsWith(
+                u"INSERT INTO carkart (ADI,CARKOD,PB) VALUES ('Şube''nin','K1','TL')"_qs));
+        }
+        ContentValues u;
+        u.put(u"BAKIYE"_qs, u"12.5"_qs);
+        QVERIFY(h.upd(u"Değiştir"_qs, u, id));
+        QVERIFY(rec.log.last().endsWith(u"UPDATE carkart SET BAKIYE='12.5' WHERE "_qs + h.idColumn + u'=' +
+                                        QString::number(id)));
+        QCOMPARE(h.idColumn, be.kind() == TestBackend::Firebird ? u"ID"_qs : u"_id"_qs);
+
+        h.query(u"Liste"_qs, u"select * from carkart where carkod='K1'"_qs);
+        QCOMPARE(h.RecordCount(), 1);
+        QCOMPARE(h.GetInteger(0), id);
+        QCOMPARE(h.GetString(2), u"Şube'nin"_qs);
+        QCOMPARE(h.GetCurrency(3), Money::fromUnits(125000));
+        QVERIFY(h.IsNull(5)); // telefon never written
+        QCOMPARE(h.GetString(4), u"TL"_qs);
+        QCOMPARE(h.DataSet()->field(0).name, u"ID"_qs);
+        QCOMPARE(rec.statuses.last(), u"Liste"_qs);
+
+        QCOMPARE(h.del(u"Sil"_qs, h.idColumn + u" = "_qs + QString::number(id)), 1);
+        QVERIFY(rec.log.last().endsWith(u"delete from carkart where  "_qs + h.idColumn + u" = "_qs +
+                                        QString::number(id)));
+        if (be.kind() == TestBackend::Firebird) {
+            QVERIFY(!h.upd(u"Değiştir"_qs, u, id)); // no row changed
+            // Empty text: null in a nullable column, the empty text in a required one.
+            h.query(u"Liste"_qs, u"select id, pbkod as carkod, ack as adi from pb where pbkod='TL'"_qs);
+            h.SetString(1, QString());
+            QVERIFY(!h.IsNull(1));
+            QCOMPARE(h.GetString(1), QString());
+            h.SetString(2, QString());
+            QVERIFY(h.IsNull(2));
+            rec.errors.clear(); // pb lacks this helper's other columns
+        }
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    void txt2ds()
+    {
+        MessageRecorder rec;
+        DM().DbType = 1;
+        CariHelper h;
+        h.txt2ds(QByteArray(R"({"cols":{"_id":"i","adi":"s","bakiye":"c","carkod":"s"},
+                     "rows":[{"adi":"Ali","_id":"12","bakiye":"12.50","carkod":"<boş>"},
+                             {"adi":"Veli","_id":"13","bakiye":"176.8199999999","carkod":"V"}]})") +
+                 "\n\n");
+        QCOMPARE(h.DataSet()->field(0).name, u"ID"_qs); // moved first
+        QCOMPARE(h.DataSet()->field(0).type, FieldType::Integer);
+        QCOMPARE(h.DataSet()->field(2).type, FieldType::Money);
+        QCOMPARE(h.RecordCount(), 2);
+        QCOMPARE(h.GetInteger(0), 12);
+        QCOMPARE(h.GetCurrency(3), Money::fromUnits(125000));
+        QVERIFY(h.IsNull(1));
+        h.Next();
+        QCOMPARE(h.GetCurrency(3), Money::fromUnits(1768200)); // float noise from the phone rounded off
+        // columns the answer lacks are named once each, after binding
+        QCOMPARE(rec.errors.size(), 3);
+        QVERIFY(rec.errors.first().endsWith(u" datasetinde PB alanı bulunamadı"_qs));
+        rec.clear();
+
+        for (const QByteArray &bad : {QByteArray("{}"), QByteArray(), QByteArray("ERR;no such table"),
+                                      QByteArray("{\"cols\":{\"a\":\"i\"}")}) {
+            h.txt2ds(bad);
+            QCOMPARE(h.RecordCount(), 2); // the previous rows stay
+            QVERIFY(!h.lastRequestOk());
+        }
+        QVERIFY(rec.errors.isEmpty());
+        h.txt2ds("[1,2]");
+        QCOMPARE(rec.errors.size(), 1); // parses, but is no object
+        QCOMPARE(h.RecordCount(), 2);
+    }
+
+    void accessors()
+    {
+        MessageRecorder rec;
+        DM().DbType = 1;
+        CariHelper h;
+        QCOMPARE(h.GetInteger(0), 0);
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY(rec.errors.first().startsWith(u"Dataset Aktif Değil. - TCariHelper"_qs));
+        rec.clear();
+        h.AddIgnoreField(u"TELEFON"_qs);
+        h.AddIgnoreField(u"EPOSTA"_qs);
+        h.txt2ds(
+            R"({"cols":{"_id":"i","carkod":"s","adi":"s","bakiye":"c","pb":"i"},"rows":[{"_id":"1","pb":"2","adi":"x","carkod":"k"}]})");
+        QVERIFY(rec.errors.isEmpty());
+        QVERIFY(!h.GetBoolean(4)); // 2 is not true
+        h.SetBoolean(4, true);
+        QCOMPARE(h.GetInteger(4), 1);
+        QVERIFY(h.GetBoolean(4));
+        h.SetString(2, QString()); // a nullable text column becomes null
+        QVERIFY(h.IsNull(2));
+    }
+
+    void locks()
+    {
+        MessageRecorder rec;
+        CariHelper h;
+        h.Unlock();
+        QCOMPARE(rec.errors, QStringList{u"Satır henüz Kilitli değil..."_qs});
+        QVERIFY(!h.isLocked());
+        h.Lock();
+        h.Lock();
+        h.Unlock();
+        QVERIFY(h.isLocked());
+        h.Unlock();
+        QVERIFY(!h.isLocked());
+        QCOMPARE(rec.errors.size(), 1);
+    }
+
+    void phoneFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no greeting") << u"no-greeting"_qs;
+        QTest::newRow("close after greeting") << u"close-after-greeting"_qs;
+        QTest::newRow("close mid answer") << u"close-mid-answer"_qs;
+        QTest::newRow("delay past the limit") << u"delay:3000"_qs;
+        QTest::newRow("garbage") << u"garbage"_qs;
+    }
+    void phoneFaults()
+    {
+        QFETCH(QString, fault);
+        PhoneEmulator::Options o;
+        TestBackend be(TestBackend::Phone, o);
+        if (!be.isReady())
+            QSKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            QSKIP("an external phone server cannot inject faults");
+        MessageRecorder rec;
+        CariHelper h;
+        h.query(u"Liste"_qs, u"select * from carkart"_qs);
+        QVERIFY(h.lastRequestOk());
+        const int before = h.RecordCount();
+        ContentValues v;
+        v.put(u"CARKOD"_qs, u"F"_qs);
+        v.put(u"PB"_qs, u"TL"_qs);
+        QVERIFY(h.ins(u"Ekle"_qs, v) > 0);
+
+        QVERIFY(be.phone()->setFault(fault));
+        // Short limits so a silent server ends the wait quickly.
+        DM().gServerPort = QString::number(be.phone()->sqlPort());
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_qs, 1000);
+        h.query(u"Liste"_qs, u"select * from carkart"_qs);
+        QVERIFY(!h.lastRequestOk());
+        QCOMPARE(h.RecordCount(), before); // the rows shown before stay
+        // A link failure is shown; an unreadable answer to a query leaves the rows quietly.
+        QCOMPARE(rec.errors.isEmpty(), fault == u"close-mid-answer"_qs || fault == u"garbage"_qs);
+        rec.clear();
+        QCOMPARE(h.ins(u"Ekle"_qs, v), -1);
+        QVERIFY(!rec.errors.isEmpty());
+        ContentValues u;
+        u.put(u"ADI"_qs, u"x"_qs);
+        const bool updated = h.upd(u"Değiştir"_qs, u, 1);
+        const int deleted = h.del(u"Sil"_qs, u"_id = 1"_qs);
+        if (fault == u"garbage"_qs || fault == u"close-mid-answer"_qs) {
+            // The statement reached the phone; only its answer is odd, and updates do not read it.
+            QVERIFY(updated);
+            QCOMPARE(deleted, 1);
+        } else {
+            QVERIFY(!updated);
+            QCOMPARE(deleted, 0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTdsHelper)
+#include "tst_tdshelper.moc"
