@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A broken-phone behaviour that the SQL port can be switched to, so that the desktop's
+// handling of a misbehaving phone can be exercised against a real socket.
+struct Fault
+{
+    enum class Kind { None, NoGreeting, CloseAfterGreeting, CloseMidAnswer, Delay, Garbage };
+    Kind kind = Kind::None;
+    int delayMs = 0;
+
+    // "none", "no-greeting", "close-after-greeting", "close-mid-answer", "delay:MS", "garbage"
+    static std::optional<Fault> parse(const QString &text);
+    QString text() const;
+};
+
+struct PhoneOptions
+{
+    QString dataDir;
+    QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
+    quint16 sqlPort = 8080;
+    quint16 smsPort = 8081;
+    QString version = QStringLiteral("V:1.19");
+    Fault fault;
+    int faultAfter = 0;        // connections to the SQL port served normally before the fault applies
+    int idleTimeoutMs = 30000; // a connection with no traffic for this long is dropped
+};
+
+// Reads the command line (arguments()[0] is the program). On failure returns nothing and
+// puts a message for the user into `error`.
+std::optional<PhoneOptions> parsePhoneOptions(const QStringList &arguments, QString *error);
+QString phoneUsage();
