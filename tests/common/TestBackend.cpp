@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "data/TSQLiteHelper.h"
 
+#include <QFile>
 #include <QTest>
 
 TestBackend::TestBackend(Kind kind, const PhoneEmulator::Options &phoneOptions) : m_kind(kind)
@@ -21,12 +22,25 @@ TestBackend::TestBackend(Kind kind, const PhoneEmulator::Options &phoneOptions) 
     DMdb().close();
     if (kind == Firebird) {
         m_dbPath = m_dir->filePath(QStringLiteral("VEZAMOBIL.GDB"));
-        try {
-            createDatabase(m_dbPath, QStringLiteral("plok"), QStringLiteral("plok"));
-        } catch (const DbError &e) {
-            m_error = QStringLiteral("cannot create a database: ") + e.message();
+        // Creating a book commits every DDL statement with forced writes; one new book per
+        // test program, copied for each test, keeps the suite quick.
+        static QTemporaryDir templateDir;
+        static QString templatePath;
+        if (templatePath.isEmpty()) {
+            const QString path = templateDir.filePath(QStringLiteral("template.fdb"));
+            try {
+                createDatabase(path, QStringLiteral("plok"), QStringLiteral("plok"));
+            } catch (const DbError &e) {
+                m_error = QStringLiteral("cannot create a database: ") + e.message();
+                return;
+            }
+            templatePath = path;
+        }
+        if (!QFile::copy(templatePath, m_dbPath)) {
+            m_error = QStringLiteral("cannot copy the template database");
             return;
         }
+        QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
         DM().DbType = 0;
         DMdb().setDatabaseName(m_dbPath);
         m_ready = true;
