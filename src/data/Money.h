@@ -31,6 +31,18 @@ public:
     // Whole hundredths, rounding toward zero (what the database keeps).
     [[nodiscard]] constexpr Money truncatedToCents() const { return Money(m_units / 100 * 100); }
 
+    // Whole hundredths, half away from zero: what NUMERIC(18,2) stores for a longer value.
+    [[nodiscard]] constexpr Money roundedToCents() const
+    {
+        const qint64 r = m_units % 100;
+        const qint64 base = m_units - r;
+        if (r >= 50)
+            return Money(base + 100);
+        if (r <= -50)
+            return Money(base - 100);
+        return Money(base);
+    }
+
     constexpr Money operator-() const { return Money(-m_units); }
     constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }

@@ -17,7 +17,8 @@ TBundle::~TBundle() = default;
 void TBundle::add(int ikod, qint64 id, const QString &zaman, const QString &kod, const QString &ack, Money bt,
                   Money at)
 {
-    FList.push_back({ikod, id, zaman, kod, ack, bt, at});
+    // The ledger keeps hundredths; the balance must move by exactly what the row stores.
+    FList.push_back({ikod, id, zaman, kod, ack, bt.roundedToCents(), at.roundedToCents()});
 }
 
 void TBundle::combine()

@@ -47,7 +47,9 @@ static bool isLockConflict(const DbError &e)
 
 bool runUnit(const std::function<void()> &steps)
 {
-    constexpr int attempts = 8;
+    // Another desktop holds the card only for the length of one operation: a few seconds of
+    // retries outlast any realistic queue of them.
+    constexpr int attempts = 25;
     for (int attempt = 1;; ++attempt) {
         try {
             WriteUnit unit;
@@ -63,7 +65,7 @@ bool runUnit(const std::function<void()> &steps)
                 WriteLog(QStringLiteral(
                              "Kayıt başka bir kullanıcı tarafından değiştiriliyor, tekrar deneniyor (") +
                          QString::number(attempt) + u')');
-                QThread::msleep(10 + QRandomGenerator::global()->bounded(40 * attempt));
+                QThread::msleep(5 + QRandomGenerator::global()->bounded(qMin(20 * attempt, 300)));
                 continue;
             }
             if (DMdb().unitDepth() > 0)

@@ -103,6 +103,15 @@ private slots:
             QCOMPARE(m->units(), units);
     }
 
+    void cents()
+    {
+        QCOMPARE(Money::fromUnits(123456).roundedToCents(), Money::fromUnits(123500));
+        QCOMPARE(Money::fromUnits(123449).roundedToCents(), Money::fromUnits(123400));
+        QCOMPARE(Money::fromUnits(-123450).roundedToCents(), Money::fromUnits(-123500));
+        QCOMPARE(Money::fromUnits(-123449).roundedToCents(), Money::fromUnits(-123400));
+        QCOMPARE(Money::fromUnits(-123456).truncatedToCents(), Money::fromUnits(-123400));
+    }
+
     void timestamps()
     {
         QCOMPARE(K::DateSql(QDateTime(QDate(2013, 1, 5), QTime(9, 7, 3, 250))), u"2013-01-05 09:07:03"_qs);

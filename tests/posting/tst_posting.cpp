@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "PostingSupport.h"
 #include "TestBackend.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -34,71 +35,6 @@ void addCards()
     TOdmBankaKartlar banka;
     banka.KayitEkle(u"B1"_qs, u"Ziraat"_qs, u"TL"_qs, u"TR1"_qs);
     banka.KayitEkle(u"B2"_qs, u"Garanti"_qs, u"USD"_qs, u"TR2"_qs);
-}
-
-// Writes the operation's record and posts it as one unit, as a voucher does; returns the id.
-qint64 save(int code, const PostingArgs &in, qint64 existingId = 0)
-{
-    PostingArgs a = in;
-    a.IKod = code;
-    a.zaman = u"2013-01-05 09:07:03"_qs;
-    qint64 id = existingId;
-    const bool ok = runUnit([&] {
-        const QDate d(2013, 1, 5);
-        const QTime t(9, 7, 3);
-        std::unique_ptr<TOdmIslem> islem;
-        switch (islemModulu(code)) {
-        case IslemModulu::Cari:
-            islem = std::make_unique<TOdmCariIslem>();
-            break;
-        case IslemModulu::Kasa:
-            islem = std::make_unique<TOdmKasaIslem>();
-            break;
-        default:
-            islem = std::make_unique<TOdmBankaIslem>();
-        }
-        if (existingId > 0) {
-            requireStep(
-                islem->KayitDuzelt(existingId, a.edKht, a.ACarKod, a.AAck, a.edKhk, {}, d, t, a.ATutar),
-                u"kayıt değişmedi"_qs, islem->lastErrorShown());
-        } else {
-            id = islem->KayitEkle(code, a.edKht, a.ACarKod, a.AAck, a.edKhk, {}, d, t, a.ATutar);
-            requireStep(id > 0, u"kayıt eklenmedi"_qs, islem->lastErrorShown());
-        }
-        a.AId = id;
-        switch (code) {
-        case IslemKodu::CariTahsilat:
-        case IslemKodu::CariOdeme:
-            CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
-            break;
-        case IslemKodu::Borclandir:
-        case IslemKodu::Alacaklandir:
-            CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
-            break;
-        case IslemKodu::CariVirman:
-            CariHesapIslemlerCRUD::doVirmanSaveLinks(a);
-            break;
-        case IslemKodu::KasaTahsilat:
-            KasaIslemlerCRUD::doTahsilatSaveLinks(a);
-            break;
-        case IslemKodu::KasaOdeme:
-            KasaIslemlerCRUD::doOdemeSaveLinks(a);
-            break;
-        case IslemKodu::KasaDegisim:
-            KasaIslemlerCRUD::doVirmanSaveLinks(a);
-            break;
-        case IslemKodu::BankaYatan:
-            BankaIslemlerCRUD::doYatanSaveLinks(a);
-            break;
-        case IslemKodu::BankaCekilen:
-            BankaIslemlerCRUD::doCekilenSaveLinks(a);
-            break;
-        case IslemKodu::BankaVirman:
-            BankaIslemlerCRUD::doVirmanSaveLinks(a);
-            break;
-        }
-    });
-    return ok ? id : -1;
 }
 
 PostingArgs args(const char *tutar, const char *sonuc, const QString &kod, const QString &khk, int kht)
