@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class FbConnection;
+class FbTransaction;
+class ResultSet;
+
+// The one connection and the one transaction through which all work on a Firebird
+// database runs. Connecting is implicit: the first statement after setDatabaseName()
+// attaches. Outside units every write commits by itself (commit-retaining); a unit makes
+// several writes one transaction.
+class TDMdb
+{
+public:
+    TDMdb();
+    ~TDMdb(); // closes quietly
+    TDMdb(const TDMdb &) = delete;
+    TDMdb &operator=(const TDMdb &) = delete;
+
+    void setDatabaseName(const QString &name); // closes an open connection first
+    QString databaseName() const;
+    bool isConnected() const;
+    void close(); // commit-retaining work is already committed; rolls back an open unit
+
+    // Each of these connects on first use (user/password from VezaSettings::dbUser()/dbPassword(),
+    // lc_ctype WIN1254) and starts the one transaction (read_committed, rec_version, nowait).
+    void select(const QString &sql,
+                ResultSet &out);        // replaces out's fields and rows; out open, on the first row
+    qint64 execute(const QString &sql); // rows affected; commit-retaining afterwards unless a unit is open
+    qint64 nextId();                    // "SELECT GEN_ID(IDG, 1) ID FROM RDB$DATABASE"
+
+    // A unit makes several writes one: no commit-retaining inside; commitUnit() commits (retaining),
+    // rollbackUnit() rolls back (retaining) everything since the unit began. Units nest by depth: only the
+    // outermost commit commits; any rollback rolls back the whole outermost unit and marks inner ones failed.
+    // A unit that was rolled back (by an inner unit, close() or a lost connection) refuses further writes,
+    // and its commitUnit() throws DbError instead of reporting success.
+    void beginUnit();
+    void commitUnit();
+    void rollbackUnit();
+    bool inUnit() const;
+    int unitDepth() const { return m_depth; }
+
+    // The connection in use (attached on demand); for tests and tools that need more.
+    FbConnection &connection();
+    FbTransaction &transaction();
+
+private:
+    void ensureConnected();
+    // After an engine error: when the attachment is gone, drop it so the next call reconnects.
+    void afterError();
+    void dropConnection();
+
+    QString m_name;
+    std::unique_ptr<FbConnection> m_db;
+    std::unique_ptr<FbTransaction> m_tr;
+    int m_depth = 0;
+    bool m_unitFailed = false;
+};
+
+TDMdb &DMdb();
+
+// Scope guard: begins a unit, rolls it back in the destructor unless commit() was called. Never throws from
+// the destructor.
+class FbUnit
+{
+public:
+    FbUnit();
+    ~FbUnit();
+    FbUnit(const FbUnit &) = delete;
+    FbUnit &operator=(const FbUnit &) = delete;
+    void commit();
+
+private:
+    bool m_done = false;
+};

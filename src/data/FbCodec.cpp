@@ -1,0 +1,85 @@
+#include "data/FbCodec.h"
+
+#include "data/DbError.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+constexpr const char *kCodePage = "windows-1254";
+
+bool isC1Control(char32_t c)
+{
+    return c >= 0x80 && c <= 0x9F;
+}
+
+// One code point at `i` (a surrogate pair counts as one); advances i.
+QString codePointAt(const QString &text, qsizetype &i)
+{
+    const qsizetype start = i;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        i += 2;
+    else
+        i += 1;
+    return text.mid(start, i - start);
+}
+
+bool storable(const QString &codePoint)
+{
+    if (codePoint.size() == 1 && isC1Control(codePoint[0].unicode()))
+        return false;
+    QStringEncoder encoder(kCodePage);
+    const QByteArray bytes = encoder(codePoint);
+    return !encoder.hasError();
+}
+
+QString describe(const QString &codePoint)
+{
+    const char32_t c = codePoint.size() == 2 ? QChar::surrogateToUcs4(codePoint[0], codePoint[1])
+                                             : char32_t(codePoint[0].unicode());
+    const QString hex = QString::number(quint32(c), 16).toUpper().rightJustified(4, u'0');
+    if (isC1Control(c) || c < 0x20)
+        return QStringLiteral("U+") + hex;
+    return u'"' + codePoint + QStringLiteral("\" (U+") + hex + u')';
+}
+
+} // namespace
+
+QString FbCodec::firstUnstorable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const QString cp = codePointAt(text, i);
+        if (!storable(cp))
+            return cp;
+    }
+    return {};
+}
+
+QByteArray FbCodec::encode(const QString &text)
+{
+    QStringEncoder encoder(kCodePage);
+    QByteArray bytes = encoder(text);
+    bool bad = encoder.hasError();
+    if (!bad) {
+        for (QChar ch : text) {
+            if (isC1Control(ch.unicode())) {
+                bad = true;
+                break;
+            }
+        }
+    }
+    if (bad) {
+        const QString cp = firstUnstorable(text);
+        throw DbError(QStringLiteral("Metin, Türkçe Windows kod sayfasında (WIN1254) bulunmayan karakterler "
+                                     "içeriyor: %1. Bu karakteri çıkarıp yeniden deneyiniz.")
+                          .arg(cp.isEmpty() ? QStringLiteral("?") : describe(cp)));
+    }
+    return bytes;
+}
+
+QString FbCodec::decode(const char *data, qsizetype size)
+{
+    QStringDecoder decoder(kCodePage);
+    return decoder(QByteArrayView(data, size));
+}

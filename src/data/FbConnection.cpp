@@ -1,0 +1,202 @@
+#include "data/FbConnection.h"
+
+#include "data/FbClient.h"
+#include "data/FbCodec.h"
+#include "data/FbStatement.h"
+#include "data/FbStatus.h"
+#include "data/FbTransaction.h"
+#include "data/ResultSet.h"
+
+#include <iberror.h>
+
+using namespace Firebird;
+
+namespace {
+
+bool cacheable(unsigned type)
+{
+    switch (type) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+    case isc_info_sql_stmt_select_for_upd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+FbConnection::FbConnection() = default;
+
+FbConnection::~FbConnection()
+{
+    detach();
+}
+
+void FbConnection::attach(const QString &database, const QString &user, const QString &password,
+                          ForcedWrites forcedWrites)
+{
+    open(database, user, password, false, forcedWrites);
+}
+
+void FbConnection::create(const QString &database, const QString &user, const QString &password,
+                          ForcedWrites forcedWrites)
+{
+    open(database, user, password, true, forcedWrites);
+}
+
+void FbConnection::open(const QString &database, const QString &user, const QString &password, bool create,
+                        ForcedWrites forcedWrites)
+{
+    detach();
+    FbStatus st;
+    IXpbBuilder *dpb = FbClient::util()->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    // File name, user and password travel as UTF-8: the file system's names are UTF-8.
+    dpb->insertTag(st.get(), isc_dpb_utf8_filename);
+    dpb->insertString(st.get(), isc_dpb_user_name, user.toUtf8().constData());
+    dpb->insertString(st.get(), isc_dpb_password, password.toUtf8().constData());
+    dpb->insertString(st.get(), isc_dpb_lc_ctype, "WIN1254");
+    if (create) {
+        dpb->insertInt(st.get(), isc_dpb_page_size, 4096);
+        dpb->insertString(st.get(), isc_dpb_set_db_charset, "WIN1254");
+        dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
+    }
+    if (forcedWrites != ForcedWrites::Keep)
+        dpb->insertInt(st.get(), isc_dpb_force_write, forcedWrites == ForcedWrites::On ? 1 : 0);
+    if (!st.failed()) {
+        const QByteArray name = database.toUtf8();
+        IProvider *provider = FbClient::provider();
+        m_handle = create
+                       ? provider->createDatabase(st.get(), name.constData(), dpb->getBufferLength(st.get()),
+                                                  dpb->getBuffer(st.get()))
+                       : provider->attachDatabase(st.get(), name.constData(), dpb->getBufferLength(st.get()),
+                                                  dpb->getBuffer(st.get()));
+    }
+    dpb->dispose();
+    if (st.failed()) {
+        m_handle = nullptr;
+        const DbError e = st.error();
+        if (st.hasCode(isc_already_opened))
+            throw DbError(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor: %1\n%2")
+                              .arg(database, e.message()),
+                          e.sqlCode(), e.gdsCode(), e.sqlState());
+        throw e;
+    }
+    m_database = database;
+    m_lost = false;
+}
+
+void FbConnection::detach()
+{
+    clearStatementCache();
+    if (!m_handle)
+        return;
+    FbStatus st;
+    if (!m_lost)
+        m_handle->detach(st.get());
+    if (m_lost || st.failed())
+        m_handle->release();
+    m_handle = nullptr;
+    m_lost = false;
+}
+
+bool FbConnection::ping()
+{
+    if (!m_handle || m_lost)
+        return false;
+    FbStatus st;
+    m_handle->ping(st.get());
+    if (st.failed())
+        m_lost = true;
+    return !m_lost;
+}
+
+void FbConnection::noteFailure(long gdsCode)
+{
+    if (isConnectionLost(gdsCode))
+        m_lost = true;
+}
+
+void FbConnection::setStatementCacheLimit(int limit)
+{
+    m_cacheLimit = limit < 0 ? 0 : limit;
+    if (int(m_cache.size()) > m_cacheLimit)
+        clearStatementCache();
+}
+
+void FbConnection::clearStatementCache()
+{
+    m_cache.clear();
+}
+
+FbStatement &FbConnection::statement(FbTransaction &transaction, const QByteArray &sql,
+                                     std::unique_ptr<FbStatement> &owned, bool &cached)
+{
+    if (!m_handle)
+        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."));
+    if (auto it = m_cache.find(sql); it != m_cache.end()) {
+        cached = true;
+        return *it->second;
+    }
+    auto prepared = std::make_unique<FbStatement>(*this, transaction, sql);
+    if (m_cacheLimit > 0 && cacheable(prepared->type())) {
+        if (int(m_cache.size()) >= m_cacheLimit)
+            m_cache.clear();
+        cached = true;
+        return *m_cache.emplace(sql, std::move(prepared)).first->second;
+    }
+    cached = false;
+    owned = std::move(prepared);
+    return *owned;
+}
+
+void FbConnection::select(FbTransaction &transaction, const QString &sql, ResultSet &out)
+{
+    const QByteArray bytes = FbCodec::encode(sql);
+    std::unique_ptr<FbStatement> owned;
+    bool cached = false;
+    FbStatement &stmt = statement(transaction, bytes, owned, cached);
+    try {
+        stmt.select(transaction, out);
+    } catch (...) {
+        // A statement that failed may have gone stale (changed metadata): prepare it anew next time.
+        if (cached)
+            m_cache.erase(bytes);
+        throw;
+    }
+}
+
+qint64 FbConnection::execute(FbTransaction &transaction, const QString &sql, unsigned *statementType)
+{
+    const QByteArray bytes = FbCodec::encode(sql);
+    std::unique_ptr<FbStatement> owned;
+    bool cached = false;
+    FbStatement &stmt = statement(transaction, bytes, owned, cached);
+    const unsigned type = stmt.type();
+    if (statementType)
+        *statementType = type;
+    // The transaction object owns the engine's transaction: these two keep it open rather than
+    // leaving the object holding an ended transaction.
+    if (type == isc_info_sql_stmt_commit) {
+        transaction.commitRetaining();
+        return 0;
+    }
+    if (type == isc_info_sql_stmt_rollback) {
+        transaction.rollbackRetaining();
+        return 0;
+    }
+    if (type == isc_info_sql_stmt_start_trans)
+        throw DbError(
+            QStringLiteral("SET TRANSACTION burada kullanılamaz; işlem bağlantı tarafından yönetilir."));
+    try {
+        return stmt.execute(transaction);
+    } catch (...) {
+        if (cached)
+            m_cache.erase(bytes);
+        throw;
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+
+namespace Firebird {
+class IAttachment;
+}
+class FbStatement;
+class FbTransaction;
+class ResultSet;
+
+// One attachment to a database. A plain path opens the file with the embedded engine;
+// "host:path" and "host/port:path" go to a server. The client character set is always
+// WIN1254. Every call but the destructor and detach() throws DbError.
+class FbConnection
+{
+public:
+    FbConnection();
+    ~FbConnection(); // detaches; never throws
+    FbConnection(const FbConnection &) = delete;
+    FbConnection &operator=(const FbConnection &) = delete;
+
+    // Forced writes (each page write reaches the disk before the call returns) are a setting
+    // of the database; an attachment may switch them.
+    enum class ForcedWrites { Keep, Off, On };
+
+    void attach(const QString &database, const QString &user, const QString &password,
+                ForcedWrites forcedWrites = ForcedWrites::Keep);
+    // Creates a new database (page size 4096, default character set WIN1254, dialect 3) and
+    // stays attached to it. An existing file is never overwritten: the engine refuses.
+    void create(const QString &database, const QString &user, const QString &password,
+                ForcedWrites forcedWrites = ForcedWrites::Keep);
+    // Ends the attachment. Transactions on it must be finished (or abandoned) first.
+    void detach();
+
+    bool isAttached() const { return m_handle != nullptr; }
+    // True once a call failed because the server or the network went away.
+    bool isLost() const { return m_lost; }
+    // Asks the engine whether the attachment still works.
+    bool ping();
+    const QString &databaseName() const { return m_database; }
+
+    // Replaces out's fields and rows with the statement's result; out is open and on the
+    // first row. On error out keeps what it had.
+    void select(FbTransaction &transaction, const QString &sql, ResultSet &out);
+    // Runs any statement; returns the rows an INSERT, UPDATE or DELETE changed. The type
+    // (isc_info_sql_stmt_…) is stored in *statementType when given.
+    qint64 execute(FbTransaction &transaction, const QString &sql, unsigned *statementType = nullptr);
+
+    // Prepared statements of queries and writes are kept per SQL text, up to this many.
+    void setStatementCacheLimit(int limit);
+    int cachedStatements() const { return int(m_cache.size()); }
+    void clearStatementCache();
+
+    Firebird::IAttachment *handle() const { return m_handle; }
+    // Called by the transaction and statement classes after a failed engine call.
+    void noteFailure(long gdsCode);
+
+private:
+    struct Hash
+    {
+        size_t operator()(const QByteArray &b) const { return qHash(b); }
+    };
+    void open(const QString &database, const QString &user, const QString &password, bool create,
+              ForcedWrites forcedWrites);
+    // A prepared statement for sql: from the cache, or new (in owned when not cached).
+    FbStatement &statement(FbTransaction &transaction, const QByteArray &sql,
+                           std::unique_ptr<FbStatement> &owned, bool &cached);
+
+    Firebird::IAttachment *m_handle = nullptr;
+    QString m_database;
+    bool m_lost = false;
+    int m_cacheLimit = 64;
+    std::unordered_map<QByteArray, std::unique_ptr<FbStatement>, Hash> m_cache;
+};

@@ -1,0 +1,328 @@
+#include "data/FbStatement.h"
+
+#include "data/FbClient.h"
+#include "data/FbCodec.h"
+#include "data/FbConnection.h"
+#include "data/FbStatus.h"
+#include "data/FbTransaction.h"
+#include "data/ResultSet.h"
+
+#include <QDate>
+#include <cstring>
+#include <limits>
+
+using namespace Firebird;
+
+namespace {
+
+// The dialect-3 type codes, without the nullable bit.
+constexpr unsigned kVarying = 448, kText = 452, kDouble = 480, kFloat = 482, kLong = 496, kShort = 500,
+                   kTimestamp = 510, kBlob = 520, kDFloat = 530, kTime = 560, kDate = 570, kInt64 = 580,
+                   kBoolean = 32764, kNull = 32766;
+constexpr unsigned kOctets = 1;
+
+template <typename T> T readAs(const unsigned char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+QString twoDigits(unsigned v)
+{
+    return QString::number(v).rightJustified(2, u'0');
+}
+
+QString timeText(ISC_TIME t)
+{
+    unsigned h = 0, m = 0, s = 0, frac = 0;
+    FbClient::util()->decodeTime(t, &h, &m, &s, &frac);
+    QString text = twoDigits(h) + u':' + twoDigits(m) + u':' + twoDigits(s);
+    if (frac != 0) {
+        QString f = QString::number(frac).rightJustified(4, u'0');
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        text += u'.' + f;
+    }
+    return text;
+}
+
+QString dateText(ISC_DATE d)
+{
+    unsigned y = 0, m = 0, day = 0;
+    FbClient::util()->decodeDate(d, &y, &m, &day);
+    return QString::number(y).rightJustified(4, u'0') + u'-' + twoDigits(m) + u'-' + twoDigits(day);
+}
+
+// The exact decimal text of a scaled integer, for messages.
+QString scaledText(qint64 value, int scale)
+{
+    QString digits = QString::number(value < 0 ? -(value + 1) + 1ull : quint64(value));
+    if (scale < 0) {
+        digits = digits.rightJustified(-scale + 1, u'0');
+        digits.insert(digits.size() + scale, u'.');
+    }
+    return value < 0 ? u'-' + digits : digits;
+}
+
+Money exactMoney(qint64 value, int scale, const QByteArray &name)
+{
+    const int shift = 4 + scale;
+    qint64 limit = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < shift; ++i)
+        limit /= 10;
+    if (value > limit || value < -limit)
+        throw DbError(
+            QStringLiteral("%1 alanının değeri (%2) programın taşıyabileceği tutar aralığını aşıyor.")
+                .arg(FbCodec::decode(name), scaledText(value, scale)));
+    return Money::fromScaled(value, scale);
+}
+
+} // namespace
+
+FbStatement::FbStatement(FbConnection &connection, FbTransaction &transaction, const QByteArray &sql)
+    : m_connection(connection)
+{
+    FbStatus st;
+    m_statement = connection.handle()->prepare(st.get(), transaction.handle(), unsigned(sql.size()),
+                                               sql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    if (st.failed()) {
+        m_statement = nullptr;
+        connection.noteFailure(st.gdsCode());
+        st.check();
+    }
+    m_type = m_statement->getType(st.get());
+    m_output = m_statement->getOutputMetadata(st.get());
+    if (st.failed()) {
+        connection.noteFailure(st.gdsCode());
+        st.check();
+    }
+    const unsigned count = m_output->getCount(st.get());
+    m_columns.resize(count);
+    m_names.resize(count);
+    m_nullable.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Column &c = m_columns[i];
+        c.type = m_output->getType(st.get(), i) & ~1u;
+        c.subType = m_output->getSubType(st.get(), i);
+        c.scale = m_output->getScale(st.get(), i);
+        c.length = m_output->getLength(st.get(), i);
+        c.charSet = m_output->getCharSet(st.get(), i) & 0xFF; // the high byte carries the collation
+        c.offset = m_output->getOffset(st.get(), i);
+        c.nullOffset = m_output->getNullOffset(st.get(), i);
+        m_names[i] = QByteArray(m_output->getAlias(st.get(), i));
+        m_nullable[i] = m_output->isNullable(st.get(), i);
+    }
+    m_buffer.assign(m_output->getMessageLength(st.get()), 0);
+    st.check();
+}
+
+FbStatement::~FbStatement()
+{
+    if (m_output)
+        m_output->release();
+    if (m_statement) {
+        FbStatus st;
+        m_statement->free(st.get());
+        if (st.failed())
+            m_statement->release();
+    }
+}
+
+bool FbStatement::returnsRows() const
+{
+    return m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd;
+}
+
+qint64 FbStatement::execute(FbTransaction &transaction)
+{
+    if (returnsRows()) {
+        ResultSet rows;
+        select(transaction, rows);
+        return rows.rowCount();
+    }
+    FbStatus st;
+    const bool hasOutput = !m_columns.empty();
+    m_statement->execute(st.get(), transaction.handle(), nullptr, nullptr, hasOutput ? m_output : nullptr,
+                         hasOutput ? m_buffer.data() : nullptr);
+    if (st.failed()) {
+        m_connection.noteFailure(st.gdsCode());
+        st.check();
+    }
+    const ISC_UINT64 affected = m_statement->getAffectedRecords(st.get());
+    st.check();
+    return qint64(affected);
+}
+
+void FbStatement::defineFields(ResultSet &out) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        FieldType type = FieldType::Text;
+        switch (c.type) {
+        case kShort:
+        case kLong:
+        case kInt64:
+            type = c.scale < 0 ? FieldType::Money : FieldType::Integer;
+            break;
+        case kBoolean:
+            type = FieldType::Integer;
+            break;
+        default:
+            type = FieldType::Text;
+        }
+        out.addField(FbCodec::decode(m_names[i]).toUpper(), type, !m_nullable[i]);
+    }
+}
+
+void FbStatement::readRow(FbTransaction &transaction, ResultSet &out, int row)
+{
+    const unsigned char *msg = m_buffer.data();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        const int col = int(i);
+        if (readAs<short>(msg + c.nullOffset) != 0 || c.type == kNull) {
+            out.setNull(row, col);
+            continue;
+        }
+        const unsigned char *p = msg + c.offset;
+        switch (c.type) {
+        case kShort:
+        case kLong:
+        case kInt64: {
+            const qint64 v = c.type == kShort  ? readAs<ISC_SHORT>(p)
+                             : c.type == kLong ? readAs<ISC_LONG>(p)
+                                               : readAs<ISC_INT64>(p);
+            if (c.scale < 0)
+                out.setMoney(row, col, exactMoney(v, c.scale, m_names[i]));
+            else
+                out.setInteger(row, col, v);
+            break;
+        }
+        case kBoolean:
+            out.setInteger(row, col, readAs<FB_BOOLEAN>(p) ? 1 : 0);
+            break;
+        case kVarying: {
+            const unsigned short n = readAs<unsigned short>(p);
+            const char *bytes = reinterpret_cast<const char *>(p + 2);
+            out.setText(row, col,
+                        c.charSet == kOctets ? QString::fromLatin1(QByteArray(bytes, n).toHex())
+                                             : FbCodec::decode(bytes, n));
+            break;
+        }
+        case kText: {
+            const char *bytes = reinterpret_cast<const char *>(p);
+            if (c.charSet == kOctets) {
+                out.setText(row, col, QString::fromLatin1(QByteArray(bytes, c.length).toHex()));
+            } else {
+                // CHAR comes padded to its length; the padding is not part of the value.
+                qsizetype n = c.length;
+                while (n > 0 && bytes[n - 1] == ' ')
+                    --n;
+                out.setText(row, col, FbCodec::decode(bytes, n));
+            }
+            break;
+        }
+        case kFloat:
+            out.setText(row, col,
+                        QString::number(double(readAs<float>(p)), 'g', QLocale::FloatingPointShortest));
+            break;
+        case kDouble:
+        case kDFloat:
+            out.setText(row, col, QString::number(readAs<double>(p), 'g', QLocale::FloatingPointShortest));
+            break;
+        case kDate:
+            out.setText(row, col, dateText(readAs<ISC_DATE>(p)));
+            break;
+        case kTime:
+            out.setText(row, col, timeText(readAs<ISC_TIME>(p)));
+            break;
+        case kTimestamp: {
+            const auto ts = readAs<ISC_TIMESTAMP>(p);
+            out.setText(row, col, dateText(ts.timestamp_date) + u' ' + timeText(ts.timestamp_time));
+            break;
+        }
+        case kBlob: {
+            ISC_QUAD id = readAs<ISC_QUAD>(p);
+            FbStatus st;
+            IBlob *blob = m_connection.handle()->openBlob(st.get(), transaction.handle(), &id, 0, nullptr);
+            if (st.failed()) {
+                m_connection.noteFailure(st.gdsCode());
+                st.check();
+            }
+            QByteArray data;
+            char chunk[16384];
+            for (;;) {
+                unsigned got = 0;
+                const int r = blob->getSegment(st.get(), sizeof chunk, chunk, &got);
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                    data.append(chunk, got);
+                else
+                    break;
+            }
+            if (st.failed()) {
+                DbError e = st.error();
+                blob->release();
+                throw e;
+            }
+            blob->close(st.get());
+            if (st.failed())
+                blob->release();
+            out.setText(row, col, c.subType == 1 ? FbCodec::decode(data) : QString::fromLatin1(data));
+            break;
+        }
+        default:
+            out.setNull(row, col);
+        }
+    }
+}
+
+void FbStatement::select(FbTransaction &transaction, ResultSet &out)
+{
+    ResultSet rows;
+    defineFields(rows);
+    FbStatus st;
+    if (m_columns.empty() || !returnsRows()) {
+        // Not a query: run it and hand back an empty set of its output columns.
+        if (m_columns.empty()) {
+            execute(transaction);
+        } else {
+            m_statement->execute(st.get(), transaction.handle(), nullptr, nullptr, m_output, m_buffer.data());
+            if (st.failed()) {
+                m_connection.noteFailure(st.gdsCode());
+                st.check();
+            }
+            readRow(transaction, rows, rows.appendRow());
+        }
+    } else {
+        IResultSet *cursor =
+            m_statement->openCursor(st.get(), transaction.handle(), nullptr, nullptr, m_output, 0);
+        if (st.failed()) {
+            m_connection.noteFailure(st.gdsCode());
+            st.check();
+        }
+        try {
+            while (cursor->fetchNext(st.get(), m_buffer.data()) == IStatus::RESULT_OK)
+                readRow(transaction, rows, rows.appendRow());
+            if (st.failed()) {
+                m_connection.noteFailure(st.gdsCode());
+                st.check();
+            }
+        } catch (...) {
+            FbStatus closing;
+            cursor->close(closing.get());
+            if (closing.failed())
+                cursor->release();
+            throw;
+        }
+        cursor->close(st.get());
+        if (st.failed()) {
+            cursor->release();
+            m_connection.noteFailure(st.gdsCode());
+            st.check();
+        }
+    }
+    rows.setOpen(true);
+    rows.first();
+    out = std::move(rows);
+}

@@ -1,0 +1,86 @@
+#include "data/FbStatus.h"
+
+#include "data/FbClient.h"
+
+#include <QStringDecoder>
+#include <iberror.h>
+
+using namespace Firebird;
+
+FbStatus::FbStatus() : m_status(FbClient::master()->getStatus()), m_wrapper(m_status) {}
+
+FbStatus::~FbStatus()
+{
+    m_status->dispose();
+}
+
+bool FbStatus::failed() const
+{
+    return (const_cast<CheckStatusWrapper &>(m_wrapper).getState() & IStatus::STATE_ERRORS) != 0;
+}
+
+long FbStatus::gdsCode() const
+{
+    if (!failed())
+        return 0;
+    const intptr_t *v = const_cast<CheckStatusWrapper &>(m_wrapper).getErrors();
+    return v[0] == isc_arg_gds ? long(v[1]) : 0;
+}
+
+bool FbStatus::hasCode(long code) const
+{
+    if (!failed())
+        return false;
+    const intptr_t *v = const_cast<CheckStatusWrapper &>(m_wrapper).getErrors();
+    while (*v != isc_arg_end) {
+        const intptr_t kind = v[0];
+        if (kind == isc_arg_gds && v[1] == code)
+            return true;
+        v += kind == isc_arg_cstring ? 3 : 2; // a counted string has a length and a pointer
+    }
+    return false;
+}
+
+void FbStatus::check()
+{
+    if (failed())
+        throw error();
+}
+
+DbError FbStatus::error() const
+{
+    auto &w = const_cast<CheckStatusWrapper &>(m_wrapper);
+    const intptr_t *vector = w.getErrors();
+
+    char buffer[4096];
+    FbClient::util()->formatStatus(buffer, sizeof buffer, &w);
+    // Object names arrive as UTF-8 metadata; values in the connection's code page.
+    QByteArray raw(buffer);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(raw);
+    if (utf8.hasError())
+        text = QStringDecoder("windows-1254")(raw);
+    text = text.trimmed();
+
+    const int sqlCode = int(isc_sqlcode(vector));
+    char state[FB_SQLSTATE_SIZE] = {};
+    fb_sqlstate(state, vector);
+    return DbError(text, sqlCode, gdsCode(), QString::fromLatin1(state));
+}
+
+bool isConnectionLost(long gdsCode)
+{
+    switch (gdsCode) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_conn_lost:
+    case isc_lost_db_connection:
+    case isc_att_shutdown:
+    case isc_shutdown:
+    case isc_bad_db_handle:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,112 @@
+#include "FbTestServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <unistd.h>
+
+namespace {
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+bool listening(quint16 port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    return s.waitForConnected(200);
+}
+
+} // namespace
+
+FbTestServer::FbTestServer()
+{
+    if (::geteuid() != 0) {
+        m_reason =
+            QStringLiteral("Firebird test sunucusu root yetkisi ister (firebird kullanıcısıyla çalışır); "
+                           "sunucu testi atlandı.");
+        return;
+    }
+    const QString script = QStringLiteral(VEZA_SOURCE_DIR "/scripts/fb-server");
+    if (!QFileInfo(script).isExecutable()) {
+        m_reason = QStringLiteral("Betik bulunamadı: ") + script;
+        return;
+    }
+    // Another program may take the port between the probe and the start: try a few.
+    for (int attempt = 0; attempt < 3 && !isRunning(); ++attempt)
+        start();
+}
+
+FbTestServer::~FbTestServer()
+{
+    stop();
+}
+
+bool FbTestServer::start()
+{
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/veza-fbserver-XXXXXX"));
+    if (!m_dir->isValid()) {
+        m_reason = QStringLiteral("Geçici klasör oluşturulamadı: ") + m_dir->errorString();
+        return false;
+    }
+    m_port = freeLoopbackPort();
+    if (m_port == 0) {
+        m_reason = QStringLiteral("Boş bir yerel port bulunamadı.");
+        return false;
+    }
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral(VEZA_SOURCE_DIR "/scripts/fb-server"),
+                    {QStringLiteral("run"), QString::number(m_port), m_dir->path()});
+    if (!m_process.waitForStarted(5000)) {
+        m_reason = QStringLiteral("fb-server başlatılamadı: ") + m_process.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (m_process.state() != QProcess::Running)
+            break;
+        if (listening(m_port))
+            return true;
+        QThread::msleep(50);
+    }
+    const QString output = QString::fromUtf8(m_process.readAll()).trimmed();
+    stop();
+    m_reason = QStringLiteral("Firebird test sunucusu başlamadı: ") +
+               (output.isEmpty() ? QStringLiteral("zaman aşımı") : output);
+    return false;
+}
+
+bool FbTestServer::isRunning() const
+{
+    return m_process.state() == QProcess::Running && m_port != 0;
+}
+
+QString FbTestServer::dataFolder() const
+{
+    return m_dir ? m_dir->path() + QStringLiteral("/data") : QString();
+}
+
+QString FbTestServer::databasePath(const QString &fileName) const
+{
+    return QStringLiteral("127.0.0.1/%1:%2/%3").arg(m_port).arg(dataFolder(), fileName);
+}
+
+void FbTestServer::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill(); // SIGTERM sometimes leaves the server hanging in its shutdown
+            m_process.waitForFinished(3000);
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A private Firebird server on a free loopback port for one test program (scripts/fb-server
+// run): its own folder, own security database with the user plok/plok, and it dies with the
+// test process. When it cannot run here (not root, server not installed) isRunning() is false
+// and skipReason() says why.
+class FbTestServer
+{
+public:
+    FbTestServer();
+    ~FbTestServer(); // stop()
+    FbTestServer(const FbTestServer &) = delete;
+    FbTestServer &operator=(const FbTestServer &) = delete;
+
+    bool isRunning() const;
+    QString skipReason() const { return m_reason; }
+    quint16 port() const { return m_port; }
+    // A folder the server may create databases in.
+    QString dataFolder() const;
+    // "127.0.0.1/<port>:<dataFolder>/<fileName>"
+    QString databasePath(const QString &fileName) const;
+    // SIGTERM, then SIGKILL if the server has not ended after a short wait.
+    void stop();
+
+private:
+    bool start();
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_reason;
+};
+
+#define VEZA_REQUIRE_FB_SERVER(server)                                                                       \
+    do {                                                                                                     \
+        if (!(server).isRunning())                                                                           \
+            QSKIP(qPrintable((server).skipReason()));                                                        \
+    } while (false)
