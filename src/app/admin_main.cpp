@@ -1,9 +1,161 @@
+// veza-admin: database set-up and checks from the command line.
+#include "data/ConsoleMessages.h"
+#include "data/CreateScript.h"
+#include "data/DM.h"
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "data/FbTransaction.h"
+#include "data/ResultSet.h"
+#include "tools/SheetDump.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
+
+namespace {
+
+void say(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// "host:path" or "host/port:path" names a database on a server; anything else is a file here.
+bool isServerPath(const QString &path)
+{
+    static const QRegularExpression server(QStringLiteral("^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"));
+    return server.match(path).hasMatch();
+}
+
+int createDb(const QStringList &args)
+{
+    if (args.size() != 1) {
+        ShowError(QStringLiteral("Kullanım: veza-admin create-db YOL   (YOL: dosya ya da sunucu/port:yol)"));
+        return 2;
+    }
+    QString path = args.first();
+    if (!isServerPath(path)) {
+        const QFileInfo file(path);
+        path = file.absoluteFilePath();
+        if (file.exists() || file.isSymLink()) {
+            ShowError(QStringLiteral("Veritabanı dosyası zaten var, üzerine yazılmadı: %1").arg(path));
+            return 1;
+        }
+    }
+    const QString user = VezaSettings::dbUser();
+    createDatabase(path, user, VezaSettings::dbPassword());
+
+    // Read back what the script left, so the report states facts rather than intentions.
+    FbConnection db;
+    db.attach(path, user, VezaSettings::dbPassword());
+    FbTransaction tr(db);
+    ResultSet rs;
+    db.select(
+        tr,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0) "
+                       "TABLOLAR, GEN_ID(IDG, 0) IDG FROM RDB$DATABASE"),
+        rs);
+    const qint64 tables = rs.integer(0, 0);
+    const qint64 idg = rs.integer(0, 1);
+    tr.commit();
+    say(QStringLiteral("Veritabanı oluşturuldu: %1").arg(path));
+    say(QStringLiteral("Kullanıcı %1, sayfa boyutu 4096, karakter seti WIN1254, SQL lehçesi 3; "
+                       "%2 tablo, başlangıç kayıtları yazıldı, IDG = %3.")
+            .arg(user)
+            .arg(tables)
+            .arg(idg));
+    return 0;
+}
+
+// upgrade-db: adds the lookup indexes to a database made before the creation script had them.
+int upgradeDb(const QStringList &args)
+{
+    if (args.size() != 1) {
+        ShowError(QStringLiteral("Kullanım: veza-admin upgrade-db YOL   (YOL: dosya ya da sunucu/port:yol)"));
+        return 2;
+    }
+    QString path = args.first();
+    if (!isServerPath(path)) {
+        const QFileInfo file(path);
+        path = file.absoluteFilePath();
+        if (!file.exists()) {
+            ShowError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path));
+            return 1;
+        }
+    }
+    const QStringList added = upgradeDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+    say(added.isEmpty() ? QStringLiteral("Veritabanı güncel: %1").arg(path)
+                        : QStringLiteral("Veritabanı güncellendi: %1\nEklenen dizinler: %2")
+                              .arg(path, added.join(QStringLiteral(", "))));
+    return 0;
+}
+
+// read-sheet: what the spreadsheet import reads from a file's first worksheet, cell by cell.
+int readSheet(const QStringList &args)
+{
+    if (args.size() != 1) {
+        ShowError(QStringLiteral("Kullanım: veza-admin read-sheet DOSYA"));
+        return 2;
+    }
+    QString error;
+    const QString listing = dumpSheet(args.first(), &error);
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return 1;
+    }
+    std::fputs(listing.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Command
+{
+    const char *name;
+    const char *usage;
+    int (*run)(const QStringList &args);
+};
+
+// Each command of the tool: its name, its usage line and its routine. New commands
+// (reading a sheet, checking a database, demonstration data) are added here.
+const Command kCommands[] = {
+    {"create-db", "create-db YOL      yeni bir VEZA veritabanı oluşturur (YOL: dosya ya da sunucu/port:yol)",
+     createDb},
+    {"upgrade-db", "upgrade-db YOL     eski bir VEZA veritabanına arama dizinlerini ekler", upgradeDb},
+    {"read-sheet", "read-sheet DOSYA  bir tablonun (.xlsx, .xls) ilk sayfasında okunan hücreleri listeler",
+     readSheet},
+};
+
+void usage()
+{
+    std::fprintf(stderr, "Kullanım: veza-admin KOMUT [SEÇENEKLER]\nKomutlar:\n");
+    for (const Command &c : kCommands)
+        std::fprintf(stderr, "  %s\n", c.usage);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "usage: veza-admin create-db PATH\n");
+    ConsoleMessages console;
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        usage();
+        return 2;
+    }
+    const QString name = args.takeFirst();
+    for (const Command &c : kCommands) {
+        if (name == QLatin1String(c.name)) {
+            try {
+                return c.run(args);
+            } catch (const DbError &e) {
+                ShowError(e.message());
+                return 1;
+            }
+        }
+    }
+    ShowError(QStringLiteral("Bilinmeyen komut: %1").arg(name));
+    usage();
     return 2;
 }
