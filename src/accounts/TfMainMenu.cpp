@@ -1,0 +1,212 @@
+#include "accounts/TfMainMenu.h"
+
+#include "accounts/TfRaporlar.h"
+#include "accounts/TfSettingsMenu.h"
+#include "accounts/TfToolsMenu.h"
+#include "data/DM.h"
+#include "ledger/TOdmKasaKartlar.h"
+#include "shell/ActGen.h"
+#include "shell/Guard.h"
+#include "shell/MenuCommands.h"
+#include "shell/ResultSetModel.h"
+#include "shell/TfWorkspace.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// A tile: a large button whose caption wraps onto two lines when it does not fit.
+class TileButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    // The caption wraps, so its one-line width does not decide the tile's size.
+    QSize sizeHint() const override { return QSize(180, 90); }
+    QSize minimumSizeHint() const override { return QSize(120, 90); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QString caption = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, caption);
+    }
+};
+
+} // namespace
+
+QString TfMainMenu::commandKey(const QString &buttonName)
+{
+    return QStringLiteral("TfMainMenu::") + buttonName;
+}
+
+TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
+{
+    setObjectName(QStringLiteral("fMainMenu"));
+    setCaption(QStringLiteral("Ana Menü"));
+    hdrLbl->setText(QStringLiteral("Ana Menü"));
+    hdrLbl->setToolTip(QStringLiteral("Tanım bilgilerini değiştirmek için çift tıklayın"));
+    hdrLbl->installEventFilter(this);
+    setEscapeCloses(false);
+
+    btCikis = new QPushButton(QStringLiteral("Çıkış"));
+    btCikis->setObjectName(QStringLiteral("btCikis"));
+    btCikis->setFixedSize(78, 58);
+    btCikis->setFocusPolicy(Qt::NoFocus);
+    addHeaderWidget(btCikis, HeaderSide::Right);
+    connect(btCikis, &QPushButton::clicked, this, [] {
+        if (TfWorkspace *ws = TfWorkspace::instance())
+            ws->close();
+    });
+
+    // Tiles, two columns.
+    auto *tiles = new QWidget;
+    auto *tileGrid = new QGridLayout(tiles);
+    auto tile = [&](const QString &text, const char *name, int row, int col) {
+        auto *b = new TileButton(text, tiles);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(text);
+        b->setMinimumSize(120, 90);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont f = b->font();
+        f.setPixelSize(18);
+        f.setBold(true);
+        b->setFont(f);
+        tileGrid->addWidget(b, row, col);
+        return b;
+    };
+    btCari = tile(QStringLiteral("Cari Hesap Borç/Alacak"), "btCari", 0, 0);
+    btKasa = tile(QStringLiteral("Nakit  /  Döviz KrediKartı Kasası"), "btKasa", 0, 1);
+    btBanka = tile(QStringLiteral("Banka Hesapları"), "btBanka", 1, 0);
+    btVarliklar = tile(QStringLiteral("Varlıklar"), "btVarliklar", 1, 1);
+    btRaporlar = tile(QStringLiteral("Raporlar"), "btRaporlar", 2, 0);
+    btAraclar = tile(QStringLiteral("Araçlar"), "btAraclar", 2, 1);
+    btAyarlar = tile(QStringLiteral("Ayarlar"), "btAyarlar", 3, 0);
+    tileGrid->setRowStretch(4, 1);
+    for (QPushButton *b : {btCari, btKasa, btBanka, btVarliklar})
+        MenuCommands::bind(b, this, commandKey(b->objectName()));
+    connect(btRaporlar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfRaporlar); }); });
+    connect(btAraclar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfToolsMenu); }); });
+    connect(btAyarlar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfSettingsMenu); }); });
+
+    auto *scroll = new QScrollArea(body());
+    scroll->setWidget(tiles);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // Server line under the tiles, shown only when connected to another computer or the phone.
+    lblSunucu = new QLabel(QStringLiteral("Sunucu :"), body());
+    edSunucu = new QLineEdit(body());
+    edSunucu->setObjectName(QStringLiteral("edSunucu"));
+    edSunucu->setReadOnly(true);
+    lblSunucu->setBuddy(edSunucu);
+    const QString server = DM().gServerIP;
+    edSunucu->setText(server);
+    lblSunucu->setVisible(!server.isEmpty());
+    edSunucu->setVisible(!server.isEmpty());
+    auto *serverLine = new QHBoxLayout;
+    serverLine->addWidget(lblSunucu);
+    serverLine->addWidget(edSunucu, 1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(scroll, 1);
+    left->addLayout(serverLine);
+
+    // Module panels: only their title bars carry text.
+    auto panel = [&](const QString &title, const char *name) {
+        auto *g = new QGroupBox(title, body());
+        g->setObjectName(QString::fromLatin1(name));
+        return g;
+    };
+    pnlDoviz = panel(QStringLiteral("Döviz Kurları"), "pnlDoviz");
+    pnlYapilacaklar = panel(QStringLiteral("Yapılacaklar"), "pnlYapilacaklar");
+    pnlKasa = panel(QStringLiteral("Kasa Durumu"), "pnlKasa");
+    pnlHaber = panel(QStringLiteral("Haber Okuyucu"), "pnlHaber");
+
+    grdKasa = new QTableView(pnlKasa);
+    grdKasa->setObjectName(QStringLiteral("grdKasa"));
+    grdKasa->setAccessibleName(QStringLiteral("Kasa Durumu"));
+    grdKasa->horizontalHeader()->hide();
+    grdKasa->verticalHeader()->hide();
+    grdKasa->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdKasa->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdKasa->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdKasa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    kasaModel = new ResultSetModel(this);
+    kasaModel->setColumns({{QStringLiteral("KASKOD"), QStringLiteral("Kasa")},
+                           {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye")},
+                           {QStringLiteral("PB"), QStringLiteral("PB")}});
+    grdKasa->setModel(kasaModel);
+    auto *kasaLayout = new QVBoxLayout(pnlKasa);
+    kasaLayout->addWidget(grdKasa);
+
+    auto *panels = new QGridLayout;
+    panels->addWidget(pnlDoviz, 0, 0);
+    panels->addWidget(pnlYapilacaklar, 0, 1);
+    panels->addWidget(pnlKasa, 1, 0);
+    panels->addWidget(pnlHaber, 1, 1);
+    panels->setRowStretch(0, 1);
+    panels->setRowStretch(1, 1);
+    panels->setColumnStretch(0, 1);
+    panels->setColumnStretch(1, 1);
+
+    auto *layout = new QHBoxLayout(body());
+    layout->addLayout(left, 1);
+    layout->addLayout(panels, 1);
+
+    kk = std::make_unique<TOdmKasaKartlar>();
+    updatePanels();
+}
+
+TfMainMenu::~TfMainMenu() = default;
+
+void TfMainMenu::updatePanels()
+{
+    guarded([this] {
+        kk->GetAll();
+        kasaModel->setResultSet(kk->DataSet());
+    });
+}
+
+void TfMainMenu::btCloseClick()
+{
+    if (TfWorkspace *ws = TfWorkspace::instance())
+        ws->showChoice();
+    close();
+}
+
+void TfMainMenu::FormClose()
+{
+    kasaModel->setResultSet(nullptr);
+    kk.reset();
+    if (TfWorkspace *ws = TfWorkspace::instance())
+        ws->mainMenuClosed(this);
+}
+
+bool TfMainMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == hdrLbl && event->type() == QEvent::MouseButtonDblClick) {
+        TfWorkspace *ws = TfWorkspace::instance();
+        guarded([ws] { ActGen::DbInfoEdit(ws ? ws->dbInfoCallBack() : NotifyCallback()); });
+        return true;
+    }
+    return TaaKart::eventFilter(watched, event);
+}

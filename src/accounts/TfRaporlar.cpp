@@ -1,0 +1,73 @@
+#include "accounts/TfRaporlar.h"
+
+#include "shell/MenuCommands.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Entry
+{
+    const char16_t *text;
+    const char *name;
+};
+
+// Column by column. "Varlıklar" is in the third column twice.
+const QList<QList<Entry>> kColumns = {
+    {{u"Cari Hesap Extreleri", "btCariExtre"},
+     {u"Cari Hesaplar Listesi", "btCariListe"},
+     {u"Tahilat / Ödeme Raporları", "btTahsilatOdeme"},
+     {u"Özel Tanımlı Raporlar", "btOzelRapor"}},
+    {{u"Kasa Defteri", "btKasaDefteri"},
+     {u"Kasa Durumları", "btKasaDurum"},
+     {u"Kasa Listeleri", "btKasaListe"},
+     {u"Gelir / Gider", "btGelirGider"},
+     {u"Varlıklar", "btVarliklar"}},
+    {{u"Genel Durum Raporu", "btGenelDurum"},
+     {u"Stok Durumları", "btStokDurum"},
+     {u"Cari Hesaplar", "btCariHesaplar"},
+     {u"Fatura", "btFatura"},
+     {u"Varlıklar", "btVarliklar2"},
+     {u"Varlıklar", "btVarliklar3"},
+     {u"Gelir / Gider", "btGelirGider2"},
+     {u"Banka Hesapları", "btBankaHesap"},
+     {u"Atölye", "btAtolye"}},
+};
+
+} // namespace
+
+QString TfRaporlar::commandKey(const QString &buttonName)
+{
+    return QStringLiteral("TfRaporlar::") + buttonName;
+}
+
+TfRaporlar::TfRaporlar(QWidget *parent) : TaaKart(parent)
+{
+    setObjectName(QStringLiteral("fRaporlar"));
+    setCaption(QStringLiteral("Raporlar"));
+    hdrLbl->setText(QStringLiteral("Raporlar"));
+
+    auto *layout = new QHBoxLayout(body());
+    for (const QList<Entry> &column : kColumns) {
+        auto *inner = new QWidget;
+        auto *v = new QVBoxLayout(inner);
+        for (const Entry &e : column) {
+            auto *b = new QPushButton(QString::fromUtf16(e.text), inner);
+            b->setObjectName(QString::fromLatin1(e.name));
+            b->setMinimumHeight(56);
+            MenuCommands::bind(b, this, commandKey(b->objectName()));
+            v->addWidget(b);
+            buttons << b;
+        }
+        v->addStretch();
+        auto *scroll = new QScrollArea(body());
+        scroll->setWidget(inner);
+        scroll->setWidgetResizable(true);
+        layout->addWidget(scroll, 1);
+    }
+    btKasaDefteri = findChild<QPushButton *>(QStringLiteral("btKasaDefteri"));
+}

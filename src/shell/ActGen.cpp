@@ -1,0 +1,11 @@
+#include "shell/ActGen.h"
+
+#include "shell/TfDbInfo.h"
+
+QString ActGen::DbInfoEdit(const NotifyCallback &ACallBack)
+{
+    auto *screen = new TfDbInfo;
+    dockScreen(screen);
+    screen->doLoad(1, 2, ACallBack);
+    return QString();
+}

@@ -1,0 +1,138 @@
+#include "shell/TaaKart.h"
+
+#include "shell/TfWorkspace.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TaaKart::TaaKart(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("[Sayfa Başlığı]"));
+    QFont f = font();
+    f.setPixelSize(16);
+    setFont(f);
+
+    hdrPnl = new QFrame(this);
+    hdrPnl->setObjectName(QStringLiteral("hdrPnl"));
+    hdrPnl->setFixedHeight(64);
+    hdrPnl->setFrameShape(QFrame::StyledPanel);
+
+    btClose = new QPushButton(QStringLiteral("< Geri"), hdrPnl);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setFixedSize(78, 58);
+    btClose->setFocusPolicy(Qt::NoFocus);
+    btClose->setAccessibleName(QStringLiteral("Geri"));
+
+    hdrLbl = new QLabel(QStringLiteral("[Sayfa Başlığı]"), hdrPnl);
+    hdrLbl->setObjectName(QStringLiteral("hdrLbl"));
+    hdrLbl->setAlignment(Qt::AlignCenter);
+    QFont hf = hdrLbl->font();
+    hf.setPixelSize(32);
+    hdrLbl->setFont(hf);
+
+    m_leftButtons = new QHBoxLayout;
+    m_rightButtons = new QHBoxLayout;
+    auto *header = new QHBoxLayout(hdrPnl);
+    header->setContentsMargins(3, 3, 3, 3);
+    header->addWidget(btClose);
+    header->addLayout(m_leftButtons);
+    header->addWidget(hdrLbl, 1);
+    header->addLayout(m_rightButtons);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("body"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(hdrPnl);
+    layout->addWidget(m_body, 1);
+
+    connect(btClose, &QPushButton::clicked, this, &TaaKart::btCloseClick);
+
+    m_escape = new QAction(QStringLiteral("Geri"), this);
+    m_escape->setObjectName(QStringLiteral("acEscape"));
+    m_escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_escape, &QAction::triggered, btClose, &QPushButton::click);
+    AdoptActions({m_escape});
+}
+
+TaaKart::~TaaKart()
+{
+    // A screen freed without a close (its parent went first) still leaves the stack.
+    if (TfWorkspace *ws = TfWorkspace::instance())
+        ws->forget(this);
+}
+
+void TaaKart::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    if (TfWorkspace *ws = TfWorkspace::instance(); ws && isDocked())
+        ws->GetFormList();
+}
+
+void TaaKart::addHeaderWidget(QWidget *widget, HeaderSide side)
+{
+    widget->setParent(hdrPnl);
+    (side == HeaderSide::Left ? m_leftButtons : m_rightButtons)->addWidget(widget);
+}
+
+void TaaKart::AdoptActions(const QList<QAction *> &actions)
+{
+    // Window context on the screen widget: Qt offers the key only to actions whose widget is
+    // visible, and a covered screen is hidden. The focus may be anywhere in the window.
+    for (QAction *a : actions) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+}
+
+void TaaKart::setEscapeCloses(bool on)
+{
+    m_escape->setEnabled(on);
+}
+
+bool TaaKart::escapeCloses() const
+{
+    return m_escape->isEnabled();
+}
+
+bool TaaKart::isDocked() const
+{
+    TfWorkspace *ws = TfWorkspace::instance();
+    return ws && ws->frmlist().contains(const_cast<TaaKart *>(this));
+}
+
+void TaaKart::btCloseClick()
+{
+    close();
+}
+
+void TaaKart::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    if (TfWorkspace *ws = TfWorkspace::instance())
+        ws->Undock(this);
+    emit screenClosed(this);
+    event->accept();
+}
+
+TaaKart *dockScreen(TaaKart *screen)
+{
+    if (TfWorkspace *ws = TfWorkspace::instance())
+        ws->Dock(screen);
+    else
+        screen->show();
+    return screen;
+}

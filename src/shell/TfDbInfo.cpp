@@ -1,0 +1,191 @@
+#include "shell/TfDbInfo.h"
+
+#include "data/DM.h"
+#include "data/K.h"
+#include "data/Messages.h"
+#include "ledger/TOdmDbInfo.h"
+#include "ledger/TOdmParaBirimKartlar.h"
+#include "shell/Guard.h"
+#include "shell/TfWorkspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kDemoWarning = QStringLiteral(
+    "Bu sunucu tanıtım amaçlı kullanılan bir sunucudur.\r\nHerkez bu sunucuda deneme yapabilir.\r\n"
+    "Girişte Şifre kullanılması diğerler kullanıcıların çalışmasını engelleyeğinden\r\n"
+    "Bu sunucu için şifre belirlemek İYİ BİR FİKİR değil !");
+
+} // namespace
+
+TfDbInfo::TfDbInfo(QWidget *parent) : TaaKart(parent)
+{
+    setObjectName(QStringLiteral("fDbInfo"));
+    setCaption(QStringLiteral("Tanım Bilgileri"));
+    hdrLbl->hide();
+
+    btSave = new QPushButton(QStringLiteral("Kaydet"));
+    btSave->setObjectName(QStringLiteral("btSave"));
+    btSave->setFixedHeight(58);
+    btSave->setMinimumWidth(100);
+    btSave->setFocusPolicy(Qt::NoFocus);
+    addHeaderWidget(btSave, HeaderSide::Left);
+    hdrPnl->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding));
+
+    acSave = new QAction(QStringLiteral("Kaydet"), this);
+    acSave->setObjectName(QStringLiteral("acSave"));
+    acSave->setShortcut(QKeySequence(Qt::Key_F2));
+    connect(acSave, &QAction::triggered, this, &TfDbInfo::acSaveExecute);
+    connect(btSave, &QPushButton::clicked, acSave, &QAction::trigger);
+    AdoptActions({acSave});
+
+    auto field = [this](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setParent(body());
+        return w;
+    };
+    edAdi = static_cast<QLineEdit *>(field(new QLineEdit, "edAdi"));
+    edEposta = static_cast<QLineEdit *>(field(new QLineEdit, "edEposta"));
+    edTelefon = static_cast<QLineEdit *>(field(new QLineEdit, "edTelefon"));
+    edPB = static_cast<QComboBox *>(field(new QComboBox, "edPB"));
+    edPB->setEnabled(false);
+    edPassReq = static_cast<QCheckBox *>(
+        field(new QCheckBox(QStringLiteral("Girişte Şifre Kullanılsın")), "edPassReq"));
+    edPass1 = static_cast<QLineEdit *>(field(new QLineEdit, "edPass1"));
+    edPass1->setEchoMode(QLineEdit::Password);
+    edPass2 = static_cast<QLineEdit *>(field(new QLineEdit, "edPass2"));
+    edPass2->setEchoMode(QLineEdit::Password);
+    cxCheckBox2 =
+        static_cast<QCheckBox *>(field(new QCheckBox(QStringLiteral("Şifreyi Göster")), "cxCheckBox2"));
+
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto addRow = [&](const QString &caption, QWidget *w) {
+        auto *label = new QLabel(caption, body());
+        label->setBuddy(w);
+        form->addRow(label, w);
+    };
+    addRow(QStringLiteral("Hesap Sahibi :"), edAdi);
+    addRow(QStringLiteral("e-posta :"), edEposta);
+    addRow(QStringLiteral("Telefon :"), edTelefon);
+    addRow(QStringLiteral("Yerel Para Birimi :"), edPB);
+    form->addRow(QString(), edPassReq);
+    addRow(QStringLiteral("Giriş Şifresi :"), edPass1);
+    addRow(QStringLiteral("Giriş Şifresi (Tekrar) :"), edPass2);
+    form->addRow(QString(), cxCheckBox2);
+
+    auto *note =
+        new QLabel(QStringLiteral("ÖNEMLİ NOT: Giriş şifrenizi unuttuğunuzda, yukarıda yazılı e-posta "
+                                  "adresinize şifreniz gönderilebilir. Lütfen e-posta adresinizin "
+                                  "doğruluğunu kontrol ediniz."),
+                   body());
+    note->setWordWrap(true);
+    note->setFixedWidth(260);
+
+    auto *grid = new QGridLayout(body());
+    grid->setContentsMargins(40, 30, 40, 30);
+    grid->addLayout(form, 0, 0);
+    grid->addWidget(note, 0, 1, Qt::AlignBottom);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(1, 1);
+
+    connect(cxCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        const auto mode = on ? QLineEdit::Normal : QLineEdit::Password;
+        edPass1->setEchoMode(mode);
+        edPass2->setEchoMode(mode);
+    });
+}
+
+void TfDbInfo::setSaveBtn(bool on)
+{
+    btSave->setVisible(on);
+    btSave->setEnabled(on);
+    acSave->setEnabled(on);
+    messages().processEvents();
+}
+
+void TfDbInfo::doLoad(qint64 Aid, int AOpMode, NotifyCallback ACallBack)
+{
+    FId = Aid;
+    FopMode = AOpMode;
+    FCallBack = std::move(ACallBack);
+    setSaveBtn(AOpMode != 0);
+
+    const bool loaded = guarded([&] {
+        QStringList codes;
+        const QString local = addItemsOnSpinner2ParaBirim(&codes);
+        edPB->clear();
+        edPB->addItems(codes);
+        if (FId <= 0) {
+            ShowError(QStringLiteral("Bilgiler Hatalı"));
+            return false;
+        }
+        setCaption(QStringLiteral("Tanım Bilgileri Değiştir"));
+        TOdmDbInfo dbi;
+        if (!dbi.GetById(FId)) {
+            // No such row (or no answer): there is nothing this screen could save to.
+            if (dbi.lastRequestOk())
+                ShowError(QStringLiteral("Bilgiler Hatalı"));
+            return false;
+        }
+        dbi.First();
+        edAdi->setText(dbi.Adi());
+        edEposta->setText(dbi.Eposta());
+        edTelefon->setText(dbi.Telefon());
+        edPassReq->setChecked(dbi.PassReq());
+        edPass1->setText(dbi.Password());
+        edPass2->setText(dbi.Password());
+        edPB->setCurrentIndex(edPB->findText(local));
+        edAdi->setFocus();
+        return true;
+    });
+    if (TfWorkspace *ws = TfWorkspace::instance(); ws && isDocked())
+        ws->GetFormList();
+    if (!loaded)
+        close();
+}
+
+void TfDbInfo::acSaveExecute()
+{
+    if (!acSave->isEnabled())
+        return;
+    // The demonstration server is shared by everyone trying the program: a password there
+    // would lock the others out.
+    if (edPassReq->isChecked() && DM().DbType == 0 && !DM().gServerIP.isEmpty() &&
+        DM().gServerIP == VezaSettings::demoServerAddress()) {
+        ShowError(kDemoWarning);
+        edPassReq->setChecked(false);
+    }
+    bool ok = true;
+    if (edPassReq->isChecked() && edPass1->text().isEmpty()) {
+        edPass1->setFocus();
+        ok = K::Error(QStringLiteral("Şifre boş olamaz. Şifresiz kullanım için \"Girişte şifre kullanılsın\" "
+                                     "işaretini kaldırın."));
+    }
+    if (ok && edPassReq->isChecked() && edPass1->text() != edPass2->text()) {
+        edPass1->setFocus();
+        ok = K::Error(QStringLiteral("Şifreler birbirinden farklı."));
+    }
+    if (!ok)
+        return;
+
+    const bool saved = guarded([&] {
+        TOdmDbInfo dbi;
+        return dbi.KayitDuzelt(FId, edAdi->text(), edEposta->text(), edTelefon->text(), edPass1->text(),
+                               edPassReq->isChecked());
+    });
+    if (!saved)
+        return;
+    if (FCallBack)
+        FCallBack(edAdi);
+    btClose->click();
+}

@@ -1,0 +1,84 @@
+#include "shell/TfLogin.h"
+
+#include "data/Messages.h"
+#include "ledger/TOdmDbInfo.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfLogin::TfLogin(TOdmDbInfo *dbi, QWidget *parent) : QDialog(parent), FDbi(dbi)
+{
+    setObjectName(QStringLiteral("fLogin"));
+    setWindowTitle(QStringLiteral("Şifre"));
+    setFixedSize(359, 283);
+
+    lblDbName = new QLabel(this);
+    lblDbName->setObjectName(QStringLiteral("lblDbName"));
+    lblDbName->setAlignment(Qt::AlignCenter);
+    lblDbName->setWordWrap(true);
+    QFont nf = lblDbName->font();
+    nf.setPixelSize(18);
+    nf.setBold(true);
+    lblDbName->setFont(nf);
+
+    auto *caption = new QLabel(QStringLiteral("Giriş Şifresi :"), this);
+    edPass1 = new QLineEdit(this);
+    edPass1->setObjectName(QStringLiteral("edPass1"));
+    edPass1->setEchoMode(QLineEdit::Password);
+    caption->setBuddy(edPass1);
+
+    cbShow = new QCheckBox(QStringLiteral("Karaktereleri Göster"), this);
+    cbShow->setObjectName(QStringLiteral("cbShow"));
+
+    btOk = new QPushButton(QStringLiteral("Tamam"), this);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setDefault(true);
+    btOk->setMinimumHeight(36);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblDbName, 1);
+    layout->addWidget(caption);
+    layout->addWidget(edPass1);
+    layout->addWidget(cbShow);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOk);
+    layout->addLayout(buttons);
+
+    connect(cbShow, &QCheckBox::toggled, this,
+            [this](bool on) { edPass1->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(btOk, &QPushButton::clicked, this, &TfLogin::btOkClick);
+}
+
+void TfLogin::showEvent(QShowEvent *event)
+{
+    if (FDbi) {
+        lblDbName->setText(FDbi->Adi());
+        m_password = FDbi->Password();
+    }
+    edPass1->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TfLogin::btOkClick()
+{
+    // Exact: letter case and every character count.
+    if (edPass1->text() == m_password) {
+        accept();
+        return;
+    }
+    ShowError(QStringLiteral("Şifre yanlış."));
+}
+
+bool TfLogin::Login(QWidget *owner, TOdmDbInfo &dbi)
+{
+    if (!dbi.PassReq())
+        return true;
+    TfLogin dlg(&dbi, owner);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    return dlg.exec() == QDialog::Accepted;
+}

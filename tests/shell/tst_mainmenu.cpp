@@ -1,0 +1,192 @@
+#include "MessageRecorder.h"
+#include "ShellTestSupport.h"
+#include "TempDb.h"
+#include "accounts/TfMainMenu.h"
+#include "accounts/TfRaporlar.h"
+#include "accounts/TfSettingsMenu.h"
+#include "accounts/TfToolsMenu.h"
+#include "data/Money.h"
+#include "shell/MenuCommands.h"
+#include "shell/ResultSetModel.h"
+#include "shell/TfDbInfo.h"
+#include "shell/TfWorkspace.h"
+
+#include <QAbstractItemModelTester>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMainMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setDisplayLocale(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+    void cleanup() { MenuCommands::clear(); }
+    void tilesAndPanels();
+    void commandsAndSubMenus();
+    void cashPanelIsASnapshot();
+    void exitClosesTheWindow();
+};
+
+void TestMainMenu::tilesAndPanels()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    ws.btYerel->click();
+    TfMainMenu *m = ws.mainMenu();
+    QVERIFY(m);
+    QCOMPARE(m->caption(), u"Ana Menü"_s);
+    const QList<QPair<QPushButton *, QString>> tiles{{m->btCari, u"Cari Hesap Borç/Alacak"_s},
+                                                     {m->btKasa, u"Nakit  /  Döviz KrediKartı Kasası"_s},
+                                                     {m->btBanka, u"Banka Hesapları"_s},
+                                                     {m->btVarliklar, u"Varlıklar"_s},
+                                                     {m->btRaporlar, u"Raporlar"_s},
+                                                     {m->btAraclar, u"Araçlar"_s},
+                                                     {m->btAyarlar, u"Ayarlar"_s},
+                                                     {m->btCikis, u"Çıkış"_s}};
+    for (const auto &[button, text] : tiles)
+        QCOMPARE(button->text(), text);
+    QCOMPARE(m->pnlDoviz->title(), u"Döviz Kurları"_s);
+    QCOMPARE(m->pnlYapilacaklar->title(), u"Yapılacaklar"_s);
+    QCOMPARE(m->pnlKasa->title(), u"Kasa Durumu"_s);
+    QCOMPARE(m->pnlHaber->title(), u"Haber Okuyucu"_s);
+    QVERIFY(m->grdKasa->horizontalHeader()->isHidden());
+    QCOMPARE(m->grdKasa->selectionBehavior(), QAbstractItemView::SelectRows);
+    QAbstractItemModelTester tester(m->kasaModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(m->kasaModel->rowCount(), 4);
+    QCOMPARE(m->kasaModel->columnCount(), 3);
+    QVERIFY(!m->escapeCloses());
+}
+
+void TestMainMenu::commandsAndSubMenus()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    QVERIFY(activate(&ws));
+    ws.btYerel->click();
+    TfMainMenu *m = ws.mainMenu();
+    QVERIFY(m);
+
+    // Without a command a tile does nothing.
+    for (QPushButton *b : {m->btCari, m->btKasa, m->btBanka, m->btVarliklar})
+        b->click();
+    QCOMPARE(ws.frmlist().size(), 1);
+    QVERIFY(rec.errors.isEmpty());
+
+    // A registered command runs with the menu and may dock its screen.
+    TaaKart *seenMenu = nullptr;
+    MenuCommands::set(TfMainMenu::commandKey(u"btCari"_s), [&seenMenu](TaaKart *menu) {
+        seenMenu = menu;
+        auto *list = new TaaKart;
+        list->setCaption(u"Cari Hesap Kartları"_s);
+        dockScreen(list);
+    });
+    m->btCari->click();
+    QCOMPARE(seenMenu, m);
+    QCOMPARE(ws.hdrLbl->text(), u"Ana Menü / Cari Hesap Kartları"_s);
+    ws.topScreen()->btClose->click();
+    QCOMPARE(ws.hdrLbl->text(), u"Ana Menü"_s);
+
+    // Reports: three columns, "Varlıklar" twice in the third; only registered buttons act.
+    m->btRaporlar->click();
+    auto *rap = qobject_cast<TfRaporlar *>(ws.topScreen());
+    QVERIFY(rap);
+    QCOMPARE(ws.hdrLbl->text(), u"Ana Menü / Raporlar"_s);
+    QStringList texts;
+    for (QPushButton *b : std::as_const(rap->buttons))
+        texts << b->text();
+    QCOMPARE(texts.size(), 18);
+    QCOMPARE(texts.mid(4, 5), (QStringList{u"Kasa Defteri"_s, u"Kasa Durumları"_s, u"Kasa Listeleri"_s,
+                                           u"Gelir / Gider"_s, u"Varlıklar"_s}));
+    QCOMPARE(texts.mid(9).count(u"Varlıklar"_s), 2);
+    for (QPushButton *b : std::as_const(rap->buttons))
+        b->click();
+    QCOMPARE(ws.topScreen(), rap);
+    int kasaDefteri = 0;
+    MenuCommands::set(TfRaporlar::commandKey(u"btKasaDefteri"_s),
+                      [&kasaDefteri](TaaKart *) { ++kasaDefteri; });
+    rap->btKasaDefteri->click();
+    QCOMPARE(kasaDefteri, 1);
+    QTest::keyClick(&ws, Qt::Key_Escape);
+    QTRY_COMPARE(ws.topScreen(), static_cast<TaaKart *>(m));
+
+    m->btAraclar->click();
+    auto *tools = qobject_cast<TfToolsMenu *>(ws.topScreen());
+    QVERIFY(tools);
+    QCOMPARE(tools->caption(), u"Araçlar Menüsü"_s);
+    QCOMPARE(tools->hdrLbl->text(), u"Araçlar"_s);
+    QCOMPARE(tools->btExcel->text(), u"Excel'den aktarım"_s);
+    tools->btClose->click();
+
+    m->btAyarlar->click();
+    auto *settings = qobject_cast<TfSettingsMenu *>(ws.topScreen());
+    QVERIFY(settings);
+    QCOMPARE(settings->hdrLbl->text(), u"Program Ayarları"_s);
+    settings->btYedek->click();
+    settings->btParaBirim->click();
+    QCOMPARE(ws.topScreen(), settings);
+    settings->btTanim->click();
+    QVERIFY(qobject_cast<TfDbInfo *>(ws.topScreen()));
+    QCOMPARE(ws.hdrLbl->text(), u"Ana Menü / Ayarlar Menüsü / Tanım Bilgileri Değiştir"_s);
+    QVERIFY(rec.errors.isEmpty());
+}
+
+void TestMainMenu::cashPanelIsASnapshot()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    DMdb().execute(u"update kaskart set bakiye=1234.5 where kaskod='USD'"_s);
+    DMdb().execute(u"update kaskart set bakiye=-3 where kaskod='ALT'"_s);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    ws.btYerel->click();
+    TfMainMenu *m = ws.mainMenu();
+    QVERIFY(m);
+    auto cell = [m](int row, int col) { return m->kasaModel->index(row, col).data().toString(); };
+    QCOMPARE(cell(1, 0), u"USD"_s);
+    QCOMPARE(cell(1, 1), u"1.234,50"_s);
+    QCOMPARE(cell(1, 2), u"USD"_s);
+    QCOMPARE(cell(3, 1), u"-3,00"_s);
+    QCOMPARE(cell(0, 1), QString()); // zero shows empty
+    QCOMPARE(m->kasaModel->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+             Qt::AlignRight);
+
+    // A later change does not reach the panel until a new main menu is made.
+    DMdb().execute(u"update kaskart set bakiye=10 where kaskod='USD'"_s);
+    QCOMPARE(cell(1, 1), u"1.234,50"_s);
+    m->btClose->click();
+    ws.btYerel->click();
+    QVERIFY(ws.mainMenu());
+    QCOMPARE(ws.mainMenu()->kasaModel->index(1, 1).data().toString(), u"10,00"_s);
+}
+
+void TestMainMenu::exitClosesTheWindow()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    ws.show();
+    ws.btYerel->click();
+    QPointer<TfMainMenu> m = ws.mainMenu();
+    QVERIFY(m);
+    m->btRaporlar->click();
+    m->btCikis->click();
+    QVERIFY(!ws.isVisible());
+    QVERIFY(ws.frmlist().isEmpty());
+    QVERIFY(!ws.mainMenu());
+    QTRY_VERIFY(m.isNull());
+}
+
+QTEST_MAIN(TestMainMenu)
+#include "tst_mainmenu.moc"
