@@ -4,6 +4,7 @@
 #include "shell/IpAddressEdit.h"
 #include "shell/TaaKart.h"
 #include "shell/TfWorkspace.h"
+#include "shell/UiMessageService.h"
 
 #include <QAction>
 #include <QLabel>
@@ -58,6 +59,7 @@ private slots:
     void stackBreadcrumbAndKeys();
     void enterMovesLikeTab();
     void guardShowsTheDatabaseMessage();
+    void statusLineAndLogWindow();
     void addressFieldStoredForm_data();
     void addressFieldStoredForm();
 };
@@ -173,6 +175,32 @@ void TestStack::guardShowsTheDatabaseMessage()
     QVERIFY(!guarded([] { throw DbError(u"bağlantı koptu"_s, -902); }));
     QVERIFY(!guarded([] { throw ConversionError(u"tarih hatalı"_s); }));
     QCOMPARE(rec.errors, (QStringList{u"bağlantı koptu"_s, u"tarih hatalı"_s}));
+}
+
+void TestStack::statusLineAndLogWindow()
+{
+    TempHome home;
+    UiMessageService ui;
+    IMessageService *previous = setMessageService(&ui);
+    {
+        TfWorkspace ws(&ui);
+        QVERIFY(activate(&ws));
+        ShowStatus(u"Para Birim Kartları"_s);
+        QCOMPARE(ws.statusPanel1->text(), u"Para Birim Kartları"_s);
+        QVERIFY(ui.timer1().isActive());
+
+        QVERIFY(!ui.logWindow());
+        QTest::keyClick(&ws, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(ui.logWindow());
+        QPointer<TfLogWindow> log = ui.logWindow();
+        WriteLog(u"select * from pb"_s);
+        QVERIFY(log->txtDebug()->toPlainText().endsWith(u"] select * from pb"_s));
+
+        // Closing the main window closes the log window first.
+        ws.close();
+        QTRY_VERIFY(log.isNull());
+    }
+    setMessageService(previous);
 }
 
 void TestStack::addressFieldStoredForm_data()

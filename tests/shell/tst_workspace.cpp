@@ -50,6 +50,8 @@ class TestWorkspace : public QObject
 
 private slots:
     void startsOnTheChoice();
+    void databasePathRule_data();
+    void databasePathRule();
     void placeholderAddressesSendNothing_data();
     void placeholderAddressesSendNothing();
     void localNoCreatesNothing();
@@ -81,6 +83,35 @@ void TestWorkspace::startsOnTheChoice()
     QCOMPARE(ws.hdrLbl->text(), u"Ana Menü"_s);
     QCOMPARE(DM().DbType, 0);
     QVERIFY(DM().gServerIP.isEmpty() && DM().YPB.isEmpty());
+}
+
+void TestWorkspace::databasePathRule_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("port");     // veza.ini [Database] ServerPort
+    QTest::addColumn<QString>("expected"); // "<home>" stands for the program folder
+    QTest::newRow("this computer") << QString() << QString() << u"<home>Data/VEZAMOBIL.GDB"_s;
+    QTest::newRow("another computer")
+        << u"10.0.0.5"_s << QString() << u"10.0.0.5:D:\\Korent\\Veza\\Data\\VEZAMOBIL.GDB"_s;
+    QTest::newRow("private port") << u"127.0.0.1"_s << u"3055"_s
+                                  << u"127.0.0.1/3055:D:\\Korent\\Veza\\Data\\VEZAMOBIL.GDB"_s;
+}
+
+void TestWorkspace::databasePathRule()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, port);
+    QFETCH(QString, expected);
+    TempHome home;
+    if (!port.isEmpty())
+        writeIni(u"Database/ServerPort"_s, port);
+    DM().gServerIP = server;
+    TfWorkspace ws;
+    ws.SelectBackEnd(0);
+    expected.replace(u"<home>"_s, home.folder());
+    QCOMPARE(DMdb().databaseName(), expected);
+    QCOMPARE(DM().DbType, 0);
+    QVERIFY(!DMdb().isConnected());
 }
 
 void TestWorkspace::placeholderAddressesSendNothing_data()
