@@ -1,0 +1,130 @@
+#include "tools/ReportRenderer.h"
+
+#include "data/Messages.h"
+#include "tools/Report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The paper in the device coordinates of a paged device whose painter starts at the top-left of
+// the area inside the margins.
+QRectF paperOnPagedDevice(const QPageLayout &layout, int resolution)
+{
+    const QRect full = layout.fullRectPixels(resolution);
+    const QRect paint = layout.paintRectPixels(resolution);
+    return QRectF(-paint.left(), -paint.top(), full.width(), full.height());
+}
+
+bool paintAll(const Report &report, QPagedPaintDevice &device, int resolution)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QRectF paper = paperOnPagedDevice(device.pageLayout(), resolution);
+    for (int i = 0; i < report.pageCount(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        ReportRenderer::paintPaper(painter, report, i, paper);
+    }
+    return painter.end();
+}
+
+} // namespace
+
+void ReportRenderer::paintPaper(QPainter &painter, const Report &report, int index, const QRectF &paper)
+{
+    const QRectF units = report.paperRect();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(paper.topLeft());
+    painter.scale(paper.width() / units.width(), paper.height() / units.height());
+    painter.setClipRect(units);
+    report.paintPage(painter, index);
+    painter.restore();
+}
+
+bool ReportRenderer::print(const Report &report, QPrinter &printer)
+{
+    printer.setFullPage(false);
+    printer.setPageLayout(report.pageLayout());
+    if (paintAll(report, printer, printer.resolution()))
+        return true;
+    ShowError(u"Rapor yazıcıya gönderilemedi. Yazıcının hazır olduğunu kontrol ediniz."_s);
+    return false;
+}
+
+bool ReportRenderer::printWithDialog(const Report &report, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.pageLayout());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(u"Yazdır"_s);
+    dialog.setMinMax(1, qMax(1, report.pageCount()));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return print(report, printer);
+}
+
+void ReportRenderer::previewWithDialog(const Report &report, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(report.pageLayout());
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(u"Baskı Önizleme"_s);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&report](QPrinter *p) { print(report, *p); });
+    dialog.exec();
+}
+
+bool ReportRenderer::writePdf(const Report &report, const QString &path, QString *error)
+{
+    {
+        QPdfWriter writer(path);
+        writer.setCreator(u"VEZA"_s);
+        writer.setResolution(600);
+        writer.setPageLayout(report.pageLayout());
+        if (paintAll(report, writer, writer.resolution()))
+            return true;
+    }
+    if (error)
+        *error = u"PDF dosyası yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path));
+    return false;
+}
+
+QImage ReportRenderer::pageImage(const Report &report, int index, int dpi)
+{
+    const QRectF paperMm = report.pageLayout().fullRect(QPageLayout::Millimeter);
+    const QSize size(int(std::lround(paperMm.width() / 25.4 * dpi)),
+                     int(std::lround(paperMm.height() / 25.4 * dpi)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&image);
+    paintPaper(painter, report, index, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+bool ReportRenderer::writeImage(const Report &report, int index, const QString &path, int dpi, QString *error)
+{
+    QImageWriter writer(path);
+    writer.setQuality(90);
+    if (writer.write(pageImage(report, index, dpi)))
+        return true;
+    if (error)
+        *error = u"Resim dosyası yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path));
+    return false;
+}

@@ -1,0 +1,506 @@
+#include "tools/TfExcelImport.h"
+
+#include "accounts/GridFooter.h"
+#include "data/K.h"
+#include "data/Messages.h"
+#include "ledger/TOdmCariIslem.h"
+#include "ledger/TOdmCariKartlar.h"
+#include "posting/IslemKodlari.h"
+#include "posting/IslemlerCRUD.h"
+#include "posting/WriteUnit.h"
+#include "shell/EnterAsTab.h"
+#include "shell/Guard.h"
+#include "shell/ResultSetModel.h"
+#include "tools/OptionalDateEdit.h"
+#include "tools/SpreadsheetReader.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Field { fID, fKOD, fAD, fACK, fTUTAR };
+
+const QStringList kLetters{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s};
+
+// The work list keeps texts at the lengths of its columns.
+constexpr int kKodLength = 20;
+constexpr int kTextLength = 128;
+
+QComboBox *letterChoice(const QString &name, const QString &preset, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(kLetters);
+    c->setCurrentText(preset);
+    return c;
+}
+
+// Rounds an exact decimal text ("-12.345", "0.30000000000000004") to whole cents, half away from zero.
+std::optional<Money> centsOfDecimal(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool negative = false;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        negative = t.startsWith(u'-');
+        t.remove(0, 1);
+    }
+    const qsizetype point = t.indexOf(u'.');
+    QString whole = point < 0 ? t : t.left(point);
+    QString frac = point < 0 ? QString() : t.mid(point + 1);
+    if (whole.isEmpty())
+        whole = u"0"_s;
+    for (const QChar c : whole + frac) {
+        if (!c.isDigit() || c.unicode() > u'9')
+            return std::nullopt;
+    }
+    const bool roundUp = frac.size() > 2 && frac.at(2) >= u'5';
+    frac = frac.left(2).leftJustified(2, u'0');
+    std::optional<Money> value = Money::parseSql(whole + u'.' + frac);
+    if (!value)
+        return std::nullopt;
+    if (roundUp)
+        *value += Money::fromUnits(100);
+    return negative ? -*value : *value;
+}
+
+QString footerMoney(Money sum)
+{
+    const QString text = aPara(sum);
+    return text.isEmpty() ? u"0"_s + displayLocale().decimalPoint() + u"00"_s : text;
+}
+
+} // namespace
+
+int TfExcelImport::columnNumber(const QString &letter)
+{
+    return int(kLetters.indexOf(letter.trimmed().toUpper())) + 1;
+}
+
+QString TfExcelImport::columnLetters(int column)
+{
+    QString s;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        s.prepend(QChar(u'A' + (c - 1) % 26));
+    return s;
+}
+
+std::optional<Money> TfExcelImport::amountOf(const SheetCell &cell)
+{
+    switch (cell.type) {
+    case CellType::Empty:
+        return Money();
+    case CellType::Number:
+        return centsOfDecimal(cell.decimal);
+    case CellType::Text: {
+        const QString t = cell.text.trimmed();
+        if (t.isEmpty())
+            return Money();
+        // The user's own form first ("1.234,56" in Turkish), then the plain form with a point.
+        if (const auto m = Money::parseLocale(t, displayLocale()))
+            return centsOfDecimal(m->toSql());
+        return centsOfDecimal(t);
+    }
+    default:
+        // A date, a truth value or an error is no amount, whatever number stands behind it.
+        return std::nullopt;
+    }
+}
+
+TfExcelImport::TfExcelImport(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"fExcelImport"_s);
+    setWindowTitle(u"Excel'den Aktarım"_s);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+
+    m_qTmp.addField(u"ID"_s, FieldType::Integer, true);
+    m_qTmp.addField(u"KOD"_s, FieldType::Text, true);
+    m_qTmp.addField(u"AD"_s, FieldType::Text, true);
+    m_qTmp.addField(u"ACK"_s, FieldType::Text);
+    m_qTmp.addField(u"TUTAR"_s, FieldType::Money, true);
+    m_qTmp.setOpen(true);
+
+    // File, type and time.
+    JvFilenameEdit1 = new QLineEdit(this);
+    JvFilenameEdit1->setObjectName(u"JvFilenameEdit1"_s);
+    btBrowse = new QToolButton(this);
+    btBrowse->setObjectName(u"btBrowse"_s);
+    btBrowse->setText(u"…"_s);
+    btBrowse->setToolTip(u"Dosya seç"_s);
+    btBrowse->setAccessibleName(u"Dosya seç"_s);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(JvFilenameEdit1, 1);
+    fileRow->addWidget(btBrowse);
+
+    edIslemTuru = new QComboBox(this);
+    edIslemTuru->setObjectName(u"edIslemTuru"_s);
+    edIslemTuru->addItems({u"Borçlandır"_s, u"Alacaklandır"_s});
+    edIslemTuru->setCurrentIndex(0);
+
+    edTarih = new OptionalDateEdit(this);
+    edTarih->setObjectName(u"edTarih"_s);
+    edTarih->setAccessibleName(u"İşlem tarihi"_s);
+    edSaat = new QTimeEdit(QTime(0, 0, 0), this);
+    edSaat->setObjectName(u"edSaat"_s);
+    edSaat->setDisplayFormat(u"HH:mm:ss"_s);
+    edSaat->setAccessibleName(u"İşlem saati"_s);
+    auto *timeRow = new QHBoxLayout;
+    timeRow->addWidget(edTarih);
+    timeRow->addWidget(edSaat);
+    timeRow->addStretch();
+
+    auto *top = new QFormLayout;
+    auto *lblFile = new QLabel(u"&Excel Dosyası"_s, this);
+    lblFile->setBuddy(JvFilenameEdit1);
+    auto *lblTuru = new QLabel(u"İşlem &Türü :"_s, this);
+    lblTuru->setBuddy(edIslemTuru);
+    auto *lblZaman = new QLabel(u"İşlem &Zamanı :"_s, this);
+    lblZaman->setBuddy(edTarih);
+    top->addRow(lblFile, fileRow);
+    top->addRow(lblTuru, edIslemTuru);
+    top->addRow(lblZaman, timeRow);
+
+    // Columns and start row.
+    auto *columns = new QGroupBox(u"Aktarılacak bilgilerin bulunduğu sütunlar"_s, this);
+    auto *grid2 = new QGridLayout(columns);
+    auto columnRow = [&](int row, const QString &caption, QComboBox *choice, QLabel *&label,
+                         const QString &name) {
+        auto *cap = new QLabel(caption, columns);
+        cap->setBuddy(choice);
+        label = new QLabel(noColumnName(), columns);
+        label->setObjectName(name);
+        label->setMinimumWidth(160);
+        grid2->addWidget(cap, row, 0);
+        grid2->addWidget(choice, row, 1);
+        grid2->addWidget(label, row, 2);
+    };
+    edKodCol = letterChoice(u"edKodCol"_s, u"A"_s, columns);
+    edAdCol = letterChoice(u"edAdCol"_s, u"B"_s, columns);
+    edAckCol = letterChoice(u"edAckCol"_s, u"C"_s, columns);
+    edTutarCol = letterChoice(u"edTutarCol"_s, u"D"_s, columns);
+    columnRow(0, u"Hesap &Kodu :"_s, edKodCol, lblKod, u"lblKod"_s);
+    columnRow(1, u"Hesap A&dı :"_s, edAdCol, lblAd, u"lblAd"_s);
+    columnRow(2, u"Açıkla&ma :"_s, edAckCol, lblAck, u"lblAck"_s);
+    columnRow(3, u"T&utar :"_s, edTutarCol, lblTutar, u"lblTutar"_s);
+    edStartLine = new QComboBox(columns);
+    edStartLine->setObjectName(u"edStartLine"_s);
+    edStartLine->addItems({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s});
+    edStartLine->setCurrentText(u"3"_s);
+    auto *lblStart = new QLabel(u"&Başlangıç Satırı :"_s, columns);
+    lblStart->setBuddy(edStartLine);
+    grid2->addWidget(lblStart, 4, 0);
+    grid2->addWidget(edStartLine, 4, 1);
+    grid2->setColumnStretch(2, 1);
+
+    Button1 = new QPushButton(u"Analiz"_s, this);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(u"Aktar"_s, this);
+    Button2->setObjectName(u"Button2"_s);
+    Button2->setAutoDefault(false);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch();
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(columns, 1);
+    middle->addLayout(buttons);
+
+    pbAktar = new QProgressBar(this);
+    pbAktar->setObjectName(u"pbAktar"_s);
+    pbAktar->setFormat(u"%v / %m"_s);
+    pbAktar->setVisible(false);
+
+    // The work list.
+    grid = new QTableView(this);
+    grid->setObjectName(u"cxGrid1"_s);
+    grid->setAccessibleName(u"Aktarılacak satırlar"_s);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->verticalHeader()->setVisible(false);
+    m_model = new ResultSetModel(this);
+    m_model->setColumns({{u"ID"_s, u"SIRA"_s},
+                         {u"KOD"_s, u"HESAP KODU"_s},
+                         {u"AD"_s, u"HESAP ADI"_s},
+                         {u"ACK"_s, u"AÇIKLAMA"_s},
+                         {u"TUTAR"_s, u"TUTAR"_s}});
+    m_model->setResultSet(&m_qTmp);
+    grid->setModel(m_model);
+    grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    footer = new GridFooter(grid, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(middle);
+    layout->addWidget(pbAktar);
+    layout->addWidget(grid, 1);
+    layout->addWidget(footer);
+
+    connect(btBrowse, &QToolButton::clicked, this, &TfExcelImport::browse);
+    connect(Button1, &QPushButton::clicked, this, &TfExcelImport::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TfExcelImport::Button2Click);
+
+    new EnterAsTab(this);
+    updateFooter();
+    resize(820, 640);
+}
+
+TfExcelImport::~TfExcelImport() = default;
+
+void TfExcelImport::open(QWidget *parent)
+{
+    TfExcelImport window(parent);
+    window.exec();
+}
+
+int TfExcelImport::islemKodu() const
+{
+    switch (edIslemTuru->currentIndex()) {
+    case 0:
+        return IslemKodu::Borclandir;
+    case 1:
+        return IslemKodu::Alacaklandir;
+    default:
+        return 0;
+    }
+}
+
+void TfExcelImport::browse()
+{
+    const QString start = SpreadsheetReader::stripQuotes(JvFilenameEdit1->text());
+    const QString file =
+        QFileDialog::getOpenFileName(this, u"Excel Dosyası"_s, QFileInfo(start).absolutePath(),
+                                     u"All files (*.*);;Excel (*.xls *.xlsx)"_s);
+    if (!file.isEmpty())
+        JvFilenameEdit1->setText(QDir::toNativeSeparators(file));
+}
+
+void TfExcelImport::clearWorkList()
+{
+    m_qTmp.clearRows();
+    m_model->reload();
+    updateFooter();
+}
+
+void TfExcelImport::updateFooter()
+{
+    Money sum;
+    for (int r = 0; r < m_qTmp.rowCount(); ++r)
+        sum += m_qTmp.money(r, fTUTAR);
+    footer->setText(0, QString::number(m_qTmp.rowCount()), Qt::AlignRight);
+    footer->setText(4, footerMoney(sum), Qt::AlignRight);
+}
+
+void TfExcelImport::Button1Click()
+{
+    if (m_busy)
+        return;
+    if (JvFilenameEdit1->text().trimmed().isEmpty()) {
+        ShowError(u"Dosya seçilmelidir."_s);
+        return;
+    }
+    // A failed analysis leaves nothing that "Aktar" could transfer.
+    auto failed = [this](const QString &message) {
+        clearWorkList();
+        Button2->setEnabled(false);
+        ShowError(message);
+    };
+
+    QString error;
+    std::unique_ptr<SpreadsheetReader> sheet;
+    {
+        WaitCursor wait;
+        sheet = SpreadsheetReader::openFile(JvFilenameEdit1->text(), &error);
+    }
+    if (!sheet) {
+        failed(error);
+        return;
+    }
+
+    // The sheet's own range decides where reading ends: its last row, also when its first
+    // rows are empty and the range therefore starts lower.
+    const int lastRow = sheet->usedRange().lastRow;
+
+    clearWorkList();
+    const int kodCol = columnNumber(edKodCol->currentText());
+    const int adCol = columnNumber(edAdCol->currentText());
+    const int ackCol = columnNumber(edAckCol->currentText());
+    const int tutarCol = columnNumber(edTutarCol->currentText());
+    const int startRow = edStartLine->currentText().toInt();
+
+    // The headings stand in the row above the first data row; with start row 1 there is none.
+    if (startRow > 1) {
+        lblKod->setText(sheet->text(startRow - 1, kodCol));
+        lblAd->setText(sheet->text(startRow - 1, adCol));
+        lblAck->setText(sheet->text(startRow - 1, ackCol));
+        lblTutar->setText(sheet->text(startRow - 1, tutarCol));
+    } else {
+        for (QLabel *l : {lblKod, lblAd, lblAck, lblTutar})
+            l->setText(noColumnName());
+    }
+
+    int errors = 0;
+    QString cellError;
+    const bool ok = guarded([&] {
+        WaitCursor wait;
+        TOdmCariKartlar kart;
+        for (int row = startRow; row <= lastRow; ++row) {
+            const QString kod = sheet->text(row, kodCol).trimmed();
+            if (kod.isEmpty())
+                continue;
+            const SheetCell amountCell = sheet->cell(row, tutarCol);
+            const std::optional<Money> tutar = amountOf(amountCell);
+            if (!tutar) {
+                const QString shown =
+                    amountCell.text.size() > 40 ? amountCell.text.left(40) + u'…' : amountCell.text;
+                cellError = u"%1%2 hücresindeki tutar bir sayı değil: \"%3\"\r\nDosya: %4"_s.arg(
+                    columnLetters(tutarCol), QString::number(row), shown,
+                    QDir::toNativeSeparators(sheet->fileName()));
+                return false;
+            }
+            QString ad;
+            if (kart.GetByKod(kod)) {
+                ad = kart.Adi();
+            } else {
+                ++errors;
+                ad = notFoundName();
+            }
+            const int r = m_qTmp.appendRow();
+            m_qTmp.setInteger(r, fID, row - startRow + 1);
+            m_qTmp.setText(r, fKOD, kod.left(kKodLength));
+            m_qTmp.setText(r, fAD, ad.left(kTextLength));
+            m_qTmp.setText(r, fACK, sheet->text(row, ackCol).left(kTextLength));
+            m_qTmp.setMoney(r, fTUTAR, *tutar);
+        }
+        return true;
+    });
+    if (!ok) {
+        if (cellError.isEmpty()) {
+            clearWorkList();
+            Button2->setEnabled(false);
+        } else {
+            failed(cellError);
+        }
+        return;
+    }
+    m_model->reload();
+    updateFooter();
+    Button2->setEnabled(errors == 0);
+}
+
+void TfExcelImport::Button2Click()
+{
+    if (m_busy)
+        return;
+    const std::optional<QDate> date = edTarih->value();
+    if (!date) {
+        ShowError(u"Tarih girilmelidir."_s);
+        edTarih->setFocus();
+        return;
+    }
+    const int code = islemKodu();
+    if (code == 0) {
+        ShowError(u"İşlem kodu tanımsız"_s);
+        return;
+    }
+    if (!transfer(code, *date, edSaat->time()))
+        return;
+    ShowInfo(u"Excel Aktarım tamamlandı"_s);
+    accept();
+}
+
+bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
+{
+    const int rows = m_qTmp.rowCount();
+    setBusy(true);
+    pbAktar->setRange(0, qMax(1, rows));
+    pbAktar->setValue(0);
+    pbAktar->setVisible(rows > 0);
+
+    const QTime at(time.hour(), time.minute(), time.second());
+    const QString zaman = K::TarihSaatSql(date, at);
+    const bool ok = guarded([&] {
+        return runUnit([&] {
+            TOdmCariIslem islem;
+            for (int r = 0; r < rows; ++r) {
+                const QString kod = m_qTmp.text(r, fKOD);
+                const QString ack = m_qTmp.text(r, fACK);
+                const Money tutar = m_qTmp.money(r, fTUTAR);
+                const qint64 id = islem.KayitEkle(code, 0, kod, ack, QString(), QString(), date, at, tutar);
+                requireStep(
+                    id > 0,
+                    u"%1 sıradaki işlem kaydedilemedi; aktarım yapılmadı."_s.arg(m_qTmp.integer(r, fID)),
+                    islem.lastErrorShown());
+                PostingArgs a;
+                a.AId = id;
+                a.IKod = code;
+                a.zaman = zaman;
+                a.ATutar = tutar;
+                a.ASonuc = Money();
+                a.ACarKod = kod;
+                a.ACarAd = m_qTmp.text(r, fAD);
+                a.AAck = ack;
+                a.edKhk = QString();
+                a.edKht = 0;
+                CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
+                pbAktar->setValue(r + 1);
+                // Keeps the window painted and the progress moving; the buttons are off meanwhile.
+                QCoreApplication::processEvents();
+            }
+        });
+    });
+    setBusy(false);
+    pbAktar->setVisible(false);
+    return ok;
+}
+
+void TfExcelImport::setBusy(bool busy)
+{
+    m_busy = busy;
+    Button1->setEnabled(!busy);
+    if (busy)
+        m_aktarWasEnabled = Button2->isEnabled();
+    Button2->setEnabled(busy ? false : m_aktarWasEnabled);
+    btBrowse->setEnabled(!busy);
+}
+
+void TfExcelImport::done(int result)
+{
+    // The window stays while a transfer runs; it ends with the transfer.
+    if (m_busy)
+        return;
+    QDialog::done(result);
+}
+
+void TfExcelImport::closeEvent(QCloseEvent *event)
+{
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,141 @@
+#include "tools/TfRapKasaDefteri.h"
+
+#include "data/Messages.h"
+#include "tools/KasaDefteriReport.h"
+#include "tools/OptionalDateEdit.h"
+#include "tools/ReportPreview.h"
+#include "tools/ReportRenderer.h"
+#include "tools/TfKasaRaporAK.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+QString TfRapKasaDefteri::nothingToPrintText()
+{
+    return u"Yazdırılacak sayfa yok. Önce \"Görüntüle\" ile raporu hazırlayınız."_s;
+}
+
+TfRapKasaDefteri::TfRapKasaDefteri(QWidget *parent) : TaaKart(parent)
+{
+    setObjectName(u"fRapKasaDefteri"_s);
+    setCaption(u"Kasa Defteri"_s);
+    hdrLbl->setText(QString());
+
+    btView = new QPushButton(u"Görüntüle"_s, hdrPnl);
+    btView->setObjectName(u"btView"_s);
+    btView->setMinimumSize(110, 58);
+    btPrint = new QPushButton(u"Yazdır"_s, hdrPnl);
+    btPrint->setObjectName(u"btPrint"_s);
+    btPrint->setMinimumSize(110, 58);
+    addHeaderWidget(btView, HeaderSide::Left);
+    addHeaderWidget(btPrint, HeaderSide::Left);
+
+    pcMain = new QTabWidget(body());
+    pcMain->setObjectName(u"pcMain"_s);
+
+    // The design page: the (empty) list of designs, and the preview.
+    tsTasarim = new QWidget;
+    tsTasarim->setObjectName(u"tsTasarim"_s);
+    grdTasarim = new QTableWidget(0, 1, tsTasarim);
+    grdTasarim->setObjectName(u"grdTasarim"_s);
+    grdTasarim->setHorizontalHeaderLabels({u"RAPOR TASARIMINI SEÇİN"_s});
+    grdTasarim->horizontalHeader()->setStretchLastSection(true);
+    grdTasarim->verticalHeader()->setVisible(false);
+    grdTasarim->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdTasarim->setAccessibleName(u"Rapor tasarımları"_s);
+    grdTasarim->setMaximumWidth(280);
+    auto *lblKosul1 = new QLabel(u"Arama koşullarını seçin"_s, tsTasarim);
+    lblKosul1->setObjectName(u"lblKosul1"_s);
+    frxPreview = new ReportPreview(tsTasarim);
+    auto *left = new QVBoxLayout;
+    left->addWidget(grdTasarim, 1);
+    left->addWidget(lblKosul1);
+    auto *design = new QHBoxLayout(tsTasarim);
+    design->addLayout(left);
+    design->addWidget(frxPreview, 1);
+
+    // The conditions page.
+    tsKosullar = new QWidget;
+    tsKosullar->setObjectName(u"tsKosullar"_s);
+    auto *lblKosul2 = new QLabel(u"Arama koşullarını seçin"_s, tsKosullar);
+    lblKosul2->setObjectName(u"lblKosul2"_s);
+    cbKasaKodu = new QComboBox(tsKosullar);
+    cbKasaKodu->setObjectName(u"cbKasaKodu"_s);
+    edTarih1 = new OptionalDateEdit(tsKosullar);
+    edTarih1->setObjectName(u"edTarih1"_s);
+    edTarih1->setAccessibleName(u"Başlangıç tarihi"_s);
+    edTarih2 = new OptionalDateEdit(tsKosullar);
+    edTarih2->setObjectName(u"edTarih2"_s);
+    edTarih2->setAccessibleName(u"Bitiş tarihi"_s);
+    btDahaFazla = new QPushButton(u"Daha Fazla Arama Koşulu"_s, tsKosullar);
+    btDahaFazla->setObjectName(u"btDahaFazla"_s);
+    auto *lblKasa = new QLabel(u"&Kasa Kodu :"_s, tsKosullar);
+    lblKasa->setBuddy(cbKasaKodu);
+    auto *lblTarih = new QLabel(u"&Tarih Aralığı :"_s, tsKosullar);
+    lblTarih->setBuddy(edTarih1);
+    auto *conditions = new QGridLayout(tsKosullar);
+    conditions->addWidget(lblKosul2, 0, 0, 1, 3);
+    conditions->addWidget(lblKasa, 1, 0);
+    conditions->addWidget(cbKasaKodu, 1, 1, 1, 2);
+    conditions->addWidget(lblTarih, 2, 0);
+    conditions->addWidget(edTarih1, 2, 1);
+    conditions->addWidget(edTarih2, 2, 2);
+    conditions->addWidget(btDahaFazla, 3, 1, 1, 2);
+    conditions->setRowStretch(4, 1);
+    conditions->setColumnStretch(3, 1);
+
+    pcMain->addTab(tsTasarim, u"Rapor Tasarımı"_s);
+    pcMain->addTab(tsKosullar, u"Arama koşulları"_s);
+    pcMain->setCurrentIndex(0);
+
+    auto *layout = new QVBoxLayout(body());
+    layout->addWidget(pcMain);
+
+    connect(btView, &QPushButton::clicked, this, &TfRapKasaDefteri::btViewClick);
+    connect(btPrint, &QPushButton::clicked, this, &TfRapKasaDefteri::btPrintClick);
+    connect(btDahaFazla, &QPushButton::clicked, this, &TfRapKasaDefteri::btDahaFazlaClick);
+}
+
+TfRapKasaDefteri::~TfRapKasaDefteri() = default;
+
+void TfRapKasaDefteri::btViewClick()
+{
+    m_report = std::make_shared<KasaDefteriReport>(QDateTime::currentDateTime());
+    frxPreview->setReport(m_report);
+    pcMain->setCurrentWidget(tsTasarim);
+}
+
+void TfRapKasaDefteri::btPrintClick()
+{
+    if (!m_report) {
+        ShowError(nothingToPrintText());
+        return;
+    }
+    ReportRenderer::printWithDialog(*m_report, this);
+}
+
+bool TfRapKasaDefteri::printTo(QPrinter &printer)
+{
+    if (!m_report) {
+        ShowError(nothingToPrintText());
+        return false;
+    }
+    return ReportRenderer::print(*m_report, printer);
+}
+
+void TfRapKasaDefteri::btDahaFazlaClick()
+{
+    TfKasaRaporAK dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        edTarih1->setValue(dialog.edTarih->value());
+}

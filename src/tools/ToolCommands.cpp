@@ -1,0 +1,20 @@
+#include "tools/ToolCommands.h"
+
+#include "accounts/TfRaporlar.h"
+#include "accounts/TfToolsMenu.h"
+#include "shell/MenuCommands.h"
+#include "shell/TfWorkspace.h"
+#include "tools/TfExcelImport.h"
+#include "tools/TfRapKasaDefteri.h"
+
+using namespace Qt::StringLiterals;
+
+void registerToolCommands()
+{
+    MenuCommands::set(TfToolsMenu::commandKey(u"btExcel"_s), [](TaaKart *menu) {
+        QWidget *owner = TfWorkspace::instance() ? static_cast<QWidget *>(TfWorkspace::instance()) : menu;
+        TfExcelImport::open(owner);
+    });
+    MenuCommands::set(TfRaporlar::commandKey(u"btKasaDefteri"_s),
+                      [](TaaKart *) { dockScreen(new TfRapKasaDefteri); });
+}

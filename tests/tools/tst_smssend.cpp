@@ -1,0 +1,235 @@
+#include "MessageRecorder.h"
+#include "PhoneEmulator.h"
+#include "data/DM.h"
+#include "shell/IpAddressEdit.h"
+#include "tools/TfSmsSend.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A program folder of its own (veza.ini lives there) for the test's lifetime.
+class TempHome
+{
+public:
+    TempHome()
+    {
+        m_old = qgetenv("VEZA_HOME");
+        qputenv("VEZA_HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~TempHome() { qputenv("VEZA_HOME", m_old); }
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+void setSmsPort(quint16 port)
+{
+    QSettings s(settingsPath(), QSettings::IniFormat);
+    s.setValue(u"Phone/SmsPort"_s, port);
+    s.sync();
+}
+
+QString repeat(const QString &piece, int times)
+{
+    QString s;
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+QStringList memoLines(const TfSmsSend &w)
+{
+    return w.cxMemo1->toPlainText().split(u'\n');
+}
+
+} // namespace
+
+class TestSmsSend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wrap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("lengths"); // characters per segment
+
+        QTest::newRow("short") << u"Sayın müşterimiz, bakiyeniz 12,50 TL."_s << QList<int>{37};
+        QTest::newRow("exactly 60 bytes") << repeat(u"a"_s, 60) << QList<int>{60};
+        QTest::newRow("empty") << QString() << QList<int>{0};
+        // A blank at 55, none from 56 to 60: the first line ends with that blank.
+        QTest::newRow("blank at 55") << repeat(u"b"_s, 54) + u' ' + repeat(u"c"_s, 45) << QList<int>{55, 45};
+        QTest::newRow("blank at 60") << repeat(u"b"_s, 59) + u' ' + repeat(u"c"_s, 10) << QList<int>{60, 10};
+        QTest::newRow("blank too far back")
+            << repeat(u"b"_s, 49) + u' ' + repeat(u"c"_s, 20) << QList<int>{60, 10};
+        QTest::newRow("70 without blanks") << repeat(u"x"_s, 70) << QList<int>{60, 10};
+        QTest::newRow("130 without blanks") << repeat(u"x"_s, 130) << QList<int>{60, 60, 10};
+        QTest::newRow("120 without blanks") << repeat(u"x"_s, 120) << QList<int>{60, 60};
+        // Two bytes per letter: 30 letters fill 60 bytes.
+        QTest::newRow("turkish letters") << repeat(u"ş"_s, 40) << QList<int>{30, 10};
+        QTest::newRow("mixed") << repeat(u"a"_s, 50) + repeat(u"ğ"_s, 20) << QList<int>{55, 15};
+        QTest::newRow("turkish with blank")
+            << repeat(u"ü"_s, 25) + u' ' + repeat(u"i"_s, 40) << QList<int>{26, 40};
+    }
+    void wrap()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, lengths);
+        const QStringList segments = TfSmsSend::wrapSegments(text);
+        QList<int> got;
+        for (const QString &s : segments) {
+            got << int(s.size());
+            QVERIFY2(s.toUtf8().size() <= 60, qPrintable(s));
+        }
+        QCOMPARE(got, lengths);
+        QCOMPARE(segments.join(QString()), text);
+    }
+
+    void count_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("abc") << u"abc"_s << 3;
+        QTest::newRow("five and one turkish") << u"abcdeş"_s << 12;
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("only turkish") << u"ğüşiöçİ"_s << 13 + 5;
+    }
+    void count()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QCOMPARE(TfSmsSend::characterCount(text), count);
+    }
+
+    // setMsg shows one segment per line and counts the joined text; editing recounts at once.
+    void memoAndCount()
+    {
+        TempHome home;
+        QVERIFY(home.isValid());
+        MessageRecorder rec;
+        TfSmsSend w;
+        const QString text = repeat(u"b"_s, 54) + u' ' + repeat(u"c"_s, 45);
+        w.setMsg(text);
+        QCOMPARE(memoLines(w), (QStringList{repeat(u"b"_s, 54) + u' ', repeat(u"c"_s, 45)}));
+        QCOMPARE(w.message(), text);
+        QCOMPARE(w.lbSay->text(), u"100 karakter"_s);
+
+        w.setMsg(u"abc"_s);
+        QCOMPARE(w.lbSay->text(), u"3 karakter"_s);
+        w.show();
+        w.cxMemo1->setFocus();
+        w.cxMemo1->moveCursor(QTextCursor::End);
+        QTest::sendKeyEvent(QTest::Click, w.cxMemo1, Qt::Key_unknown, u"ş"_s, Qt::NoModifier);
+        QCOMPARE(w.message(), u"abcş"_s);
+        QCOMPARE(w.lbSay->text(), u"10 karakter"_s);
+        // A line break typed into the memo is not part of the message.
+        QTest::keyClick(w.cxMemo1, Qt::Key_Return);
+        QTest::keyClicks(w.cxMemo1, u"de"_s);
+        QCOMPARE(w.message(), u"abcşde"_s);
+        QCOMPARE(w.lbSay->text(), u"12 karakter"_s);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // "Gönder" hands "s;" + recipient + "!!" + message to the phone; the window stays open.
+    void sendsToPhone()
+    {
+        TempHome home;
+        PhoneEmulator phone;
+        if (!phone.isReady())
+            QSKIP(qPrintable(phone.errorString()));
+        setSmsPort(phone.smsPort());
+        MessageRecorder rec;
+        TfSmsSend w;
+        w.edAck->setText(u"05321234567"_s);
+        const QString text = u"Sayın Ali Şahin, 31.12.2013 tarihi itibarıyla 1.234,50 TL borç bakiyeniz "
+                             u"bulunmaktadır. Ödemenizi bekleriz."_s;
+        w.setMsg(text);
+        QVERIFY(memoLines(w).size() > 1);
+        w.edSMSSrvIP->setAddress(*IpAddressEdit::parse(phone.host()));
+        w.show();
+        QTest::mouseClick(w.btSendSMS, Qt::LeftButton);
+        QTRY_COMPARE(phone.outbox().size(), 1);
+        QCOMPARE(phone.outbox().first().recipient, u"05321234567"_s);
+        QCOMPARE(phone.outbox().first().message, text);
+        QCOMPARE(w.requestText(), u"s;05321234567!!"_s + text);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.message(), text);
+        QVERIFY(rec.errors.isEmpty());
+        QVERIFY(rec.infos.isEmpty());
+    }
+
+    // No phone at the address: nothing is shown, nothing is logged, the window stays.
+    void noPhone()
+    {
+        TempHome home;
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 closed = probe.serverPort();
+        probe.close();
+        setSmsPort(closed);
+        MessageRecorder rec;
+        TfSmsSend w;
+        w.edAck->setText(u"0532"_s);
+        w.setMsg(u"deneme"_s);
+        w.edSMSSrvIP->setAddress(*IpAddressEdit::parse(u"127.0.0.1"_s));
+        w.show();
+        QTest::mouseClick(w.btSendSMS, Qt::LeftButton);
+        QVERIFY(w.isVisible());
+        QVERIFY(rec.errors.isEmpty());
+        QVERIFY(rec.infos.isEmpty());
+        QVERIFY(rec.log.isEmpty());
+        QCOMPARE(w.message(), u"deneme"_s);
+    }
+
+    // The address typed once is offered the next time; 192.168.1.0 until then.
+    void addressPersists()
+    {
+        TempHome home;
+        MessageRecorder rec;
+        {
+            TfSmsSend w;
+            QCOMPARE(w.edSMSSrvIP->text(), u"192.168.1.0"_s);
+            w.edSMSSrvIP->setAddress(*IpAddressEdit::parse(u"10.0.0.42"_s));
+            w.show();
+            w.close();
+        }
+        QSettings s(settingsPath(), QSettings::IniFormat);
+        QVERIFY(s.childGroups().contains(u"fSmsSend"_s));
+        TfSmsSend again;
+        QCOMPARE(again.edSMSSrvIP->text(), u"10.0.0.42"_s);
+    }
+
+    // What the list and the statement do: recipient and text in, modal, freed on close.
+    void openModal()
+    {
+        TempHome home;
+        MessageRecorder rec;
+        QString seenRecipient, seenMessage;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            auto *w = qobject_cast<TfSmsSend *>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            seenRecipient = w->edAck->text();
+            seenMessage = w->message();
+            w->close();
+        });
+        TfSmsSend::open(u"0555"_s, u"Ödeme hatırlatması"_s);
+        QCOMPARE(seenRecipient, u"0555"_s);
+        QCOMPARE(seenMessage, u"Ödeme hatırlatması"_s);
+    }
+};
+
+QTEST_MAIN(TestSmsSend)
+#include "tst_smssend.moc"
