@@ -1,0 +1,49 @@
+#include "accounts/TfBankaKart.h"
+
+#include "accounts/ActBanka.h"
+#include "ledger/TOdmBankaKartlar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+TfBankaKart::TfBankaKart(QWidget *parent)
+    : TfHesapKart(Tanim{u"Banka Hesap Kartı"_s, u"Banka Hesabı Ekle"_s, u"Banka Hesabı Değiştir"_s,
+                        u"Banka Hesabı İncele"_s, u"Banka Kodu"_s, u"Banka Adı:"_s,
+                        u"banka kart callback executed"_s, false},
+                  parent)
+{
+    addKodAdi();
+    edHsNo = new QLineEdit;
+    addRow(u"Hesap No:"_s, edHsNo, u"edHsNo"_s);
+    addPB();
+    addBakiye();
+
+    addRightButton(u"Hesap Extresi"_s, [this] { ActBanka::Extre(FId, callBack()); });
+    // Bank operations start from the bank list; here they are shown for orientation only.
+    for (const QString &caption : {u"Yatırılan"_s, u"Çekilen"_s, u"Virman"_s})
+        addRightButton(caption, nullptr);
+}
+
+std::unique_ptr<TOdmKartlar> TfBankaKart::newModel() const
+{
+    return std::make_unique<TOdmBankaKartlar>();
+}
+
+void TfBankaKart::fillOwnFields(TOdmKartlar &model)
+{
+    edHsNo->setText(static_cast<TOdmBankaKartlar &>(model).HesapNo());
+}
+
+qint64 TfBankaKart::insertCard(TOdmKartlar &model)
+{
+    return static_cast<TOdmBankaKartlar &>(model).KayitEkle(edKod->text(), edAdi->text(), edPB->currentText(),
+                                                            edHsNo->text());
+}
+
+bool TfBankaKart::updateCard(TOdmKartlar &model)
+{
+    return static_cast<TOdmBankaKartlar &>(model).KayitDuzelt(FId, edKod->text(), edAdi->text(),
+                                                              edPB->currentText(), edHsNo->text());
+}

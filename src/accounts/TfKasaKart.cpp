@@ -1,0 +1,58 @@
+#include "accounts/TfKasaKart.h"
+
+#include "accounts/ActKasa.h"
+#include "ledger/TOdmKasaKartlar.h"
+#include "posting/IslemKodlari.h"
+#include "vouchers/VoucherOpener.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+TfKasaKart::TfKasaKart(QWidget *parent)
+    : TfHesapKart(Tanim{u"Kasa Kartı"_s, u"Kasa Kartı Ekle"_s, u"Kasa Kartı Değiştir"_s,
+                        u"Kasa Kartı İncele"_s, u"Kasa Kodu"_s, u"Kasa Adı:"_s,
+                        u"kasa kart callback executed"_s, false},
+                  parent)
+{
+    addKodAdi();
+    addPB();
+    edSiraNo = new QLineEdit;
+    addRow(u"Sıra No:"_s, edSiraNo, u"edSiraNo"_s);
+    addBakiye();
+
+    addRightButton(u"Kasa Defteri"_s, [this] { ActKasa::Extre(FId, callBack()); });
+    const std::pair<QString, int> islemler[] = {{u"Tahsilat"_s, IslemKodu::KasaTahsilat},
+                                                {u"Ödeme"_s, IslemKodu::KasaOdeme},
+                                                {u"Aktarım"_s, IslemKodu::KasaDegisim}};
+    for (const auto &[caption, code] : islemler)
+        addRightButton(caption, [this, code] { newVoucher(FId, code, callBack()); });
+}
+
+std::unique_ptr<TOdmKartlar> TfKasaKart::newModel() const
+{
+    return std::make_unique<TOdmKasaKartlar>();
+}
+
+void TfKasaKart::fillOwnFields(TOdmKartlar &model)
+{
+    edSiraNo->setText(QString::number(static_cast<TOdmKasaKartlar &>(model).Sira()));
+}
+
+void TfKasaKart::newCardDefaults()
+{
+    edSiraNo->setText(u"99"_s);
+}
+
+qint64 TfKasaKart::insertCard(TOdmKartlar &model)
+{
+    return static_cast<TOdmKasaKartlar &>(model).KayitEkle(edKod->text(), edAdi->text(), edPB->currentText(),
+                                                           edSiraNo->text());
+}
+
+bool TfKasaKart::updateCard(TOdmKartlar &model)
+{
+    return static_cast<TOdmKasaKartlar &>(model).KayitDuzelt(FId, edKod->text(), edAdi->text(),
+                                                             edPB->currentText(), edSiraNo->text());
+}
