@@ -1,0 +1,30 @@
+#pragma once
+
+#include "vouchers/TfKarsiHesapliFis.h"
+
+// Collection from (65537) or payment to (65540) a current account, settled through a cash box
+// or a bank account. The amount is typed in the counter-account's currency; the panel
+// converts it into the current account's currency.
+class TfCariTahsilat : public TfKarsiHesapliFis
+{
+    Q_OBJECT
+public:
+    explicit TfCariTahsilat(QWidget *parent = nullptr);
+
+    QString titleWord(int ikod) const override;
+
+    // The current account's currency: its labels and the panel's to code.
+    void setToPB(const QString &APb);
+    // The counter-account's currency and name, and the panel's from code.
+    void setFromPB();
+
+    QLabel *lbToPB2 = nullptr; // the current account's currency
+
+protected:
+    CardKind ownKind() const override { return CardKind::Cari; }
+    void counterChanged() override { setFromPB(); }
+    void setCurrencies(const QString &ownPB) override;
+    bool counterCardFound(CardKind *kind) override;
+    void saveLinks(qint64 AId) override;
+    TOdmIslem *newIslemModel() const override;
+};

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "data/Money.h"
+#include "shell/TaaKart.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+class MoneyEdit;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QTimeEdit;
+class QToolButton;
+class TOdmIslem;
+struct PostingArgs;
+
+// What every voucher shares: the screen state, the modes and titles, the save action and the
+// save sequence (record write and posting in one unit, then the caller's callback and close).
+// Each voucher adds its fields, its checks, the record values and its posting routine.
+class TfFis : public TaaKart
+{
+    Q_OBJECT
+public:
+    explicit TfFis(QWidget *parent = nullptr);
+    ~TfFis() override;
+
+    enum class CardKind { Cari, Kasa, Banka };
+    struct CardInfo
+    {
+        bool found = false;
+        QString kod, adi, pb;
+    };
+    // Reads one card by id when id > 0, else by code.
+    static CardInfo readCard(CardKind kind, qint64 id, const QString &kod = {});
+    // "Kasa kartı bulunamadı. …" and its two siblings.
+    static QString cardMissingMessage(CardKind kind);
+
+    // Screen modes passed to doLoad.
+    enum Mode { ModeView = 0, ModeAdd = 1, ModeChange = 2 };
+
+    // Fills the screen: a new operation for card AKartId when Aid <= 0, else the stored one.
+    // False when the screen could not be filled (the user has been told why).
+    virtual bool doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId,
+                        const NotifyCallback &ACallBack) = 0;
+
+    // Shows and enables, or hides and disables, the save action.
+    void setSaveBtn(bool AEnable);
+    // Validates, writes the record, posts it, calls the caller back and closes.
+    void acSaveExecute();
+
+    // The field's text when it has one, else its hint (the automatic description).
+    static QString ackOrHint(const QLineEdit *field);
+    // Fills `list` with the counter-account codes the type selects and sets `label`'s text;
+    // the first code is selected. An unknown type shows an error and leaves the list empty.
+    static bool loadKhk(int type, QComboBox *list, QLabel *label);
+
+    // The title word of an operation code, "****" for a code this voucher does not know.
+    virtual QString titleWord(int ikod) const = 0;
+
+    qint64 FId = 0;
+    int FIkod = 0;
+    int FOp = 0;
+    NotifyCallback FCallBack;
+
+    QAction *acSave = nullptr; // "Kaydet", F2
+    QToolButton *btSave = nullptr;
+    QLineEdit *edCarKod = nullptr; // the voucher's own account
+    QLineEdit *edAdi = nullptr;
+    MoneyEdit *edTutar = nullptr;
+    QLineEdit *edAck = nullptr;
+    QDateEdit *edTarih = nullptr;
+    QTimeEdit *edSaat = nullptr;
+
+protected:
+    // The values of the operation record this voucher writes.
+    struct RecordValues
+    {
+        int kht = 0;
+        QString kod;
+        QString ack;
+        QString khk;
+        QString meta;
+        Money tutar;
+    };
+
+    // The checks before writing, in order; false after the first failure has been shown.
+    virtual bool validate() = 0;
+    virtual RecordValues recordValues() = 0;
+    // Posts the saved operation with record id AId.
+    virtual void saveLinks(qint64 AId) = 0;
+    // A fresh model of the voucher's operation table.
+    virtual TOdmIslem *newIslemModel() const = 0;
+
+    // Stores the doLoad arguments and hides the save action in view mode.
+    void beginLoad(int AIkod, qint64 Aid, int AOpMode, const NotifyCallback &ACallBack);
+    // word + " Ekle", " Değiştir" or " İncele", by record and save action.
+    void setModeTitle();
+    // The arguments every posting routine shares, from the voucher's own fields.
+    PostingArgs postingArgs(qint64 AId) const;
+    // Focuses the amount and refreshes the main window's breadcrumb.
+    void finishLoad();
+    void setDateTime(const QDate &date, const QTime &time);
+    // The date, time, description row group of every voucher.
+    void addAckAndTime(QGridLayout *grid, int row, const QString &ackCaption, const QString &timeCaption);
+    // Puts the stored code into a list of codes, adding it when the list does not hold it
+    // (its card was deleted since), so the stored operation shows as it was saved.
+    static void selectCode(QComboBox *list, const QString &code);
+    static QLabel *captionFor(const QString &text, QWidget *buddy, QWidget *parent);
+
+    bool m_saveShown = true;
+
+private:
+    // On the phone a failed unit may leave the record written: a later save changes it
+    // instead of adding a second record.
+    qint64 m_writtenId = 0;
+};

@@ -1,0 +1,638 @@
+#include "VoucherTestSupport.h"
+#include "vouchers/TfCariBorclandir.h"
+#include "vouchers/TfCariTahsilat.h"
+#include "vouchers/TfCariVirman.h"
+#include "vouchers/TfHesapIslemFisi.h"
+
+#include "data/K.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QTimeEdit>
+#include <QtTest>
+
+// The voucher screens driven through their widgets on an embedded database; the stored record,
+// the ledger rows and the balances are the oracle.
+#define VOUCHER_DESK()                                                                                       \
+    MessageRecorder rec;                                                                                     \
+    TestBackend be(TestBackend::Firebird);                                                                   \
+    if (!be.isReady())                                                                                       \
+        QSKIP(qPrintable(be.errorString()));                                                                 \
+    DM().YPB = u"TL"_s;                                                                                      \
+    addCards();                                                                                              \
+    Desk desk
+
+namespace {
+
+enum FocusTarget { OnCode, OnAmount, OnFirstRate, OnSecondRate };
+
+QWidget *focusWidgetOf(TfKarsiHesapliFis *v, int target)
+{
+    switch (target) {
+    case OnCode:
+        return v->edKhk;
+    case OnAmount:
+        return v->edTutar;
+    case OnFirstRate:
+        return v->fC2C2C1->edFromKur;
+    default:
+        return v->fC2C2C1->edToKur;
+    }
+}
+
+const QString kNoRate = u"Hesaba İşlenecek Tutar boş olamaz. Döviz Kurlarını Kontrol Edin"_s;
+const QString kNoRateKarsi = u"Karşı Hesaba İşlenecek Tutar boş olamaz. Döviz Kurlarını Kontrol Edin"_s;
+
+} // namespace
+
+class TestVouchers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tahsilatVisibility_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("bank");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<bool>("firstRate");
+        QTest::addColumn<bool>("secondRate");
+        QTest::addColumn<bool>("codeLabel");
+        QTest::newRow("TL account, TL box")
+            << u"C1"_s << false << u"TL"_s << false << false << false << false;
+        QTest::newRow("TL account, USD box")
+            << u"C1"_s << false << u"USD"_s << true << true << false << false;
+        QTest::newRow("EUR account, TL bank") << u"C3"_s << true << u"B1"_s << true << false << true << true;
+        QTest::newRow("USD account, EUR box")
+            << u"C2"_s << false << u"EUR"_s << true << true << true << false;
+    }
+    void tahsilatVisibility()
+    {
+        QFETCH(QString, card);
+        QFETCH(bool, bank);
+        QFETCH(QString, code);
+        QFETCH(bool, panel);
+        QFETCH(bool, firstRate);
+        QFETCH(bool, secondRate);
+        QFETCH(bool, codeLabel);
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, card), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Tahsilat Ekle"_s);
+        QCOMPARE(v->edKht->currentText(), u"Nakit / Kredi Kartı"_s);
+        QCOMPARE(v->edKhk->currentText(), u"TL"_s); // the first cash box
+        if (bank)
+            v->edKht->setCurrentIndex(1);
+        selectCode(v->edKhk, code);
+        QCOMPARE(v->edCarKod->text(), card);
+
+        QCOMPARE(v->fC2C2C1->isVisible(), panel);
+        QCOMPARE(v->lbCCC->isVisible(), panel);
+        QCOMPARE(v->edSonuc->isVisible(), panel);
+        QCOMPARE(v->lbToPB->isVisible(), panel);
+        QCOMPARE(v->lbFromPB->isVisible(), codeLabel);
+        QCOMPARE(v->fC2C2C1->edFromKur->isVisible(), firstRate);
+        QCOMPARE(v->fC2C2C1->edToKur->isVisible(), secondRate);
+
+        // Same currency: what is posted on the account is the amount, cut to whole hundredths.
+        typeText(v->edTutar, u"123,45"_s);
+        if (!panel)
+            QCOMPARE(v->fC2C2C1->Sonuc(), money("123.45"));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    void tahsilatChecks_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("bank");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        QTest::newRow("no code") << u"delete from bankart"_s << u"C1"_s << true << QString() << u"100"_s
+                                 << QString() << u"Hesap Kodu boş olamaz."_s << int(OnCode);
+        QTest::newRow("no amount") << QString() << u"C1"_s << false << u"TL"_s << QString() << QString()
+                                   << u"Tutar boş olamaz."_s << int(OnAmount);
+        QTest::newRow("USD box, no rate") << QString() << u"C1"_s << false << u"USD"_s << u"100"_s
+                                          << QString() << kNoRate << int(OnFirstRate);
+        QTest::newRow("TL bank to EUR account, no rate")
+            << QString() << u"C3"_s << true << u"B1"_s << u"100"_s << QString() << kNoRate
+            << int(OnSecondRate);
+        QTest::newRow("cash card gone")
+            << QString() << u"C1"_s << false << u"TL"_s << u"100"_s
+            << u"delete from kaskart where kaskod = 'TL'"_s
+            << u"Kasa kartı bulunamadı. Hesap kodunu konrtol edin."_s << int(OnCode);
+        QTest::newRow("bank card gone")
+            << QString() << u"C1"_s << true << u"B1"_s << u"100"_s
+            << u"delete from bankart where bankod = 'B1'"_s
+            << u"Banka kartı bulunamadı. Hesap kodunu konrtol edin."_s << int(OnCode);
+    }
+    void tahsilatChecks()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, card);
+        QFETCH(bool, bank);
+        QFETCH(QString, code);
+        QFETCH(QString, amount);
+        QFETCH(QString, after);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        VOUCHER_DESK();
+        if (!before.isEmpty())
+            be.exec(before);
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, card), IslemKodu::CariOdeme, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Ödeme Ekle"_s);
+        if (bank)
+            v->edKht->setCurrentIndex(1);
+        if (!code.isEmpty())
+            selectCode(v->edKhk, code);
+        QCOMPARE(v->edKhk->currentText(), code);
+        typeText(v->edTutar, amount);
+        if (!after.isEmpty())
+            be.exec(after);
+
+        desk.pressF2();
+        QCOMPARE(rec.errors, QStringList{message});
+        QCOMPARE(QApplication::focusWidget(), focusWidgetOf(v, focus));
+        // Nothing written, nobody called, the voucher still open with what was typed.
+        QCOMPARE(recordCount(IslemKodu::CariOdeme), 0);
+        QVERIFY(carRows().isEmpty() && kasRows().isEmpty() && banRows().isEmpty());
+        QCOMPARE(desk.called, 0);
+        QCOMPARE(desk.top<TfCariTahsilat>(), v);
+        QCOMPARE(v->edTutar->money(), amount.isEmpty() ? Money() : money("100"));
+    }
+
+    // Switching the payment instrument relabels and refills the code list and reconverts.
+    void switchInstrument()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        QCOMPARE(v->lbKhk->text(), u"Kasa Kodu :"_s);
+        QCOMPARE(items(v->edKhk), (QStringList{u"TL"_s, u"USD"_s, u"EUR"_s, u"ALT"_s}));
+        selectCode(v->edKhk, u"USD"_s);
+        typeText(v->edTutar, u"100"_s);
+        typeText(v->fC2C2C1->edFromKur, u"1,7682"_s);
+        QCOMPARE(v->edSonuc->money(), money("176.82"));
+
+        v->edKht->setCurrentIndex(1);
+        QCOMPARE(v->lbKhk->text(), u"Banka Kodu :"_s);
+        QCOMPARE(items(v->edKhk), (QStringList{u"B1"_s, u"B2"_s, u"B3"_s}));
+        QCOMPARE(v->edKhk->currentText(), u"B1"_s);
+        QCOMPARE(v->edKhAdi->text(), u"Ziraat"_s);
+        QCOMPARE(v->edSonuc->money(), money("100")); // TL bank: nothing to convert
+        QVERIFY(!v->fC2C2C1->isVisible());
+
+        selectCode(v->edKhk, u"B2"_s); // a USD bank: the rate typed before applies again
+        QCOMPARE(v->edSonuc->money(), money("176.82"));
+        QVERIFY(v->fC2C2C1->isVisible());
+
+        desk.pressF2();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(desk.called, 1);
+        const Record r = record(IslemKodu::CariTahsilat, desk.savedId);
+        QVERIFY(r.found);
+        QCOMPARE(r.kht, 1);
+        QCOMPARE(r.khk, u"B2"_s);
+        QCOMPARE(r.tutar, money("100"));
+        QCOMPARE(carRows(), QStringList{u"C1 0 176.82 100 USD x 1,7682"_s});
+        QCOMPARE(banRows(), QStringList{u"B2 100 0 Ali Şahin - 100 USD x 1,7682"_s});
+        QVERIFY(kasRows().isEmpty());
+        QCOMPARE(balances(), u"C1=-176.82 B2=100"_s);
+    }
+
+    // The automatic description is stored when none is typed, comes back as the hint, and
+    // follows a changed rate; reloading neither refills the list nor recomputes.
+    void automaticDescription()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        QPointer<TfCariTahsilat> v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        selectCode(v->edKhk, u"USD"_s);
+        typeText(v->edTutar, u"100"_s);
+        typeText(v->fC2C2C1->edFromKur, u"1,7682"_s);
+        QCOMPARE(v->edAck->text(), QString());
+        QCOMPARE(v->edAck->placeholderText(), u"100 USD x 1,7682"_s);
+
+        desk.pressF2();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(desk.called, 1);
+        QCOMPARE(desk.lastSender, u"acSave"_s);
+        QVERIFY(!v); // closed and freed
+        const qint64 id = desk.savedId;
+        Record r = record(IslemKodu::CariTahsilat, id);
+        QVERIFY(r.found);
+        QCOMPARE(r.ikod, IslemKodu::CariTahsilat);
+        QCOMPARE(r.kod, u"C1"_s);
+        QCOMPARE(r.kht, 0);
+        QCOMPARE(r.khk, u"USD"_s);
+        QCOMPARE(r.tutar, money("100"));
+        QCOMPARE(r.ack, u"100 USD x 1,7682"_s);
+        QCOMPARE(r.meta,
+                 u"{\"f\":\"USD\",\"t\":\"TL\",\"y\":\"TL\",\"k\":\"100\",\"fk\":\"1.7682\",\"ys\":\"0\","
+                 "\"tk\":\"0\",\"s\":\"176.82\",\"mr\":\"false\",\"v\":\"1\",\"m\":\"1\"}"_s);
+        QCOMPARE(carRows(), QStringList{u"C1 0 176.82 100 USD x 1,7682"_s});
+        QCOMPARE(kasRows(), QStringList{u"USD 100 0 Ali Şahin - 100 USD x 1,7682"_s});
+        QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
+
+        rec.log.clear();
+        QVERIFY(showVoucher(IslemKodu::CariTahsilat, id, 2, desk.callback()));
+        v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Tahsilat Değiştir"_s);
+        QCOMPARE(logCount(rec, u"Load KHK called"_s), 1);
+        QCOMPARE(logCount(rec, u"calcHGT called"_s), 0);
+        QCOMPARE(logCount(rec, u"kaskod on edit value changed"_s), 0);
+        QCOMPARE(v->edKhk->currentText(), u"USD"_s);
+        QCOMPARE(v->edKhAdi->text(), u"DOLAR"_s);
+        QCOMPARE(v->edTutar->money(), money("100"));
+        QCOMPARE(v->edSonuc->money(), money("176.82"));
+        QCOMPARE(v->fC2C2C1->FromKur(), money("1.7682"));
+        QCOMPARE(v->edAck->text(), QString());
+        QCOMPARE(v->edAck->placeholderText(), u"100 USD x 1,7682"_s);
+        QCOMPARE(v->edTarih->date(), SqlTarih(r.zaman));
+        QCOMPARE(v->edSaat->time(), SqlSaat(r.zaman));
+
+        v->fC2C2C1->btFromKurCl->click();
+        typeText(v->fC2C2C1->edFromKur, u"1,8"_s);
+        QCOMPARE(v->edAck->placeholderText(), u"100 USD x 1,8000"_s);
+        desk.pressF2();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(desk.called, 2);
+        QCOMPARE(desk.savedId, id);
+        r = record(IslemKodu::CariTahsilat, id);
+        QCOMPARE(r.ack, u"100 USD x 1,8000"_s);
+        QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
+        QCOMPARE(carRows(), QStringList{u"C1 0 180 100 USD x 1,8000"_s});
+        QCOMPARE(kasRows(), QStringList{u"USD 100 0 Ali Şahin - 100 USD x 1,8000"_s});
+        QCOMPARE(balances(), u"C1=-180 USD=100"_s);
+    }
+
+    // A typed description is stored as typed; same currencies give no automatic text.
+    void typedDescription()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        typeText(v->edTutar, u"40"_s);
+        QCOMPARE(v->edAck->placeholderText(), QString());
+        desk.pressF2();
+        QCOMPARE(record(IslemKodu::CariTahsilat, desk.savedId).ack, QString());
+
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        v = desk.top<TfCariTahsilat>();
+        typeText(v->edTutar, u"60"_s);
+        typeText(v->edAck, u"Şubat çeki"_s);
+        desk.pressF2();
+        QCOMPARE(record(IslemKodu::CariTahsilat, desk.savedId).ack, u"Şubat çeki"_s);
+        QCOMPARE(carRows(), (QStringList{u"C1 0 40 "_s, u"C1 0 60 Şubat çeki"_s}));
+        QCOMPARE(kasRows(), (QStringList{u"TL 40 0 Ali Şahin - "_s, u"TL 60 0 Ali Şahin - Şubat çeki"_s}));
+        QCOMPARE(balances(), u"C1=-100 TL=100"_s);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    void viewMode()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariOdeme, desk.callback()));
+        typeText(desk.top<TfCariTahsilat>()->edTutar, u"100"_s);
+        desk.pressF2();
+        const qint64 id = desk.savedId;
+        QVERIFY(id > 0);
+
+        QVERIFY(showVoucher(IslemKodu::CariOdeme, id, 0, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Ödeme İncele"_s);
+        QVERIFY(!v->btSave->isVisible());
+        QVERIFY(!v->acSave->isEnabled());
+        QCOMPARE(v->edTutar->money(), money("100"));
+        retype(v->edTutar, u"70"_s);
+        desk.pressF2();
+        QCOMPARE(desk.top<TfCariTahsilat>(), v);
+        QCOMPARE(desk.called, 1);
+        QCOMPARE(record(IslemKodu::CariOdeme, id).tutar, money("100"));
+        QCOMPARE(balances(), u"C1=100 TL=-100"_s);
+        // The back button leaves without saving and without calling back.
+        v->btClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!desk.top());
+        QCOMPARE(desk.called, 1);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    void borclandir()
+    {
+        VOUCHER_DESK();
+        const qint64 c2 = cardId(TfFis::CardKind::Cari, u"C2"_s);
+        QVERIFY(newVoucher(c2, IslemKodu::Borclandir, desk.callback()));
+        auto *v = desk.top<TfCariBorclandir>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Borçlandır Ekle"_s);
+        QCOMPARE(v->edAdi->text(), u"Veli Ltd"_s);
+        QCOMPARE(v->lbToPB->text(), u"USD"_s);
+        desk.pressF2();
+        QCOMPARE(rec.errors, QStringList{u"Tutar boş olamaz."_s});
+        QCOMPARE(QApplication::focusWidget(), v->edTutar);
+        QCOMPARE(recordCount(IslemKodu::Borclandir), 0);
+        rec.errors.clear();
+
+        typeText(v->edTutar, u"250"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        const qint64 debit = desk.savedId;
+        Record r = record(IslemKodu::Borclandir, debit);
+        QCOMPARE(r.tutar, money("250"));
+        QCOMPARE(r.kht, 0);
+        QCOMPARE(r.khk, QString());
+        QCOMPARE(r.meta, QString());
+        QCOMPARE(r.ack, QString());
+        QCOMPARE(carRows(), QStringList{u"C2 250 0 "_s});
+        QCOMPARE(balances(), u"C2=250"_s);
+
+        // A 0 typed on purpose is saved and posted as 0.
+        QVERIFY(newVoucher(c2, IslemKodu::Alacaklandir, desk.callback()));
+        v = desk.top<TfCariBorclandir>();
+        QCOMPARE(v->caption(), u"Alacaklandır Ekle"_s);
+        typeText(v->edTutar, u"0"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        const qint64 credit = desk.savedId;
+        QCOMPARE(record(IslemKodu::Alacaklandir, credit).tutar, Money());
+        QCOMPARE(carRows(), (QStringList{u"C2 0 0 "_s, u"C2 250 0 "_s}));
+
+        QVERIFY(showVoucher(IslemKodu::Alacaklandir, credit, 0, desk.callback()));
+        v = desk.top<TfCariBorclandir>();
+        QCOMPARE(v->caption(), u"Alacaklandır İncele"_s);
+        QVERIFY(!v->btSave->isVisible());
+        v->close();
+
+        QVERIFY(showVoucher(IslemKodu::Borclandir, debit, 2, desk.callback()));
+        v = desk.top<TfCariBorclandir>();
+        QCOMPARE(v->caption(), u"Borçlandır Değiştir"_s);
+        QCOMPARE(v->edTutar->money(), money("250"));
+        retype(v->edTutar, u"300"_s);
+        typeText(v->edAck, u"Fiyat farkı"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        QCOMPARE(record(IslemKodu::Borclandir, debit).ack, u"Fiyat farkı"_s);
+        QCOMPARE(carRows(), (QStringList{u"C2 0 0 "_s, u"C2 300 0 Fiyat farkı"_s}));
+        QCOMPARE(balances(), u"C2=300"_s);
+    }
+
+    void virman()
+    {
+        VOUCHER_DESK();
+        // The opening account itself may be chosen.
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariVirman, desk.callback()));
+        auto *v = desk.top<TfCariVirman>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Virman Ekle"_s);
+        QCOMPARE(v->lbKhk->text(), u"Cari Hesap Kodu :"_s);
+        QCOMPARE(items(v->edKhk), (QStringList{u"C1"_s, u"C2"_s, u"C3"_s, u"C4"_s}));
+        QCOMPARE(v->edKhk->currentText(), u"C1"_s);
+        QVERIFY(!v->edKht->isVisible());
+        QVERIFY(!v->fC2C2C1->isVisible());
+        QVERIFY(v->lbFromPB->isVisible());
+        typeText(v->edTutar, u"100"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        Record r = record(IslemKodu::CariVirman, desk.savedId);
+        QCOMPARE(r.kht, 21);
+        QCOMPARE(r.khk, u"C1"_s);
+        QCOMPARE(carRows(), (QStringList{u"C1 0 100 "_s, u"C1 100 0 "_s}));
+        QCOMPARE(balances(), QString());
+
+        // USD to TL needs the first rate.
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C2"_s), IslemKodu::CariVirman, desk.callback()));
+        v = desk.top<TfCariVirman>();
+        selectCode(v->edKhk, u"C1"_s);
+        QCOMPARE(v->edKhAdi->text(), u"Ali Şahin"_s);
+        QVERIFY(v->fC2C2C1->isVisible());
+        typeText(v->edTutar, u"100"_s);
+        desk.pressF2();
+        QCOMPARE(rec.errors, QStringList{kNoRateKarsi});
+        QCOMPARE(QApplication::focusWidget(), v->fC2C2C1->edFromKur);
+        rec.errors.clear();
+        typeText(v->fC2C2C1->edFromKur, u"1,7682"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        const qint64 id = desk.savedId;
+        QCOMPARE(balances(), u"C1=176.82 C2=-100"_s);
+
+        // USD to EUR goes through the local currency: both rates and the TL amount show.
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C2"_s), IslemKodu::CariVirman, desk.callback()));
+        v = desk.top<TfCariVirman>();
+        selectCode(v->edKhk, u"C3"_s);
+        QVERIFY(v->fC2C2C1->edFromKur->isVisible());
+        QVERIFY(v->fC2C2C1->edYpbSonuc->isVisible());
+        QVERIFY(v->fC2C2C1->edToKur->isVisible());
+        v->close();
+
+        // Change mode: both accounts and the panel come back; the posting follows the change.
+        QVERIFY(showVoucher(IslemKodu::CariVirman, id, 2, desk.callback()));
+        v = desk.top<TfCariVirman>();
+        QCOMPARE(v->caption(), u"Virman Değiştir"_s);
+        QCOMPARE(v->edCarKod->text(), u"C2"_s);
+        QCOMPARE(v->edKhk->currentText(), u"C1"_s);
+        QCOMPARE(v->fC2C2C1->FromKur(), money("1.7682"));
+        QCOMPARE(v->edSonuc->money(), money("176.82"));
+        retype(v->edTutar, u"200"_s);
+        QCOMPARE(v->edSonuc->money(), money("353.64"));
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        QCOMPARE(record(IslemKodu::CariVirman, id).ack, u"200 USD x 1,7682"_s);
+        QCOMPARE(carRows(), (QStringList{u"C1 0 100 "_s, u"C1 100 0 "_s, u"C1 353.64 0 200 USD x 1,7682"_s,
+                                         u"C2 0 200 200 USD x 1,7682"_s}));
+        QCOMPARE(balances(), u"C1=353.64 C2=-200"_s);
+    }
+
+    void kasaVeBanka()
+    {
+        VOUCHER_DESK();
+        // Cash collection: no receiving account, no conversion; the first cash code is stored.
+        QVERIFY(
+            newVoucher(cardId(TfFis::CardKind::Kasa, u"EUR"_s), IslemKodu::KasaTahsilat, desk.callback()));
+        auto *v = desk.top<TfHesapIslemFisi>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Tahsilat Ekle"_s);
+        QVERIFY(!v->grp2->isVisible());
+        QVERIFY(!v->fC2C2C1->isVisible());
+        QCOMPARE(v->lbFromPB2->text(), u"EUR"_s);
+        typeText(v->edTutar, u"100"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        Record r = record(IslemKodu::KasaTahsilat, desk.savedId);
+        QCOMPARE(r.kod, u"EUR"_s);
+        QCOMPARE(r.kht, 21);
+        QCOMPARE(r.khk, u"TL"_s);
+        QCOMPARE(r.ack, QString());
+        QCOMPARE(kasRows(), QStringList{u"EUR 100 0 "_s});
+
+        // Cash transfer USD → TL without a rate.
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Kasa, u"USD"_s), IslemKodu::KasaDegisim, desk.callback()));
+        v = desk.top<TfHesapIslemFisi>();
+        QCOMPARE(v->caption(), u"Aktarım Ekle"_s);
+        QVERIFY(v->grp2->isVisible());
+        QCOMPARE(v->lbKhk->text(), u"Kasa Kodu :"_s);
+        QCOMPARE(items(v->edKhk), (QStringList{u"TL"_s, u"USD"_s, u"EUR"_s, u"ALT"_s}));
+        QCOMPARE(v->edKhk->currentText(), u"TL"_s);
+        QVERIFY(v->fC2C2C1->edFromKur->isVisible());
+        typeText(v->edTutar, u"100"_s);
+        desk.pressF2();
+        QCOMPARE(rec.errors, QStringList{kNoRateKarsi});
+        QCOMPARE(QApplication::focusWidget(), v->fC2C2C1->edFromKur);
+        rec.errors.clear();
+        // To itself: allowed, nothing to convert.
+        selectCode(v->edKhk, u"USD"_s);
+        QVERIFY(!v->fC2C2C1->isVisible());
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        QCOMPARE(kasRows(), (QStringList{u"EUR 100 0 "_s, u"USD 0 100 "_s, u"USD 100 0 "_s}));
+
+        // Bank transfer to an account deleted after it was chosen.
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Banka, u"B1"_s), IslemKodu::BankaVirman, desk.callback()));
+        v = desk.top<TfHesapIslemFisi>();
+        QCOMPARE(v->caption(), u"Virman Ekle"_s);
+        QCOMPARE(v->lbKhk->text(), u"Banka Kodu :"_s);
+        selectCode(v->edKhk, u"B3"_s);
+        typeText(v->edTutar, u"100"_s);
+        be.exec(u"delete from bankart where bankod = 'B3'"_s);
+        desk.pressF2();
+        QCOMPARE(rec.errors, QStringList{u"Banka kartı bulunamadı. Hesap kodunu konrtol edin."_s});
+        QCOMPARE(QApplication::focusWidget(), v->edKhk);
+        QCOMPARE(recordCount(IslemKodu::BankaVirman), 0);
+        v->close();
+        rec.errors.clear();
+
+        // A deposit opened for change.
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Banka, u"B1"_s), IslemKodu::BankaYatan, desk.callback()));
+        v = desk.top<TfHesapIslemFisi>();
+        typeText(v->edTutar, u"500"_s);
+        typeText(v->edAck, u"Yatan"_s);
+        desk.pressF2();
+        const qint64 id = desk.savedId;
+        QVERIFY(showVoucher(IslemKodu::BankaYatan, id, 2, desk.callback()));
+        v = desk.top<TfHesapIslemFisi>();
+        QCOMPARE(v->caption(), u"Yatırılan Değiştir"_s);
+        QVERIFY(!v->grp2->isVisible());
+        QCOMPARE(v->edTutar->money(), money("500"));
+        QCOMPARE(v->edAck->text(), u"Yatan"_s);
+        retype(v->edTutar, u"450"_s);
+        desk.pressF2();
+        QCOMPARE(banRows(), QStringList{u"B1 450 0 Yatan"_s});
+        QCOMPARE(balances(), u"EUR=100 B1=450"_s);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // A save that fails midway leaves the voucher open with its values and calls nobody; the
+    // next save writes exactly one operation.
+    void failedSave_data()
+    {
+        addBackendColumn();
+        addBackendRows("failedSave");
+    }
+    void failedSave()
+    {
+        MessageRecorder rec;
+        VEZA_BACKEND(be);
+        DM().YPB = u"TL"_s;
+        addCards();
+        Desk desk;
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        QPointer<TfCariTahsilat> v = desk.top<TfCariTahsilat>();
+        typeText(v->edTutar, u"100"_s);
+        typeText(v->edAck, u"peşin"_s);
+        if (be.kind() == TestBackend::Firebird) {
+            // The cash row cannot be written: the record and the current-account row go back.
+            be.exec(u"create exception e_test 'kasa hareketi yazılamadı'"_s);
+            be.exec(u"create trigger t_test for kashrk before insert as begin exception e_test; end"_s);
+        } else {
+            // The card check and the record go through, then the phone stops answering.
+            QVERIFY(be.phone()->setFault(u"close-after-greeting"_s, 2));
+        }
+        desk.pressF2();
+        QVERIFY(!rec.errors.isEmpty());
+        QVERIFY(v);
+        QCOMPARE(desk.top<TfCariTahsilat>(), v.data());
+        QCOMPARE(desk.called, 0);
+        QCOMPARE(v->edTutar->money(), money("100"));
+        QCOMPARE(v->edAck->text(), u"peşin"_s);
+        if (be.kind() == TestBackend::Firebird) {
+            QCOMPARE(recordCount(IslemKodu::CariTahsilat), 0);
+            QVERIFY(carRows().isEmpty());
+            QCOMPARE(balances(), QString());
+            be.exec(u"drop trigger t_test"_s);
+        } else {
+            // The phone has no transactions: the record stays, and the next save changes it
+            // rather than adding a second one.
+            QVERIFY(be.phone()->setFault(u"none"_s));
+            QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
+        }
+
+        rec.errors.clear();
+        desk.pressF2();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(desk.called, 1);
+        QVERIFY(!v);
+        QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
+        QCOMPARE(record(IslemKodu::CariTahsilat, desk.savedId).tutar, money("100"));
+        QCOMPARE(carRows(), QStringList{u"C1 0 100 peşin"_s});
+        QCOMPARE(kasRows(), QStringList{u"TL 100 0 Ali Şahin - peşin"_s});
+        QCOMPARE(balances(), u"C1=-100 TL=100"_s);
+    }
+
+    void opener_data()
+    {
+        QTest::addColumn<int>("code");
+        for (const int code : IslemKodu::All)
+            QTest::addRow("%d", code) << code;
+    }
+    void opener()
+    {
+        QFETCH(int, code);
+        VOUCHER_DESK();
+        DM().YPB.clear();
+        QVERIFY(!newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), code, desk.callback()));
+        QVERIFY(!showVoucher(code, 1, 2, desk.callback()));
+        QCOMPARE(rec.errors, QStringList(2, u"Yerel Para Birimi Tanımsız. Ayarlardan Tanımlayın"_s));
+        QVERIFY(desk.ws.frmlist().isEmpty());
+    }
+
+    void openerOddCases()
+    {
+        VOUCHER_DESK();
+        QVERIFY(showVoucher(65542, 5, 0, desk.callback()));
+        QCOMPARE(rec.errors, QStringList{u"**** işlemi nasıl yapılacak ?"_s});
+        QVERIFY(desk.ws.frmlist().isEmpty());
+        rec.errors.clear();
+
+        // A record that is gone leaves nothing open.
+        QVERIFY(!showVoucher(IslemKodu::CariTahsilat, 999999, 2, desk.callback()));
+        QCOMPARE(rec.errors, QStringList{u"İşlem kaydı bulunamadı."_s});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(desk.ws.frmlist().isEmpty());
+        rec.errors.clear();
+
+        const qint64 box = cardId(TfFis::CardKind::Kasa, u"ALT"_s);
+        QVERIFY(newVoucher(box, IslemKodu::KasaDegisim, desk.callback()));
+        auto *v = desk.top<TfHesapIslemFisi>();
+        QVERIFY(v);
+        QCOMPARE(v->caption(), u"Aktarım Ekle"_s);
+        QCOMPARE(v->edCarKod->text(), u"ALT"_s);
+        QCOMPARE(v->edAdi->text(), u"ALTIN"_s);
+        QCOMPARE(desk.ws.GetFormList(), u"Aktarım Ekle"_s);
+        QVERIFY(rec.errors.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestVouchers)
+#include "tst_vouchers.moc"
