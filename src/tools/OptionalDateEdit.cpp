@@ -52,7 +52,8 @@ void OptionalDateEdit::keyPressEvent(QKeyEvent *event)
     }
     if (!event->text().isEmpty() && event->text().at(0).isDigit() && isEmpty()) {
         startFromToday();
-        selectAll();
+        // Typing goes into the day first, then on to the month and the year.
+        setSelectedSection(QDateTimeEdit::DaySection);
     } else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         if (isEmpty()) {
             startFromToday();

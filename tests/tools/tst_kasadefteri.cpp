@@ -104,6 +104,23 @@ private slots:
         QCOMPARE(w.frxPreview->pageCount(), 0);
     }
 
+    // The date fields start empty; typed digits fill day, month and year; Ctrl+Del empties again.
+    void dateFields()
+    {
+        MessageRecorder rec;
+        TfRapKasaDefteri w;
+        w.pcMain->setCurrentIndex(1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.edTarih1->setFocus();
+        QTest::keyClicks(w.edTarih1, u"05012013"_s);
+        QCOMPARE(w.edTarih1->value(), std::optional<QDate>(QDate(2013, 1, 5)));
+        QVERIFY(w.edTarih2->isEmpty());
+        QTest::keyClick(w.edTarih1, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(w.edTarih1->isEmpty());
+        QCOMPARE(w.edTarih1->text().trimmed(), QString());
+    }
+
     // "Görüntüle" shows one A4 page with the placeholder, the print time and the print date,
     // whatever conditions are entered.
     void view()
