@@ -54,7 +54,7 @@ QByteArray PhoneServer::answer(Role role, const QString &request)
     return reply;
 }
 
-// "fault;SPEC" or "fault;SPEC;N" on the SMS port switches the SQL port's fault while the
+// "fault;MODE" or "fault;MODE;N" on the SMS port switches the SQL port's fault while the
 // server runs (faults never apply to the SMS port, so this always gets through).
 QByteArray PhoneServer::control(const QString &request)
 {

@@ -17,9 +17,9 @@
 
 // Two desktops posting to the same cards on one server must never lose a balance update.
 // The second desktop is this program run again as a worker (VEZA_POSTING_WORKER=db;count;seed).
-static int runWorker(const QString &spec)
+static int runWorker(const QString &plan)
 {
-    const QStringList p = spec.split(u';');
+    const QStringList p = plan.split(u';');
     DM().DbType = 0;
     DMdb().setDatabaseName(p.value(0));
     const int count = p.value(1).toInt();
