@@ -58,6 +58,16 @@ QString FbCodec::firstUnstorable(const QString &text)
 
 QByteArray FbCodec::encode(const QString &text)
 {
+    // Plain ASCII is the same bytes in the code page; most SQL text is nothing else.
+    bool ascii = true;
+    for (QChar ch : text) {
+        if (ch.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return text.toLatin1();
     QStringEncoder encoder(kCodePage);
     QByteArray bytes = encoder(text);
     bool bad = encoder.hasError();
@@ -78,8 +88,45 @@ QByteArray FbCodec::encode(const QString &text)
     return bytes;
 }
 
+namespace {
+
+// The code page has one character per byte: what the decoder makes of each byte, found once.
+// Opening a decoder costs far more than decoding a short value, and a statement decodes a few
+// values for every row. A byte that does not come out as exactly one UTF-16 unit (0 marks
+// that) sends its text to the decoder itself.
+struct DecodeTable
+{
+    char16_t unit[256] = {};
+    DecodeTable()
+    {
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder(kCodePage);
+            const char byte = char(b);
+            const QString one = decoder(QByteArrayView(&byte, 1));
+            unit[b] = one.size() == 1 && !decoder.hasError() && one[0].unicode() != 0 ? one[0].unicode() : 0;
+        }
+    }
+};
+
+} // namespace
+
 QString FbCodec::decode(const char *data, qsizetype size)
 {
-    QStringDecoder decoder(kCodePage);
-    return decoder(QByteArrayView(data, size));
+    static const DecodeTable table;
+    QString text(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        if (b == 0) {
+            out[i] = 0;
+            continue;
+        }
+        const char16_t u = table.unit[b];
+        if (u == 0) {
+            QStringDecoder decoder(kCodePage);
+            return decoder(QByteArrayView(data, size));
+        }
+        out[i] = u;
+    }
+    return text;
 }

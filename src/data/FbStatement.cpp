@@ -28,6 +28,15 @@ template <typename T> T readAs(const unsigned char *p)
     return v;
 }
 
+bool isAscii(const char *bytes, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80 || bytes[i] == 0)
+            return false;
+    }
+    return true;
+}
+
 QString twoDigits(unsigned v)
 {
     return QString::number(v).rightJustified(2, u'0');
@@ -205,9 +214,13 @@ void FbStatement::readRow(FbTransaction &transaction, ResultSet &out, int row)
         case kVarying: {
             const unsigned short n = readAs<unsigned short>(p);
             const char *bytes = reinterpret_cast<const char *>(p + 2);
-            out.setText(row, col,
-                        c.charSet == kOctets ? QString::fromLatin1(QByteArray(bytes, n).toHex())
-                                             : FbCodec::decode(bytes, n));
+            if (c.charSet == kOctets) {
+                out.setText(row, col, QString::fromLatin1(QByteArray(bytes, n).toHex()));
+            } else if (isAscii(bytes, n)) {
+                out.setTextUtf8(row, col, bytes, n); // the same bytes in UTF-8
+            } else {
+                out.setText(row, col, FbCodec::decode(bytes, n));
+            }
             break;
         }
         case kText: {

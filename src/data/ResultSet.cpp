@@ -1,32 +1,159 @@
 #include "data/ResultSet.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kBlockShift = 12; // rows per block: 4096
+constexpr int kBlockRows = 1 << kBlockShift;
+constexpr quint64 kChunkBytes = 1 << 16; // text pool chunk
+constexpr int kLenBits = 28, kOffsetBits = 16;
+constexpr quint64 kLenMask = (quint64(1) << kLenBits) - 1;
+constexpr quint64 kOffsetMask = (quint64(1) << kOffsetBits) - 1;
+
+} // namespace
+
+// One field's values. Every cell has a 64-bit slot: the number, or for text where its UTF-8
+// bytes lie in the pool (chunk, offset, length); and a null flag. Rows live in fixed blocks
+// and texts in fixed chunks, so growing never moves or doubles what is already there.
+struct ResultSet::ColumnData
+{
+    bool isText = false;
+    int rows = 0;
+    std::vector<std::unique_ptr<qint64[]>> blocks;
+    std::vector<std::unique_ptr<quint8[]>> nulls;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::vector<quint64> chunkSizes;
+    quint64 chunkUsed = kChunkBytes; // of the last chunk; "full" before the first
+    quint64 lastText = ~quint64(0);  // slot of the text written last, reused for a repeat
+
+    explicit ColumnData(bool text) : isText(text) {}
+
+    ColumnData(const ColumnData &o)
+        : isText(o.isText), rows(o.rows), chunkUsed(o.chunkUsed), lastText(o.lastText)
+    {
+        for (const auto &b : o.blocks) {
+            blocks.emplace_back(new qint64[kBlockRows]);
+            std::memcpy(blocks.back().get(), b.get(), sizeof(qint64) * kBlockRows);
+        }
+        for (const auto &b : o.nulls) {
+            nulls.emplace_back(new quint8[kBlockRows]);
+            std::memcpy(nulls.back().get(), b.get(), kBlockRows);
+        }
+        // Chunks other than the last may be dedicated to one long text: copy what each holds.
+        for (size_t i = 0; i < o.chunks.size(); ++i) {
+            const quint64 size = o.chunkSizes[i];
+            chunks.emplace_back(new char[size]);
+            std::memcpy(chunks.back().get(), o.chunks[i].get(), size);
+            chunkSizes.push_back(size);
+        }
+    }
+
+    void grow(int newRows)
+    {
+        if (newRows <= int(blocks.size()) * kBlockRows) {
+            rows = newRows;
+            return;
+        }
+        while (int(blocks.size()) * kBlockRows < newRows) {
+            blocks.emplace_back(new qint64[kBlockRows]());
+            nulls.emplace_back(new quint8[kBlockRows]);
+            std::memset(nulls.back().get(), 1, kBlockRows);
+        }
+        rows = newRows;
+    }
+    qint64 &at(int row) { return blocks[size_t(row >> kBlockShift)][row & (kBlockRows - 1)]; }
+    qint64 at(int row) const { return blocks[size_t(row >> kBlockShift)][row & (kBlockRows - 1)]; }
+    quint8 &null(int row) { return nulls[size_t(row >> kBlockShift)][row & (kBlockRows - 1)]; }
+    bool null(int row) const { return nulls[size_t(row >> kBlockShift)][row & (kBlockRows - 1)] != 0; }
+
+    const char *bytes(quint64 packed, qsizetype *len) const
+    {
+        *len = qsizetype(packed & kLenMask);
+        if (*len == 0)
+            return "";
+        const quint64 offset = (packed >> kLenBits) & kOffsetMask;
+        const quint64 chunk = packed >> (kLenBits + kOffsetBits);
+        return chunks[chunk].get() + offset;
+    }
+    QString text(int row) const
+    {
+        qsizetype len = 0;
+        const char *p = bytes(quint64(at(row)), &len);
+        return QString::fromUtf8(p, len);
+    }
+    quint64 store(const QByteArray &utf8) { return store(utf8.constData(), utf8.size()); }
+    quint64 store(const char *data, qsizetype size)
+    {
+        const quint64 len = quint64(size);
+        if (len > kLenMask)
+            throw std::length_error("text too long for a result set");
+        if (len == 0)
+            return 0; // the empty text needs no bytes
+        if (lastText != ~quint64(0)) {
+            qsizetype lastLen = 0;
+            const char *last = bytes(lastText, &lastLen);
+            if (quint64(lastLen) == len && std::memcmp(last, data, len) == 0)
+                return lastText;
+        }
+        if (len > kChunkBytes) {
+            // A long text gets a chunk of its own; the chunk before it stays open for short ones
+            // only if it is the last, so start afresh after it.
+            chunks.emplace_back(new char[len]);
+            chunkSizes.push_back(len);
+            std::memcpy(chunks.back().get(), data, len);
+            chunkUsed = kChunkBytes;
+            lastText = (quint64(chunks.size() - 1) << (kLenBits + kOffsetBits)) | len;
+            return lastText;
+        }
+        if (chunkUsed + len > kChunkBytes) {
+            chunks.emplace_back(new char[kChunkBytes]);
+            chunkSizes.push_back(kChunkBytes);
+            chunkUsed = 0;
+        }
+        std::memcpy(chunks.back().get() + chunkUsed, data, len);
+        const quint64 offset = chunkUsed;
+        lastText = (quint64(chunks.size() - 1) << (kLenBits + kOffsetBits)) | (offset << kLenBits) | len;
+        chunkUsed += len;
+        return lastText;
+    }
+};
+
+ResultSet::ResultSet() = default;
+ResultSet::~ResultSet() = default;
+ResultSet::ResultSet(const ResultSet &) = default;
+ResultSet &ResultSet::operator=(const ResultSet &) = default;
+ResultSet::ResultSet(ResultSet &&) noexcept = default;
+ResultSet &ResultSet::operator=(ResultSet &&) noexcept = default;
 
 void ResultSet::clear()
 {
     m_fields.clear();
-    m_cells.clear();
-    m_fieldCount = 0;
+    m_columns.clear();
+    m_rowMap.reset();
+    m_rows = 0;
     m_pos = 0;
     m_open = false;
 }
 
 int ResultSet::addField(const QString &name, FieldType type, bool required)
 {
-    assert(m_cells.empty());
+    assert(m_rows == 0);
     m_fields.push_back({name.toUpper(), type, required});
-    m_fieldCount = int(m_fields.size());
-    return m_fieldCount - 1;
+    m_columns.push_back({std::make_shared<ColumnData>(type == FieldType::Text), false});
+    return fieldCount() - 1;
 }
 
 void ResultSet::moveFieldFirst(int index)
 {
-    assert(m_cells.empty());
+    assert(m_rows == 0);
     if (index <= 0 || index >= fieldCount())
         return;
-    FieldDef f = m_fields[index];
-    m_fields.erase(m_fields.begin() + index);
-    m_fields.insert(m_fields.begin(), f);
+    std::rotate(m_fields.begin(), m_fields.begin() + index, m_fields.begin() + index + 1);
+    std::rotate(m_columns.begin(), m_columns.begin() + index, m_columns.begin() + index + 1);
 }
 
 int ResultSet::indexOf(const QString &name) const
@@ -40,141 +167,260 @@ int ResultSet::indexOf(const QString &name) const
 
 void ResultSet::clearRows()
 {
-    m_cells.clear();
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i] = {std::make_shared<ColumnData>(m_fields[i].type == FieldType::Text), false};
+    m_rowMap.reset();
+    m_rows = 0;
     m_pos = 0;
+}
+
+void ResultSet::reserveRows(int)
+{
+    // Blocks are added as rows come; nothing to reserve.
+}
+
+int ResultSet::physical(int row, int col) const
+{
+    return m_columns[size_t(col)].mapped ? (*m_rowMap)[size_t(row)] : row;
+}
+
+ResultSet::ColumnData &ResultSet::writable(int col)
+{
+    Column &c = m_columns[size_t(col)];
+    if (c.mapped) {
+        // Present the shared rows as this set's own, in this set's order.
+        auto own = std::make_shared<ColumnData>(c.data->isText);
+        own->grow(m_rows);
+        for (int r = 0; r < m_rows; ++r) {
+            const int from = (*m_rowMap)[size_t(r)];
+            if (c.data->null(from))
+                continue;
+            own->null(r) = 0;
+            if (own->isText)
+                own->at(r) = qint64(own->store(c.data->text(from).toUtf8()));
+            else
+                own->at(r) = c.data->at(from);
+        }
+        c = {std::move(own), false};
+    } else if (c.data.use_count() > 1) {
+        c.data = std::make_shared<ColumnData>(*c.data);
+    }
+    return *c.data;
 }
 
 int ResultSet::appendRow()
 {
-    m_cells.resize(m_cells.size() + m_fieldCount);
-    return rowCount() - 1;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column &c = m_columns[i];
+        ColumnData &d = !c.mapped && c.data.use_count() == 1 ? *c.data : writable(int(i));
+        d.grow(m_rows + 1);
+    }
+    return m_rows++;
+}
+
+void ResultSet::shareRowsFrom(const ResultSet &source, int first, std::vector<int> order)
+{
+    clearRows();
+    m_rows = int(order.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int from = int(i) - first;
+        if (from >= 0 && from < source.fieldCount() && !source.m_columns[size_t(from)].mapped) {
+            m_columns[i] = {source.m_columns[size_t(from)].data, true};
+        } else if (from >= 0 && from < source.fieldCount()) {
+            // The source presents shared rows itself: this field gets copies.
+            m_columns[i].data->grow(m_rows);
+            for (int r = 0; r < m_rows; ++r)
+                setCell(r, int(i), source.cell(order[size_t(r)], from));
+        } else {
+            m_columns[i].data->grow(m_rows);
+        }
+    }
+    m_rowMap = std::make_shared<const std::vector<int>>(std::move(order));
+}
+
+Cell ResultSet::cell(int row, int col) const
+{
+    Cell c;
+    c.null = isNull(row, col);
+    if (c.null)
+        return c;
+    if (m_fields[size_t(col)].type == FieldType::Text)
+        c.text = text(row, col);
+    else
+        c.number = m_columns[size_t(col)].data->at(physical(row, col));
+    return c;
+}
+
+void ResultSet::setCell(int row, int col, const Cell &value)
+{
+    if (value.null)
+        setNull(row, col);
+    else if (m_fields[size_t(col)].type == FieldType::Text)
+        setText(row, col, value.text);
+    else {
+        ColumnData &d = writable(col);
+        d.null(row) = 0;
+        d.at(row) = value.number;
+    }
+}
+
+bool ResultSet::isNull(int row, int col) const
+{
+    return m_columns[size_t(col)].data->null(physical(row, col));
 }
 
 void ResultSet::setNull(int row, int col)
 {
-    Cell &c = cell(row, col);
-    c.null = true;
-    c.number = 0;
-    c.text.clear();
+    ColumnData &d = writable(col);
+    d.null(row) = 1;
+    d.at(row) = 0;
 }
 
 void ResultSet::setInteger(int row, int col, qint64 value)
 {
-    Cell &c = cell(row, col);
-    c.null = false;
-    if (m_fields[col].type == FieldType::Money)
-        c.number = value * Money::Scale;
-    else if (m_fields[col].type == FieldType::Text)
-        c.text = QString::number(value);
-    else
-        c.number = value; // integers, and date-times as msecs
+    const FieldType type = m_fields[size_t(col)].type;
+    if (type == FieldType::Text) {
+        setText(row, col, QString::number(value));
+        return;
+    }
+    ColumnData &d = writable(col);
+    d.null(row) = 0;
+    d.at(row) = type == FieldType::Money ? value * Money::Scale : value; // date-times as msecs
 }
 
 void ResultSet::setMoney(int row, int col, Money value)
 {
-    Cell &c = cell(row, col);
-    c.null = false;
-    if (m_fields[col].type == FieldType::Money)
-        c.number = value.units();
-    else if (m_fields[col].type == FieldType::Text)
-        c.text = value.toSql();
-    else
-        c.number = value.units() / Money::Scale;
+    const FieldType type = m_fields[size_t(col)].type;
+    if (type == FieldType::Text) {
+        setText(row, col, value.toSql());
+        return;
+    }
+    ColumnData &d = writable(col);
+    d.null(row) = 0;
+    d.at(row) = type == FieldType::Money ? value.units() : value.units() / Money::Scale;
 }
 
 void ResultSet::setText(int row, int col, const QString &value)
 {
-    Cell &c = cell(row, col);
-    switch (m_fields[col].type) {
+    const FieldType type = m_fields[size_t(col)].type;
+    ColumnData &d = writable(col);
+    switch (type) {
     case FieldType::Text:
-        c.null = false;
-        c.text = value;
+        d.at(row) = qint64(d.store(value.toUtf8()));
+        d.null(row) = 0;
         break;
     case FieldType::DateTime: {
         const QDateTime dt = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        c.null = !dt.isValid();
-        c.number = dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
+        d.null(row) = !dt.isValid();
+        d.at(row) = dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
         break;
     }
     case FieldType::Integer: {
         bool ok = false;
         const qint64 v = value.trimmed().toLongLong(&ok);
-        c.null = !ok;
-        c.number = ok ? v : 0;
+        d.null(row) = !ok;
+        d.at(row) = ok ? v : 0;
         break;
     }
     case FieldType::Money: {
         const auto m = Money::parseSql(value);
-        c.null = !m.has_value();
-        c.number = m ? m->units() : 0;
+        d.null(row) = !m.has_value();
+        d.at(row) = m ? m->units() : 0;
         break;
     }
     }
 }
 
+void ResultSet::setTextUtf8(int row, int col, const char *data, qsizetype size)
+{
+    if (m_fields[size_t(col)].type != FieldType::Text) {
+        setText(row, col, QString::fromUtf8(data, size));
+        return;
+    }
+    ColumnData &d = writable(col);
+    d.at(row) = qint64(d.store(data, size));
+    d.null(row) = 0;
+}
+
 qint64 ResultSet::integer(int row, int col) const
 {
-    const Cell &c = cell(row, col);
-    if (c.null)
+    if (isNull(row, col))
         return 0;
-    switch (m_fields[col].type) {
+    const qint64 n = m_columns[size_t(col)].data->at(physical(row, col));
+    switch (m_fields[size_t(col)].type) {
     case FieldType::Integer:
     case FieldType::DateTime:
-        return c.number;
+        return n;
     case FieldType::Money:
-        return c.number / Money::Scale;
+        return n / Money::Scale;
     case FieldType::Text:
-        return c.text.trimmed().toLongLong();
+        return text(row, col).trimmed().toLongLong();
     }
     return 0;
 }
 
 Money ResultSet::money(int row, int col) const
 {
-    const Cell &c = cell(row, col);
-    if (c.null)
+    if (isNull(row, col))
         return {};
-    switch (m_fields[col].type) {
+    const qint64 n = m_columns[size_t(col)].data->at(physical(row, col));
+    switch (m_fields[size_t(col)].type) {
     case FieldType::Integer:
     case FieldType::DateTime:
-        return Money::fromWhole(c.number);
+        return Money::fromWhole(n);
     case FieldType::Money:
-        return Money::fromUnits(c.number);
+        return Money::fromUnits(n);
     case FieldType::Text:
-        return Money::parseSql(c.text).value_or(Money());
+        return Money::parseSql(text(row, col)).value_or(Money());
     }
     return {};
 }
 
 QString ResultSet::text(int row, int col) const
 {
-    const Cell &c = cell(row, col);
-    if (c.null)
+    if (isNull(row, col))
         return {};
-    switch (m_fields[col].type) {
+    const ColumnData &d = *m_columns[size_t(col)].data;
+    const int r = physical(row, col);
+    switch (m_fields[size_t(col)].type) {
     case FieldType::Integer:
-        return QString::number(c.number);
+        return QString::number(d.at(r));
     case FieldType::Money:
-        return Money::fromUnits(c.number).toSql();
+        return Money::fromUnits(d.at(r)).toSql();
     case FieldType::Text:
-        return c.text;
+        return d.text(r);
     case FieldType::DateTime:
-        return QDateTime::fromMSecsSinceEpoch(c.number).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return QDateTime::fromMSecsSinceEpoch(d.at(r)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     return {};
 }
 
+int ResultSet::compareText(int rowA, int rowB, int col) const
+{
+    const bool nullA = isNull(rowA, col), nullB = isNull(rowB, col);
+    if (nullA || nullB)
+        return int(nullB) - int(nullA); // null first
+    if (m_fields[size_t(col)].type != FieldType::Text)
+        return text(rowA, col).compare(text(rowB, col));
+    const ColumnData &d = *m_columns[size_t(col)].data;
+    qsizetype la = 0, lb = 0;
+    const char *a = d.bytes(quint64(d.at(physical(rowA, col))), &la);
+    const char *b = d.bytes(quint64(d.at(physical(rowB, col))), &lb);
+    // UTF-8 bytes compare in code point order.
+    const int c = std::memcmp(a, b, size_t(std::min(la, lb)));
+    return c != 0 ? (c < 0 ? -1 : 1) : (la < lb ? -1 : la > lb ? 1 : 0);
+}
+
 void ResultSet::setDateTime(int row, int col, const QDateTime &value)
 {
-    Cell &c = cell(row, col);
-    c.null = !value.isValid();
-    c.number = value.isValid() ? value.toMSecsSinceEpoch() : 0;
+    ColumnData &d = writable(col);
+    d.null(row) = !value.isValid();
+    d.at(row) = value.isValid() ? value.toMSecsSinceEpoch() : 0;
 }
 
 QDateTime ResultSet::dateTime(int row, int col) const
 {
-    const Cell &c = cell(row, col);
-    if (c.null || m_fields[col].type != FieldType::DateTime)
+    if (isNull(row, col) || m_fields[size_t(col)].type != FieldType::DateTime)
         return {};
-    return QDateTime::fromMSecsSinceEpoch(c.number);
+    return QDateTime::fromMSecsSinceEpoch(m_columns[size_t(col)].data->at(physical(row, col)));
 }

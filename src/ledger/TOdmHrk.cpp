@@ -4,8 +4,41 @@
 #include "ledger/TOdmHrkCount.h"
 #include "posting/IslemKodlari.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <numeric>
+#include <optional>
+
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss" read by position, as SqlTarih and SqlSaat read it, for the common case
+// of a well-formed stamp; anything else is left to them.
+bool readTimeStamp(const QString &z, QDate *date, QTime *time)
+{
+    if (z.size() != 19)
+        return false;
+    const auto num = [&](int at, int len, int *out) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            const char16_t c = z[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h, mi, s;
+    if (!num(0, 4, &y) || !num(5, 2, &mo) || !num(8, 2, &d) || !num(11, 2, &h) || !num(14, 2, &mi) ||
+        !num(17, 2, &s))
+        return false;
+    *date = QDate(y, mo, d);
+    *time = QTime(h, mi, s);
+    return date->isValid() && time->isValid();
+}
+
+} // namespace
 
 TOdmHrk::TOdmHrk(const QString &className, const QStringList &members, const HrkTablosu &def)
     : TdsHelper(className, members), m_def(def)
@@ -99,10 +132,9 @@ Money TOdmHrk::GetHrkList()
     const int fAlck = src.indexOf(QStringLiteral("ALCK"));
     const int fMdl = src.indexOf(QStringLiteral("SRCMDL"));
     const int fZaman = src.indexOf(QStringLiteral("ZAMAN"));
-    const int copied = std::min(src.fieldCount(), list.fieldCount() - int(Extra));
 
-    // One pass in query order for the running values, then the rows go into the list once,
-    // newest first; a stable sort keeps rows of equal time in the order the query gave.
+    // One pass in query order for the running values; the list then shows the result's own
+    // rows newest first (rows of equal time in the order the query gave) without copying them.
     std::vector<Money> kalan(rows);
     for (int r = 0; r < rows; ++r) {
         if (fBorc >= 0)
@@ -114,20 +146,68 @@ Money TOdmHrk::GetHrkList()
     std::vector<int> order(rows);
     std::iota(order.begin(), order.end(), 0);
     if (fZaman >= 0) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return src.cell(a, fZaman).text > src.cell(b, fZaman).text; });
+        bool ascending = true;
+        for (int r = 1; r < rows && ascending; ++r)
+            ascending = src.compareText(r - 1, r, fZaman) <= 0;
+        if (ascending) {
+            // What "order by zaman" gave: reverse the runs of equal time, keeping each run's order.
+            order.clear();
+            for (int end = rows; end > 0;) {
+                int start = end - 1;
+                while (start > 0 && src.compareText(start - 1, end - 1, fZaman) == 0)
+                    --start;
+                for (int r = start; r < end; ++r)
+                    order.push_back(r);
+                end = start;
+            }
+        } else {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return src.compareText(a, b, fZaman) > 0; });
+        }
     }
-    list.reserveRows(rows);
-    for (int r : order) {
-        const int out = list.appendRow();
+    list.shareRowsFrom(src, Extra, order);
+    // Placing a time stamp in local time asks the time-zone rules; the rows of one day share one
+    // answer unless the clocks change that day.
+    struct Day
+    {
+        qint64 startMs;
+        bool uniform;
+    };
+    QHash<qint64, Day> days;
+    QHash<int, QByteArray> names;
+    const auto msecsOf = [&](const QString &z) -> std::optional<qint64> {
+        if (z.isEmpty())
+            return QDateTime(kZeroDate, QTime(0, 0)).toMSecsSinceEpoch();
+        QDate d;
+        QTime t;
+        if (!readTimeStamp(z, &d, &t)) {
+            d = SqlTarih(z);
+            t = SqlSaat(z);
+        }
+        auto it = days.constFind(d.toJulianDay());
+        if (it == days.constEnd()) {
+            const QDateTime start(d, QTime(0, 0));
+            const QDateTime end(d, QTime(23, 59, 59));
+            it = days.insert(
+                d.toJulianDay(),
+                {start.toMSecsSinceEpoch(), start.offsetFromUtc() == end.offsetFromUtc() && start.isValid()});
+        }
+        if (it->uniform && t.isValid())
+            return it->startMs + t.msecsSinceStartOfDay();
+        const QDateTime dt(d, t);
+        return dt.isValid() ? std::optional<qint64>(dt.toMSecsSinceEpoch()) : std::nullopt;
+    };
+    for (int out = 0; out < rows; ++out) {
+        const int r = order[size_t(out)];
         list.setInteger(out, XSira, r + 1);
         list.setMoney(out, Kalan, kalan[r]);
-        list.setText(out, IslemTuru, IslemTuruAdi(fMdl >= 0 ? int(src.integer(r, fMdl)) : 0));
-        const QString z = fZaman >= 0 ? src.text(r, fZaman) : QString();
-        list.setDateTime(
-            out, Ts, z.isEmpty() ? QDateTime(kZeroDate, QTime(0, 0)) : QDateTime(SqlTarih(z), SqlSaat(z)));
-        for (int c = 0; c < copied; ++c)
-            list.cell(out, Extra + c) = src.cell(r, c);
+        const int mdl = fMdl >= 0 ? int(src.integer(r, fMdl)) : 0;
+        auto name = names.constFind(mdl);
+        if (name == names.constEnd())
+            name = names.insert(mdl, IslemTuruAdi(mdl).toUtf8());
+        list.setTextUtf8(out, IslemTuru, name->constData(), name->size());
+        if (const auto ms = msecsOf(fZaman >= 0 ? src.text(r, fZaman) : QString()))
+            list.setInteger(out, Ts, *ms);
     }
     list.setOpen(true);
     list.first();

@@ -1,0 +1,749 @@
+// veza-bench: the figures behind bench/run. Everything runs on real parts: embedded Firebird
+// books in a work folder, the phone emulator on loopback, the import window offscreen.
+#include "BenchSupport.h"
+#include "BookBuilder.h"
+#include "RawStatement.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
+#include "data/FbConnection.h"
+#include "data/FbTransaction.h"
+#include "data/K.h"
+#include "data/TSQLiteHelper.h"
+#include "data/TdsHelper.h"
+#include "ledger/TOdmCariIslem.h"
+#include "ledger/TOdmCariKartHrk.h"
+#include "ledger/TOdmCariKartlar.h"
+#include "posting/IslemKodlari.h"
+#include "posting/IslemlerCRUD.h"
+#include "posting/WriteUnit.h"
+#include "tools/OptionalDateEdit.h"
+#include "tools/TfExcelImport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Options
+{
+    bool quick = false;
+    QString work;
+    QString self;
+};
+
+Options g;
+
+int rounds()
+{
+    return g.quick ? 3 : 7;
+}
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "veza-bench: %s\n", what.toUtf8().constData());
+    std::exit(1);
+}
+
+void checkNoErrors(const BenchMessages &m, const QString &where)
+{
+    if (!m.errors.isEmpty())
+        fail(where + u": "_s + m.errors.join(u" | "_s));
+}
+
+void useBook(const QString &path)
+{
+    resetDM();
+    DM().DbType = 0;
+    DM().YPB = u"TL"_s;
+    DMdb().setDatabaseName(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Posting: a collection of the current account into the TL cash box, as the voucher saves it.
+
+int g_seq = 0;
+
+bool saveCollection(const QString &kod)
+{
+    const int n = ++g_seq;
+    return runUnit([&] {
+        const QDate d(2014, 3, 1 + n % 28);
+        const QTime t(10, n % 60, n / 60 % 60);
+        TOdmCariIslem islem;
+        const Money tutar = Money::fromUnits(1000000 + n * 100);
+        const qint64 id =
+            islem.KayitEkle(IslemKodu::CariTahsilat, 0, kod, u"Tahsilat "_s + QString::number(n), u"TL"_s,
+                            QString(), d, t, tutar);
+        requireStep(id > 0, u"kayıt eklenmedi"_s, islem.lastErrorShown());
+        PostingArgs a;
+        a.AId = id;
+        a.IKod = IslemKodu::CariTahsilat;
+        a.zaman = K::TarihSaatSql(d, t);
+        a.ATutar = tutar;
+        a.ASonuc = tutar;
+        a.ACarKod = kod;
+        a.ACarAd = u"Müşteri"_s;
+        a.AAck = u"Tahsilat "_s + QString::number(n);
+        a.edKhk = u"TL"_s;
+        a.edKht = 0;
+        CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
+    });
+}
+
+bool saveDebitNote(const QString &kod)
+{
+    const int n = ++g_seq;
+    return runUnit([&] {
+        const QDate d(2014, 3, 1 + n % 28);
+        const QTime t(11, n % 60, 0);
+        TOdmCariIslem islem;
+        const Money tutar = Money::fromUnits(500000 + n * 100);
+        const qint64 id = islem.KayitEkle(IslemKodu::Borclandir, 0, kod, u"Dekont "_s + QString::number(n),
+                                          QString(), QString(), d, t, tutar);
+        requireStep(id > 0, u"kayıt eklenmedi"_s, islem.lastErrorShown());
+        PostingArgs a;
+        a.AId = id;
+        a.IKod = IslemKodu::Borclandir;
+        a.zaman = K::TarihSaatSql(d, t);
+        a.ATutar = tutar;
+        a.ACarKod = kod;
+        a.AAck = u"Dekont "_s + QString::number(n);
+        CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
+    });
+}
+
+// The same rows with statements prepared once and parameters, one commit per operation.
+class FloorPoster
+{
+public:
+    FloorPoster()
+        : m_db(DMdb().connection()), m_tr(DMdb().transaction()),
+          m_ids(m_db.handle(), m_tr.handle(), u"SELECT GEN_ID(IDG, 3) FROM RDB$DATABASE"_s),
+          m_islem(m_db.handle(), m_tr.handle(),
+                  u"INSERT INTO carislem (id, ikod, zaman, carkod, tutar, kht, khk, ack, meta) "
+                  "VALUES (?, 65537, ?, ?, ?, 0, 'TL', ?, '')"_s),
+          m_car(m_db.handle(), m_tr.handle(),
+                u"INSERT INTO carhrk (id, srcmdl, srcid, zaman, carkod, ack, borc, alck) "
+                "VALUES (?, 65537, ?, ?, ?, ?, 0, ?)"_s),
+          m_kas(m_db.handle(), m_tr.handle(),
+                u"INSERT INTO kashrk (id, srcmdl, srcid, zaman, kaskod, ack, borc, alck) "
+                "VALUES (?, 65537, ?, ?, 'TL', ?, ?, 0)"_s),
+          m_carBal(m_db.handle(), m_tr.handle(),
+                   u"UPDATE carkart SET bakiye = bakiye - ? WHERE carkod = ?"_s),
+          m_kasBal(m_db.handle(), m_tr.handle(),
+                   u"UPDATE kaskart SET bakiye = bakiye + ? WHERE kaskod = 'TL'"_s)
+    {
+    }
+    void post(const QString &kod)
+    {
+        const int n = ++g_seq;
+        const QString zaman = K::TarihSaatSql(QDate(2014, 3, 1 + n % 28), QTime(10, n % 60, n / 60 % 60));
+        const qint64 units = 1000000 + n * 100;
+        const QString ack = u"Tahsilat "_s + QString::number(n);
+        qint64 id = 0;
+        m_ids.fetchAll(m_tr.handle(), nullptr, &id);
+        m_islem.setInt(0, id - 2);
+        m_islem.setText(1, zaman);
+        m_islem.setText(2, kod);
+        m_islem.setMoneyUnits(3, units);
+        m_islem.setText(4, ack);
+        m_islem.execute(m_tr.handle());
+        m_car.setInt(0, id - 1);
+        m_car.setInt(1, id - 2);
+        m_car.setText(2, zaman);
+        m_car.setText(3, kod);
+        m_car.setText(4, ack);
+        m_car.setMoneyUnits(5, units);
+        m_car.execute(m_tr.handle());
+        m_kas.setInt(0, id);
+        m_kas.setInt(1, id - 2);
+        m_kas.setText(2, zaman);
+        m_kas.setText(3, u"Müşteri - "_s + ack);
+        m_kas.setMoneyUnits(4, units);
+        m_kas.execute(m_tr.handle());
+        m_carBal.setMoneyUnits(0, units);
+        m_carBal.setText(1, kod);
+        m_carBal.execute(m_tr.handle());
+        m_kasBal.setMoneyUnits(0, units);
+        m_kasBal.execute(m_tr.handle());
+        m_tr.commitRetaining();
+    }
+
+private:
+    FbConnection &m_db;
+    FbTransaction &m_tr;
+    RawStatement m_ids, m_islem, m_car, m_kas, m_carBal, m_kasBal;
+};
+
+// Operations per second of `batch` calls of op.
+double rate(int batch, const std::function<void(int)> &op)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < batch; ++i)
+        op(i);
+    return batch / seconds(t);
+}
+
+QString customerFor(int i)
+{
+    return BookBuilder::customerCode(1 + (i * 37) % 999);
+}
+
+double postingRate(const QString &book, const QString &label, int batch, int reps)
+{
+    BenchMessages m;
+    useBook(book);
+    Sample s;
+    for (int r = 0; r < reps; ++r)
+        s.add(rate(batch, [](int i) {
+            if (!saveCollection(customerFor(i)))
+                fail(u"collection not saved"_s);
+        }));
+    checkNoErrors(m, label);
+    report(label, s, u"collections/s"_s);
+    DMdb().close();
+    return s.median();
+}
+
+void benchPosting(const QString &book, const QString &empty, const QString &noIndex)
+{
+    std::puts("posting: collections through the save path (record + posting, one unit each)");
+    const int batch = g.quick ? 100 : 300;
+    // The growth complaint, measured first: the same path on an empty book and on the full one,
+    // and on the full one without the lookup indexes.
+    const double onEmpty = postingRate(empty, u"real path, empty book (1,000 customers)"_s, batch, 2);
+    const double noIdx =
+        postingRate(noIndex, u"real path, 100,000 movements, no lookup indexes"_s, g.quick ? 20 : 50, 2);
+    BenchMessages m;
+    useBook(book);
+    Sample real, floor;
+    {
+        FloorPoster floorPoster;
+        for (int i = 0; i < 20; ++i) { // warm both paths
+            saveCollection(customerFor(i));
+            floorPoster.post(customerFor(i));
+        }
+        for (int r = 0; r < rounds(); ++r) {
+            real.add(rate(batch, [](int i) {
+                if (!saveCollection(customerFor(i)))
+                    fail(u"collection not saved"_s);
+            }));
+            floor.add(rate(batch, [&](int i) { floorPoster.post(customerFor(i)); }));
+        }
+    }
+    checkNoErrors(m, u"posting"_s);
+    report(u"real path, 100,000 movements"_s, real, u"collections/s"_s);
+    report(u"floor (prepared, one commit each), same book"_s, floor, u"collections/s"_s);
+    note(u"growth: empty book %1/s, full book %2/s, full book without indexes %3/s"_s.arg(onEmpty, 0, 'f', 1)
+             .arg(real.median(), 0, 'f', 1)
+             .arg(noIdx, 0, 'f', 1));
+    std::printf("VALUE posting_rate %.3f\n", real.median());
+    ratio(u"posting_vs_floor"_s, real.median() / floor.median(), u">="_s, 0.70);
+    DMdb().close();
+}
+
+// A few collections, for the peer comparison driven from bench/run.
+void postingOnly(const QString &book, int count)
+{
+    BenchMessages m;
+    useBook(book);
+    saveCollection(customerFor(0));
+    const double r = rate(count, [](int i) { saveCollection(customerFor(i)); });
+    checkNoErrors(m, u"posting-only"_s);
+    std::printf("VALUE posting_rate %.3f\n", r);
+    DMdb().close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements.
+
+Money buildStatement(const QString &kod, int *rows)
+{
+    TOdmCariKartHrk hrk;
+    hrk.GetAll(kod);
+    const Money balance = hrk.GetHrkList();
+    *rows = hrk.HrkList()->rowCount();
+    return balance;
+}
+
+qint64 rawFetch(RawStatement &st, FbTransaction &tr, std::vector<unsigned char> &rows)
+{
+    rows.clear();
+    return st.fetchAll(tr.handle(), &rows);
+}
+
+double statementRatio(const QString &book, const QString &kod, const QString &label, int reps,
+                      double *buildMedian = nullptr)
+{
+    BenchMessages m;
+    useBook(book);
+    Sample build, fetch;
+    {
+        FbTransaction &tr = DMdb().transaction();
+        RawStatement raw(DMdb().connection().handle(), tr.handle(),
+                         u"select * from carhrk where carkod = ? order by zaman"_s);
+        raw.setText(0, kod);
+        // The very text the model sends, prepared once: the engine's plan for a literal can differ
+        // from its plan for a parameter, so both are shown; the goal uses the parameter form.
+        RawStatement literal(DMdb().connection().handle(), tr.handle(),
+                             u"select * from carhrk where carkod ="_s + quoteSql(kod) + u" order by zaman"_s);
+        Sample literalFetch;
+        std::vector<unsigned char> rows;
+        int built = 0;
+        buildStatement(kod, &built); // warm the page cache for both
+        const qint64 fetched = rawFetch(raw, tr, rows);
+        if (fetched != built)
+            fail(u"statement and raw fetch disagree: %1 vs %2"_s.arg(built).arg(fetched));
+        for (int r = 0; r < reps; ++r) {
+            QElapsedTimer t;
+            t.start();
+            buildStatement(kod, &built);
+            build.add(seconds(t) * 1000);
+            t.restart();
+            rawFetch(raw, tr, rows);
+            fetch.add(seconds(t) * 1000);
+            t.restart();
+            rawFetch(literal, tr, rows);
+            literalFetch.add(seconds(t) * 1000);
+        }
+        report(label + u": the model's literal text, prepared once"_s, literalFetch, u"ms"_s);
+        note(u"%1 rows"_s.arg(built));
+    }
+    checkNoErrors(m, label);
+    report(label + u": GetAll + GetHrkList"_s, build, u"ms"_s);
+    report(label + u": one raw prepared select"_s, fetch, u"ms"_s);
+    DMdb().close();
+    if (buildMedian)
+        *buildMedian = build.median();
+    return build.median() / fetch.median();
+}
+
+void benchStatements(const QString &book, const QString &noIndex, const QString &big)
+{
+    std::puts("statements: building an account's statement against fetching its rows");
+    const double before =
+        statementRatio(noIndex, BookBuilder::customerCode(0), u"10,000 of 100,000, no lookup indexes"_s, 3);
+    note(u"without lookup indexes: ratio %1"_s.arg(before, 0, 'f', 2));
+    double buildMs = 0;
+    const double r10 = statementRatio(book, BookBuilder::customerCode(0), u"10,000 of 100,000"_s,
+                                      g.quick ? 5 : 11, &buildMs);
+    std::printf("VALUE statement_10k_ms %.3f\n", buildMs);
+    ratio(u"statement_vs_fetch_10k"_s, r10, u"<="_s, 1.3);
+    const double r100 =
+        statementRatio(big, BookBuilder::customerCode(0), u"100,000 of 100,000"_s, g.quick ? 3 : 7);
+    ratio(u"statement_100k_vs_fetch"_s, r100, u"<="_s, 1.5);
+}
+
+// Statement build timing alone, for the ledger comparison driven from bench/run.
+void statementOnly(const QString &book)
+{
+    BenchMessages m;
+    useBook(book);
+    int rows = 0;
+    buildStatement(BookBuilder::customerCode(0), &rows);
+    QElapsedTimer t;
+    t.start();
+    buildStatement(BookBuilder::customerCode(0), &rows);
+    checkNoErrors(m, u"statement-only"_s);
+    std::printf("VALUE statement_ms %.3f rows %d\n", seconds(t) * 1000, rows);
+    DMdb().close();
+}
+
+// The book's current-account movements as a plain-text journal for ledger-cli: one
+// transaction per movement, the account's posting and its balancing one.
+void exportJournal(const QString &book, const QString &file)
+{
+    BenchMessages m;
+    useBook(book);
+    TOdmCariKartHrk hrk;
+    hrk.GetAll();
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(u"cannot write "_s + file);
+    QByteArray out;
+    for (hrk.First(); hrk.NotEof(); hrk.Next()) {
+        const QString z = hrk.Zaman();
+        const Money amount = hrk.Borc() - hrk.Alck();
+        out += (z.left(10).replace(u'-', u'/') + u' ' + hrk.Ack() + u'\n').toUtf8();
+        out += (u"    Assets:Cari:"_s + hrk.Kodu() + u"    "_s + amount.toSql() + u" TL\n"_s).toUtf8();
+        out += "    Income:Notes\n\n";
+        if (out.size() > (1 << 20)) {
+            f.write(out);
+            out.clear();
+        }
+    }
+    f.write(out);
+    checkNoErrors(m, u"export"_s);
+    DMdb().close();
+}
+
+// The raw size of the rows: what the engine holds for each value (4 bytes an INTEGER, 8 a
+// NUMERIC(18,2), a VARCHAR its length word and its bytes), nulls nothing.
+qint64 rawSize(const ResultSet &rs)
+{
+    qint64 bytes = 0;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            if (rs.isNull(r, c))
+                continue;
+            switch (rs.field(c).type) {
+            case FieldType::Integer:
+                bytes += 4;
+                break;
+            case FieldType::Money:
+            case FieldType::DateTime:
+                bytes += 8;
+                break;
+            case FieldType::Text:
+                bytes += 2 + rs.text(r, c).size();
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+// In a fresh process: the peak resident memory that building the statement adds.
+void memoryOnce(const QString &book)
+{
+    BenchMessages m;
+    useBook(book);
+    const QString kod = BookBuilder::customerCode(0);
+    {
+        // The engine's own page cache and sort space are warmed by one pass, which keeps them;
+        // what the statement itself costs is measured after.
+        FbTransaction &tr = DMdb().transaction();
+        RawStatement raw(DMdb().connection().handle(), tr.handle(),
+                         u"select * from carhrk where carkod = ? order by zaman"_s);
+        raw.setText(0, kod);
+        raw.fetchAll(tr.handle());
+    }
+    qint64 raw = 0;
+    int rows = 0;
+    const qint64 base = residentBytes();
+    resetPeak();
+    {
+        TOdmCariKartHrk hrk;
+        hrk.GetAll(kod);
+        hrk.GetHrkList();
+        rows = hrk.HrkList()->rowCount();
+        raw = rawSize(*hrk.DataSet());
+    }
+    const qint64 peak = peakResidentBytes();
+    checkNoErrors(m, u"memory"_s);
+    std::printf("VALUE memory_added %lld raw %lld rows %d\n", (long long)(peak - base), (long long)raw, rows);
+    DMdb().close();
+}
+
+void benchMemory(const QString &big)
+{
+    std::puts("statement memory: 100,000 movements, fresh process each time");
+    Sample added, ratioSample;
+    qint64 raw = 0;
+    for (int r = 0; r < (g.quick ? 3 : 5); ++r) {
+        QProcess p;
+        p.start(g.self, {u"memory-once"_s, big});
+        p.waitForFinished(300000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression re(u"VALUE memory_added (-?\\d+) raw (\\d+) rows (\\d+)"_s);
+        const auto m = re.match(out);
+        if (!m.hasMatch())
+            fail(u"memory run failed: "_s + out + QString::fromUtf8(p.readAllStandardError()));
+        raw = m.captured(2).toLongLong();
+        added.add(m.captured(1).toDouble() / 1e6);
+        ratioSample.add(m.captured(1).toDouble() / double(raw));
+    }
+    note(u"raw size of the rows: %1 MB"_s.arg(double(raw) / 1e6, 0, 'f', 2));
+    report(u"peak memory added"_s, added, u"MB"_s);
+    ratio(u"statement_100k_memory"_s, ratioSample.median(), u"<="_s, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phone link.
+
+class Emulator
+{
+public:
+    Emulator()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(g.work + u"/phone-XXXXXX"_s);
+        m_process.start(QStringLiteral(VEZA_PHONE_EXE),
+                        {u"--data"_s, m_dir->path(), u"--port"_s, u"0"_s, u"--sms-port"_s, u"0"_s});
+        static const QRegularExpression listening(u"listening sql=(\\d+) sms=(\\d+)"_s);
+        QByteArray seen;
+        while (m_process.waitForReadyRead(20000)) {
+            seen += m_process.readAllStandardOutput();
+            const auto m = listening.match(QString::fromUtf8(seen));
+            if (m.hasMatch()) {
+                port = m.captured(1);
+                return;
+            }
+        }
+        fail(u"veza-phone did not start: "_s + QString::fromUtf8(seen + m_process.readAllStandardError()));
+    }
+    ~Emulator()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    QString port;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_process;
+};
+
+void benchPhone()
+{
+    std::puts("phone: collections through the emulator on loopback");
+    Emulator phone;
+    BenchMessages m;
+    resetDM();
+    DM().DbType = 1;
+    DM().gServerIP = u"127.0.0.1"_s;
+    DM().gServerPort = phone.port;
+    DM().YPB = u"TL"_s;
+    {
+        TOdmCariKartlar kart;
+        if (kart.KayitEkle(u"C0001"_s, u"Müşteri 1"_s, QString(), QString(), u"TL"_s) <= 0)
+            fail(u"card not added on the phone"_s);
+    }
+    // Every request the table helper makes writes its statement to the activity log once.
+    saveCollection(u"C0001"_s);
+    const qint64 before = m.logLines;
+    if (!saveCollection(u"C0001"_s))
+        fail(u"collection not saved on the phone"_s);
+    const qint64 perCollection = m.logLines - before;
+    note(u"requests per collection: %1"_s.arg(perCollection));
+    ratio(u"phone_roundtrips_collection"_s, double(perCollection), u"<="_s, 12);
+
+    const int batch = g.quick ? 20 : 50;
+    Sample posts, bare;
+    for (int r = 0; r < rounds(); ++r) {
+        posts.add(rate(batch, [](int) { saveCollection(u"C0001"_s); }));
+        bare.add(rate(batch * int(perCollection), [&](int) {
+            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
+            link.GetData(u"q;SELECT 1 AS X"_s);
+            if (!link.succeeded())
+                fail(u"bare request failed"_s);
+        }));
+    }
+    // Where a collection's time goes: its writes are answered only after the phone's own
+    // database has stored them, which a bare read never waits for.
+    Sample writes;
+    for (int r = 0; r < rounds(); ++r) {
+        writes.add(rate(batch, [&](int i) {
+            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
+            link.GetData(u"q;UPDATE kaskart SET bakiye = '"_s + QString::number(i) +
+                         u"' WHERE kaskod = 'EUR'"_s);
+            if (!link.succeeded())
+                fail(u"bare write failed"_s);
+        }));
+    }
+    checkNoErrors(m, u"phone"_s);
+    report(u"bare write requests (one UPDATE each)"_s, writes, u"requests/s"_s);
+    report(u"collections through the phone"_s, posts, u"collections/s"_s);
+    report(u"bare requests (connect, greeting, one-line answer)"_s, bare, u"requests/s"_s);
+    ratio(u"phone_posting_vs_roundtrip"_s, posts.median() * double(perCollection) / bare.median(), u">="_s,
+          0.8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spreadsheet import.
+
+QString writeSheet(int rows)
+{
+    const QString path = g.work + u"/import.xlsx"_s;
+    QFile::remove(path);
+    lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    worksheet_write_string(ws, 0, 0, "Kod", nullptr);
+    worksheet_write_string(ws, 0, 1, "Ad", nullptr);
+    worksheet_write_string(ws, 0, 2, "Açıklama", nullptr);
+    worksheet_write_string(ws, 0, 3, "Tutar", nullptr);
+    for (int r = 0; r < rows; ++r) {
+        const lxw_row_t row = lxw_row_t(r + 2);
+        worksheet_write_string(ws, row, 0, customerFor(r).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, row, 1, "Müşteri", nullptr);
+        worksheet_write_string(ws, row, 2, QStringLiteral("Aktarım %1").arg(r).toUtf8().constData(), nullptr);
+        worksheet_write_number(ws, row, 3, 100 + r % 900 + 0.25, nullptr);
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        fail(u"cannot write the spreadsheet"_s);
+    return path;
+}
+
+double importRate(const QString &sheet, int rows)
+{
+    TfExcelImport w;
+    w.JvFilenameEdit1->setText(sheet);
+    w.edTarih->setValue(QDate(2014, 4, 1));
+    QElapsedTimer t;
+    t.start();
+    w.Button1Click();
+    if (w.qTmp().rowCount() != rows)
+        fail(u"analysis listed %1 rows, not %2"_s.arg(w.qTmp().rowCount()).arg(rows));
+    w.Button2Click();
+    const double r = rows / seconds(t);
+    if (w.result() != QDialog::Accepted)
+        fail(u"transfer did not finish"_s);
+    return r;
+}
+
+void benchImport(const QString &book)
+{
+    std::puts("import: a 10,000-row .xlsx (analysis + transfer, one unit) against single debit notes");
+    const int rows = 10000;
+    const QString sheet = writeSheet(rows);
+    BenchMessages m;
+    useBook(book);
+    Sample imp, single;
+    const int batch = g.quick ? 100 : 200;
+    for (int r = 0; r < (g.quick ? 1 : 3); ++r) {
+        single.add(rate(batch, [](int i) { saveDebitNote(customerFor(i)); }));
+        imp.add(importRate(sheet, rows));
+        single.add(rate(batch, [](int i) { saveDebitNote(customerFor(i)); }));
+    }
+    checkNoErrors(m, u"import"_s);
+    report(u"import"_s, imp, u"rows/s"_s);
+    report(u"single debit notes, one unit each"_s, single, u"operations/s"_s);
+    ratio(u"import_vs_posting"_s, imp.median() / single.median(), u">="_s, 3);
+    DMdb().close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up.
+
+double launch(const QString &mode)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"VEZA_HOME"_s, g.work + u"/home"_s);
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(VEZA_STARTUP_EXE), {mode});
+    QByteArray out;
+    while (!out.contains("shown") && p.waitForReadyRead(30000))
+        out += p.readAllStandardOutput();
+    const double ms = seconds(t) * 1000;
+    p.waitForFinished(30000);
+    if (!out.contains("shown"))
+        fail(u"start-up probe did not show its window: "_s + QString::fromUtf8(p.readAllStandardError()));
+    return ms;
+}
+
+void benchStartup()
+{
+    std::puts("start-up: launch to the connection choice on screen, against a bare Qt window (offscreen)");
+    QDir().mkpath(g.work + u"/home"_s);
+    launch(u"--veza"_s);
+    launch(u"--minimal"_s);
+    Sample veza, minimal;
+    for (int r = 0; r < (g.quick ? 5 : 11); ++r) {
+        veza.add(launch(u"--veza"_s));
+        minimal.add(launch(u"--minimal"_s));
+    }
+    report(u"VEZA"_s, veza, u"ms"_s);
+    report(u"minimal Qt Widgets window"_s, minimal, u"ms"_s);
+    ratio(u"startup_vs_minimal_qt"_s, veza.median() / minimal.median(), u"<="_s, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString prepareBooks(QString *empty, QString *noIndex, QString *big)
+{
+    const QString book = g.work + u"/book.fdb"_s;
+    *empty = g.work + u"/empty.fdb"_s;
+    *noIndex = g.work + u"/book-noindex.fdb"_s;
+    *big = g.work + u"/big.fdb"_s;
+    QElapsedTimer t;
+    t.start();
+    if (!QFile::exists(book)) {
+        BookBuilder::build(book, {1000, 100000, 10000, 1});
+        QFile::copy(book, *noIndex);
+        BookBuilder::dropIndexes(*noIndex);
+    }
+    if (!QFile::exists(*empty))
+        BookBuilder::build(*empty, {1000, 0, 0, 2});
+    if (!QFile::exists(*big))
+        BookBuilder::build(*big, {1, 100000, 100000, 3});
+    note(u"books ready in %1 s"_s.arg(seconds(t), 0, 'f', 1));
+    return book;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    g.self = app.applicationFilePath();
+    g.quick = args.removeAll(u"--quick"_s) > 0;
+    const int w = int(args.indexOf(u"--work"_s));
+    if (w >= 0 && w + 1 < args.size()) {
+        g.work = args.at(w + 1);
+        args.remove(w, 2);
+    }
+    const QString cmd = args.value(0);
+    try {
+        if (cmd == u"memory-once"_s) {
+            memoryOnce(args.value(1));
+            return 0;
+        }
+        if (g.work.isEmpty())
+            fail(u"--work FOLDER is required"_s);
+        QDir().mkpath(g.work);
+        qputenv("VEZA_HOME", (g.work + u"/home"_s).toUtf8());
+        QDir().mkpath(g.work + u"/home"_s);
+        QString empty, noIndex, big;
+        const QString book = prepareBooks(&empty, &noIndex, &big);
+        if (cmd == u"prepare"_s)
+            return 0;
+        if (cmd == u"posting-only"_s) {
+            postingOnly(book, args.value(1, u"50"_s).toInt());
+            return 0;
+        }
+        if (cmd == u"export-journal"_s) {
+            exportJournal(book, args.value(1));
+            return 0;
+        }
+        if (cmd == u"statement-only"_s) {
+            statementOnly(book);
+            return 0;
+        }
+        const bool all = cmd.isEmpty() || cmd == u"all"_s;
+        if (all || cmd == u"posting"_s)
+            benchPosting(book, empty, noIndex);
+        if (all || cmd == u"statement"_s)
+            benchStatements(book, noIndex, big);
+        if (all || cmd == u"memory"_s)
+            benchMemory(big);
+        if (all || cmd == u"phone"_s)
+            benchPhone();
+        if (all || cmd == u"import"_s)
+            benchImport(book);
+        if (all || cmd == u"startup"_s)
+            benchStartup();
+    } catch (const DbError &e) {
+        fail(e.message());
+    }
+    return 0;
+}

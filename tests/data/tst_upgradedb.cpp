@@ -1,0 +1,149 @@
+#include "MessageRecorder.h"
+#include "TempDb.h"
+#include "data/CreateScript.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
+#include "data/FbConnection.h"
+#include "data/FbTransaction.h"
+#include "data/ResultSet.h"
+#include "ledger/TOdmCariKartHrk.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// New databases get the lookup indexes; `veza-admin upgrade-db` adds them to an older one,
+// and what the program reads from either is the same.
+class TestUpgradeDb : public QObject
+{
+    Q_OBJECT
+
+    static QStringList indexes(const QString &path)
+    {
+        FbConnection db;
+        db.attach(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        FbTransaction tr(db);
+        ResultSet rs;
+        db.select(tr,
+                  u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                  "AND RDB$INDEX_NAME STARTING WITH 'IX_' ORDER BY 1"_s,
+                  rs);
+        QStringList names;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            names << rs.text(r, 0);
+        tr.commit();
+        return names;
+    }
+
+    static void dropAll(const QString &path)
+    {
+        const QStringList names = indexes(path);
+        FbConnection db;
+        db.attach(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        FbTransaction tr(db);
+        for (const QString &name : names) {
+            db.execute(tr, u"DROP INDEX "_s + name);
+            tr.commitRetaining();
+        }
+        tr.commit();
+    }
+
+    static const QStringList &expected()
+    {
+        static const QStringList names{u"IX_BANHRK_KOD"_s, u"IX_BANHRK_SRC"_s, u"IX_BANKART_KOD"_s,
+                                       u"IX_CARHRK_KOD"_s, u"IX_CARHRK_SRC"_s, u"IX_CARKART_KOD"_s,
+                                       u"IX_KASHRK_KOD"_s, u"IX_KASHRK_SRC"_s, u"IX_KASKART_KOD"_s};
+        return names;
+    }
+
+    static QStringList statementOf(const QString &kod)
+    {
+        TOdmCariKartHrk hrk;
+        hrk.GetAll(kod);
+        const Money balance = hrk.GetHrkList();
+        const ResultSet &list = *hrk.HrkList();
+        QStringList rows;
+        for (int r = 0; r < list.rowCount(); ++r)
+            rows << list.text(r, list.indexOf(u"ZAMAN"_s)) + u'|' + list.text(r, list.indexOf(u"ID"_s)) +
+                        u'|' + list.text(r, list.indexOf(u"KALAN"_s));
+        rows << balance.toSql();
+        return rows;
+    }
+
+private slots:
+    void newDatabaseHasTheIndexes()
+    {
+        TempDb db(TempDb::Mode::Create);
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        QCOMPARE(indexes(db.path()), expected());
+    }
+
+    void upgradeAddsWhatIsMissingOnce()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        dropAll(db.path());
+        QVERIFY(indexes(db.path()).isEmpty());
+
+        QProcess admin;
+        admin.start(QStringLiteral(VEZA_ADMIN_EXE), {u"upgrade-db"_s, db.path()});
+        QVERIFY(admin.waitForFinished(120000));
+        QCOMPARE(admin.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(admin.readAllStandardOutput()).contains(u"IX_CARHRK_SRC"_s));
+        QCOMPARE(indexes(db.path()), expected());
+
+        // A second run finds nothing to add.
+        QCOMPARE(upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 QStringList());
+    }
+
+    void upgradeOfAMissingFileFails()
+    {
+        QProcess admin;
+        admin.start(QStringLiteral(VEZA_ADMIN_EXE),
+                    {u"upgrade-db"_s, QDir::tempPath() + u"/yok-boyle-bir.fdb"_s});
+        QVERIFY(admin.waitForFinished(60000));
+        QCOMPARE(admin.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(admin.readAllStandardError()).contains(u"bulunamadı"_s));
+    }
+
+    // The same statement with and without the indexes: the SQL text is unchanged, only the
+    // engine's way to the rows differs.
+    void statementIsTheSameWithAndWithoutIndexes()
+    {
+        MessageRecorder recorder;
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DM().DbType = 0;
+        {
+            FbConnection c;
+            c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+            FbTransaction tr(c);
+            const QStringList stamps{u"2013-01-02 10:00:00"_s, u"2013-01-01 09:00:00"_s,
+                                     u"2013-01-03 08:00:00"_s, u"2012-12-31 23:59:59"_s};
+            const QString insert = u"INSERT INTO carhrk (id, srcmdl, srcid, zaman, carkod, ack, borc, alck) "
+                                   "VALUES (%1, 65538, %2, '%3', '%4', 'satır', %5, 0)"_s;
+            for (int i = 0; i < stamps.size(); ++i) {
+                c.execute(tr, insert.arg(100 + i).arg(200 + i).arg(stamps[i], u"C1"_s).arg(10 * (i + 1)));
+                c.execute(tr, insert.arg(300 + i).arg(400 + i).arg(stamps[i], u"C2"_s).arg(1));
+            }
+            tr.commit();
+        }
+        DMdb().close();
+        const QStringList withIndexes = statementOf(u"C1"_s);
+        QCOMPARE(withIndexes,
+                 (QStringList{u"2013-01-03 08:00:00|102|100"_s, u"2013-01-02 10:00:00|100|70"_s,
+                              u"2013-01-01 09:00:00|101|60"_s, u"2012-12-31 23:59:59|103|40"_s, u"100"_s}));
+        DMdb().close();
+        dropAll(db.path());
+        QCOMPARE(statementOf(u"C1"_s), withIndexes);
+        DMdb().close();
+        QVERIFY(recorder.errors.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgradeDb)
+#include "tst_upgradedb.moc"
