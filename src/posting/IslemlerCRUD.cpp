@@ -136,6 +136,43 @@ void BankaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId)
     reverseAll<TOdmBankaIslem>(AIKod, AId);
 }
 
+bool postOperation(const PostingArgs &a)
+{
+    switch (a.IKod) {
+    case IslemKodu::CariTahsilat:
+    case IslemKodu::CariOdeme:
+        CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
+        return true;
+    case IslemKodu::Borclandir:
+    case IslemKodu::Alacaklandir:
+        CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
+        return true;
+    case IslemKodu::CariVirman:
+        CariHesapIslemlerCRUD::doVirmanSaveLinks(a);
+        return true;
+    case IslemKodu::KasaTahsilat:
+        KasaIslemlerCRUD::doTahsilatSaveLinks(a);
+        return true;
+    case IslemKodu::KasaOdeme:
+        KasaIslemlerCRUD::doOdemeSaveLinks(a);
+        return true;
+    case IslemKodu::KasaDegisim:
+        KasaIslemlerCRUD::doVirmanSaveLinks(a);
+        return true;
+    case IslemKodu::BankaYatan:
+        BankaIslemlerCRUD::doYatanSaveLinks(a);
+        return true;
+    case IslemKodu::BankaCekilen:
+        BankaIslemlerCRUD::doCekilenSaveLinks(a);
+        return true;
+    case IslemKodu::BankaVirman:
+        BankaIslemlerCRUD::doVirmanSaveLinks(a);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool deleteOperation(int code, qint64 id, const NotifyCallback &callback)
 {
     if (!AskYesNo(QStringLiteral("Bu hesabı silmek istediğinizden emin misiniz?")))

@@ -50,6 +50,9 @@ public:
     static void doIslemSil(int AIKod, qint64 AId);
 };
 
+// Posts by a.IKod with the procedure that code's rule names; false for a code no procedure serves.
+bool postOperation(const PostingArgs &a);
+
 using NotifyCallback = std::function<void(QObject *sender)>;
 
 // Asks, then reverses the operation and deletes its record as one unit. True when it was

@@ -154,29 +154,7 @@ void TfHesapIslemFisi::saveLinks(qint64 AId)
     if (FIkod != in && FIkod != out && !isTransfer())
         return; // a code of the other voucher or of none
     const int kht = FIkod == in || FIkod == out ? 0 : KarsiHesapTuru::Virman;
-    const PostingArgs a = counterPostingArgs(AId, kht);
-    switch (FIkod) {
-    case IslemKodu::KasaTahsilat:
-        KasaIslemlerCRUD::doTahsilatSaveLinks(a);
-        break;
-    case IslemKodu::KasaOdeme:
-        KasaIslemlerCRUD::doOdemeSaveLinks(a);
-        break;
-    case IslemKodu::KasaDegisim:
-        KasaIslemlerCRUD::doVirmanSaveLinks(a);
-        break;
-    case IslemKodu::BankaYatan:
-        BankaIslemlerCRUD::doYatanSaveLinks(a);
-        break;
-    case IslemKodu::BankaCekilen:
-        BankaIslemlerCRUD::doCekilenSaveLinks(a);
-        break;
-    case IslemKodu::BankaVirman:
-        BankaIslemlerCRUD::doVirmanSaveLinks(a);
-        break;
-    default:
-        break; // a code this voucher does not post
-    }
+    postOperation(counterPostingArgs(AId, kht));
 }
 
 TOdmIslem *TfHesapIslemFisi::newIslemModel() const

@@ -38,37 +38,7 @@ qint64 save(int code, const PostingArgs &in, qint64 existingId)
             requireStep(id > 0, QStringLiteral("kayıt eklenmedi"), islem->lastErrorShown());
         }
         a.AId = id;
-        switch (code) {
-        case IslemKodu::CariTahsilat:
-        case IslemKodu::CariOdeme:
-            CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
-            break;
-        case IslemKodu::Borclandir:
-        case IslemKodu::Alacaklandir:
-            CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
-            break;
-        case IslemKodu::CariVirman:
-            CariHesapIslemlerCRUD::doVirmanSaveLinks(a);
-            break;
-        case IslemKodu::KasaTahsilat:
-            KasaIslemlerCRUD::doTahsilatSaveLinks(a);
-            break;
-        case IslemKodu::KasaOdeme:
-            KasaIslemlerCRUD::doOdemeSaveLinks(a);
-            break;
-        case IslemKodu::KasaDegisim:
-            KasaIslemlerCRUD::doVirmanSaveLinks(a);
-            break;
-        case IslemKodu::BankaYatan:
-            BankaIslemlerCRUD::doYatanSaveLinks(a);
-            break;
-        case IslemKodu::BankaCekilen:
-            BankaIslemlerCRUD::doCekilenSaveLinks(a);
-            break;
-        case IslemKodu::BankaVirman:
-            BankaIslemlerCRUD::doVirmanSaveLinks(a);
-            break;
-        }
+        requireStep(postOperation(a), QStringLiteral("bilinmeyen işlem kodu"), false);
     });
     return ok ? id : -1;
 }
