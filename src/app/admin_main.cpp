@@ -1,4 +1,5 @@
 // veza-admin: database set-up and checks from the command line.
+#include "app/AdminCommands.h"
 #include "data/ConsoleMessages.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
@@ -124,6 +125,13 @@ const Command kCommands[] = {
     {"upgrade-db", "upgrade-db YOL     eski bir VEZA veritabanına arama dizinlerini ekler", upgradeDb},
     {"read-sheet", "read-sheet DOSYA  bir tablonun (.xlsx, .xls) ilk sayfasında okunan hücreleri listeler",
      readSheet},
+    {"check",
+     "check YOL [--fix]  kart bakiyelerini hareketlerle, hareketleri işlem kayıtlarıyla karşılaştırır",
+     adminCheck},
+    {"demo-data",
+     "demo-data YOL [--customers N] [--operations M] [--seed S]  örnek veri yazar (YOL: dosya, "
+     "sunucu/port:yol ya da phone:makine:port)",
+     adminDemoData},
 };
 
 void usage()
