@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -267,6 +268,18 @@ void postingOnly(const QString &book, int count)
     DMdb().close();
 }
 
+// The floor alone, for tracing where its writes go.
+void floorOnly(const QString &book, int count)
+{
+    BenchMessages m;
+    useBook(book);
+    FloorPoster floorPoster;
+    const double r = rate(count, [&](int i) { floorPoster.post(customerFor(i)); });
+    checkNoErrors(m, u"floor-only"_s);
+    std::printf("VALUE floor_rate %.3f\n", r);
+    DMdb().close();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Statements.
 
@@ -348,7 +361,7 @@ void benchStatements(const QString &book, const QString &noIndex, const QString 
 }
 
 // Statement build timing alone, for the ledger comparison driven from bench/run.
-void statementOnly(const QString &book)
+void statementOnly(const QString &book, int repeat)
 {
     BenchMessages m;
     useBook(book);
@@ -356,7 +369,8 @@ void statementOnly(const QString &book)
     buildStatement(BookBuilder::customerCode(0), &rows);
     QElapsedTimer t;
     t.start();
-    buildStatement(BookBuilder::customerCode(0), &rows);
+    for (int i = 0; i < repeat; ++i) // repeated only to give a profiler enough samples
+        buildStatement(BookBuilder::customerCode(0), &rows);
     checkNoErrors(m, u"statement-only"_s);
     std::printf("VALUE statement_ms %.3f rows %d\n", seconds(t) * 1000, rows);
     DMdb().close();
@@ -721,12 +735,16 @@ int main(int argc, char *argv[])
             postingOnly(book, args.value(1, u"50"_s).toInt());
             return 0;
         }
+        if (cmd == u"floor-only"_s) {
+            floorOnly(book, args.value(1, u"50"_s).toInt());
+            return 0;
+        }
         if (cmd == u"export-journal"_s) {
             exportJournal(book, args.value(1));
             return 0;
         }
         if (cmd == u"statement-only"_s) {
-            statementOnly(book);
+            statementOnly(book, std::max(1, args.value(1, u"1"_s).toInt()));
             return 0;
         }
         const bool all = cmd.isEmpty() || cmd == u"all"_s;

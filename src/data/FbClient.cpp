@@ -1,4 +1,5 @@
 #include "data/FbClient.h"
+#include "data/LocalTime.h"
 
 #include "data/DM.h"
 
@@ -67,6 +68,7 @@ IMaster *FbClient::master()
     std::call_once(g_started, [] {
         ensureLockFolder();
         useUtf8FileNames();
+        pinLocalTimeZone(); // before the engine starts its threads
     });
     static IMaster *const m = fb_get_master_interface();
     return m;
