@@ -1,8 +1,130 @@
+// demo-data: fills a new book with sample accounts and a year of operations.
 #include "app/AdminCommands.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
 #include "data/Messages.h"
+#include "posting/DemoData.h"
+#include "posting/IslemKodlari.h"
+#include "vouchers/PanelCevirici.h"
 
-int adminDemoData(const QStringList &)
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void say(const QString &text)
 {
-    ShowError(QStringLiteral("Bu komut henüz yok."));
-    return 2;
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+bool readNumber(const QString &text, qint64 lo, qint64 hi, qint64 *out)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    *out = v;
+    return true;
+}
+
+// Points the program at the book: "phone:host:port" is the phone (or its emulator), "host:path"
+// and "host/port:path" a Firebird server, anything else a file on this computer.
+bool selectBook(const QString &where)
+{
+    static const QRegularExpression phone(u"^phone:([^:]+):([0-9]{1,5})$"_s);
+    static const QRegularExpression server(u"^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"_s);
+    if (const QRegularExpressionMatch m = phone.match(where); m.hasMatch()) {
+        DM().DbType = 1;
+        DM().gServerIP = m.captured(1);
+        DM().gServerPort = m.captured(2);
+        return true;
+    }
+    if (where.startsWith(u"phone:"_s)) {
+        ShowError(u"Telefon adresi phone:MAKİNE:PORT biçiminde olmalı, örneğin phone:127.0.0.1:8080"_s);
+        return false;
+    }
+    DM().DbType = 0;
+    if (server.match(where).hasMatch()) {
+        DM().gServerIP = where.section(u':', 0, 0);
+        DMdb().setDatabaseName(where);
+        return true;
+    }
+    const QFileInfo file(where);
+    if (!file.isFile()) {
+        ShowError(u"Veritabanı dosyası bulunamadı: %1\nÖnce şununla oluşturun: veza-admin create-db %1"_s.arg(
+            file.absoluteFilePath()));
+        return false;
+    }
+    DMdb().setDatabaseName(file.absoluteFilePath());
+    return true;
+}
+
+} // namespace
+
+int adminDemoData(const QStringList &args)
+{
+    const QString usage = u"Kullanım: veza-admin demo-data YOL [--customers N] [--operations M] [--seed S]\n"
+                          u"YOL: dosya, sunucu/port:yol ya da phone:makine:port"_s;
+    DemoData::Options options;
+    QString where;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == u"--customers"_s || a == u"--operations"_s || a == u"--seed"_s) {
+            qint64 v = 0;
+            const bool seed = a == u"--seed"_s;
+            if (i + 1 >= args.size() ||
+                !readNumber(args.at(i + 1), 0, seed ? std::numeric_limits<qint64>::max() : 1000000, &v)) {
+                ShowError(u"%1 için geçerli bir sayı verin.\n"_s.arg(a) + usage);
+                return 2;
+            }
+            ++i;
+            if (a == u"--customers"_s)
+                options.customers = int(v);
+            else if (a == u"--operations"_s)
+                options.operations = int(v);
+            else
+                options.seed = quint64(v);
+        } else if (where.isEmpty() && !a.startsWith(u"--"_s)) {
+            where = a;
+        } else {
+            ShowError(u"Tanınmayan seçenek: %1\n"_s.arg(a) + usage);
+            return 2;
+        }
+    }
+    if (where.isEmpty()) {
+        ShowError(usage);
+        return 2;
+    }
+    if (!selectBook(where))
+        return 1;
+
+    DemoData demo(options, panelCevrimi);
+    demo.setProgress([](int done, int total) {
+        if (done % 100 == 0 || done == total)
+            say(u"%1 / %2 işlem yazıldı"_s.arg(done).arg(total));
+    });
+    say(u"Örnek veri yazılıyor: %1 cari hesap, %2 işlem, tohum %3"_s.arg(options.customers)
+            .arg(options.operations)
+            .arg(options.seed));
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = demo.run();
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    DMdb().close();
+    if (!ok)
+        return 1;
+    say(u"İşlem türlerine göre:"_s);
+    int total = 0;
+    for (int code : IslemKodu::All) {
+        const int n = demo.counts().value(code);
+        total += n;
+        say(u"  %1  %2 %3"_s.arg(code).arg(IslemTuruAdi(code), -14).arg(n, 6));
+    }
+    say(u"Toplam %1 işlem, %2 saniye."_s.arg(total).arg(seconds, 0, 'f', 1));
+    return 0;
 }

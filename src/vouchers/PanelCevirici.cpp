@@ -1,0 +1,20 @@
+#include "vouchers/PanelCevirici.h"
+
+#include "vouchers/C2C2CLogic.h"
+
+DemoCevrim panelCevrimi(const QString &from, const QString &to, const QString &yerel, Money amount,
+                        Money fromRate, Money toRate)
+{
+    C2C2CLogic panel;
+    panel.setFromPB(from);
+    panel.setYerelPB(yerel);
+    panel.setToPB(to);
+    panel.setTitle();
+    panel.calcBL(amount);
+    const int method = C2C2CLogic::methodFor(from, yerel, to);
+    if (method == 1 || method == 3)
+        panel.editFromKur(fromRate);
+    if (method == 2 || method == 3)
+        panel.editToKur(toRate);
+    return DemoCevrim{panel.Sonuc(), panel.SaveToJSON(), panel.getAck()};
+}
