@@ -1,0 +1,90 @@
+#pragma once
+
+#include "data/Money.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// Whether a Firebird database agrees with itself: every card's stored BAKIYE equals the sum
+// of its movements (debits raise, credits lower, for every account kind), every movement
+// row has the operation record it names (srcmdl/srcid = ikod/id), and every operation record
+// has at least one movement row (each posting writes one even for a zero amount). Reads and
+// writes through DMdb().
+class BalanceCheck
+{
+public:
+    enum class CardKind { Cari, Kasa, Banka };
+
+    struct BalanceFault
+    {
+        CardKind kind = CardKind::Cari;
+        qint64 id = 0;
+        QString kod;
+        Money stored;     // BAKIYE, an empty one as 0
+        Money movements;  // sum of borc - sum of alck of the rows with the card's code
+        int sameCode = 1; // cards sharing this code; posting adjusts none of them when above 1
+    };
+
+    struct OrphanMovement
+    {
+        QString table; // carhrk, kashrk, banhrk
+        qint64 id = 0;
+        qint64 srcmdl = 0;
+        std::optional<qint64> srcid; // kashrk allows null
+        QString kod;
+    };
+
+    struct EmptyOperation
+    {
+        QString table; // carislem, kasislem, banislem
+        qint64 id = 0;
+        qint64 ikod = 0;
+        QString kod;
+    };
+
+    struct Fix
+    {
+        CardKind kind = CardKind::Cari;
+        qint64 id = 0;
+        QString kod;
+        Money before;
+        Money after;
+    };
+
+    // Reads the whole database; throws DbError when it cannot.
+    void run();
+
+    bool isConsistent() const { return m_balances.empty() && m_orphans.empty() && m_empty.empty(); }
+    const std::vector<BalanceFault> &balanceFaults() const { return m_balances; }
+    const std::vector<OrphanMovement> &orphanMovements() const { return m_orphans; }
+    const std::vector<EmptyOperation> &emptyOperations() const { return m_empty; }
+    // Faults whose balance a fix can set: the card's code is its own.
+    int fixableCount() const;
+
+    // One Turkish line per fault, in the order balances, movements, records.
+    QStringList faultLines() const;
+    // What was read and what was found.
+    QString summary() const;
+
+    // Sets every fixable differing balance to its movement sum, in one transaction (nothing
+    // changes when any update fails). The sums are taken again inside the transaction, so
+    // a posting between run() and fixBalances() is not undone. Throws DbError.
+    std::vector<Fix> fixBalances();
+
+    static QString kindName(CardKind kind);
+    static QString amountText(Money amount); // "1234,50", "-80,00"
+
+private:
+    void readBalances(CardKind kind);
+    void readOrphans(const QString &table, const QString &codeColumn);
+    void readEmpty(const QString &table, const QString &codeColumn);
+
+    std::vector<BalanceFault> m_balances;
+    std::vector<OrphanMovement> m_orphans;
+    std::vector<EmptyOperation> m_empty;
+    int m_cards[3] = {0, 0, 0};
+    qint64 m_movementCount = 0;
+    qint64 m_operationCount = 0;
+};
