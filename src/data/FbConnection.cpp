@@ -84,6 +84,12 @@ void FbConnection::open(const QString &database, const QString &user, const QStr
             throw DbError(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor: %1\n%2")
                               .arg(database, e.message()),
                           e.sqlCode(), e.gdsCode(), e.sqlState());
+        // The user is named so the settings can be checked; the password never is.
+        if (st.hasCode(isc_login))
+            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: kullanıcı adı ya da şifre yanlış "
+                                         "(veza.ini, [Database] User ve Password). Kullanıcı: %1\n%2")
+                              .arg(user, e.message()),
+                          e.sqlCode(), e.gdsCode(), e.sqlState());
         throw e;
     }
     m_database = database;
