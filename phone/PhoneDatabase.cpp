@@ -257,6 +257,14 @@ bool PhoneDatabase::open(const QString &dataDir, QString *error)
         *error = u"Veritabanı açılamadı: "_s + m_db.lastError().text();
         return false;
     }
+    // A phone keeps its book in write-ahead mode: a committed write survives the app being
+    // killed, and a write costs one append instead of a journal file synced twice.
+    QSqlQuery pragma(m_db);
+    if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s) || !pragma.exec(u"PRAGMA synchronous=NORMAL"_s)) {
+        *error = u"Veritabanı açılamadı: "_s + pragma.lastError().text();
+        return false;
+    }
+    pragma.finish();
     return createSchema(error);
 }
 
