@@ -61,11 +61,32 @@ DbError FbStatus::error() const
     if (utf8.hasError())
         text = QStringDecoder("windows-1254")(raw);
     text = text.trimmed();
+    // The engine speaks English; the user is first told in Turkish what happened, the engine's
+    // own words follow for whoever has to look into it.
+    const QString lead = turkishLead();
+    if (!lead.isEmpty())
+        text = lead + QStringLiteral("\r\n") + text;
 
     const int sqlCode = int(isc_sqlcode(vector));
     char state[FB_SQLSTATE_SIZE] = {};
     fb_sqlstate(state, vector);
     return DbError(text, sqlCode, gdsCode(), QString::fromLatin1(state));
+}
+
+QString FbStatus::turkishLead() const
+{
+    // A value longer than its column, or a search value longer than any key of the index.
+    if (hasCode(isc_string_truncation) || hasCode(isc_keytoobig))
+        return QStringLiteral(
+            "Metin, veritabanındaki alanın alabileceğinden uzun; kısaltıp yeniden deneyiniz. "
+            "Hiçbir şey kaydedilmedi.");
+    if (hasCode(isc_read_only_database) || hasCode(isc_read_only_trans))
+        return QStringLiteral("Veritabanı salt okunur; değişiklik kaydedilemez.");
+    if (isConnectionLost(gdsCode()) || hasCode(isc_network_error) || hasCode(isc_net_read_err) ||
+        hasCode(isc_net_write_err) || hasCode(isc_conn_lost) || hasCode(isc_lost_db_connection))
+        return QStringLiteral("Veritabanı sunucusuyla bağlantı kurulamadı ya da kesildi; son işlem "
+                              "kaydedilmedi. Sunucunun çalıştığını kontrol edip yeniden deneyiniz.");
+    return {};
 }
 
 bool isConnectionLost(long gdsCode)

@@ -26,6 +26,9 @@ public:
     DbError error() const;
 
 private:
+    // A Turkish sentence for the failures a user can meet and act on; empty for the others.
+    QString turkishLead() const;
+
     Firebird::IStatus *m_status;
     Firebird::CheckStatusWrapper m_wrapper;
 };

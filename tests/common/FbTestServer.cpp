@@ -63,6 +63,19 @@ bool FbTestServer::start()
         m_reason = QStringLiteral("Boş bir yerel port bulunamadı.");
         return false;
     }
+    return run();
+}
+
+bool FbTestServer::restart()
+{
+    if (!m_dir || m_port == 0)
+        return false;
+    stop();
+    return run();
+}
+
+bool FbTestServer::run()
+{
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(VEZA_SOURCE_DIR "/scripts/fb-server"),
                     {QStringLiteral("run"), QString::number(m_port), m_dir->path()});

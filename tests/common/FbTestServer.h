@@ -26,9 +26,14 @@ public:
     QString databasePath(const QString &fileName) const;
     // SIGTERM, then SIGKILL if the server has not ended after a short wait.
     void stop();
+    // The server's own process id (fault tests kill it), 0 when it is not running.
+    qint64 processId() const { return m_process.processId(); }
+    // Runs the server again on the same port and folder, keeping its databases.
+    bool restart();
 
 private:
     bool start();
+    bool run(); // the server process on m_port and m_dir
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_process;
     quint16 m_port = 0;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+// The ledger's promises on a Firebird database, checked straight on the tables through DMdb():
+// every card's BAKIYE equals the sum of its movements (debit minus credit), every movement has
+// the operation record it names (srcmdl, srcid) and every record has at least one movement.
+// Returns one line per fault, empty when all is consistent.
+QStringList consistencyFaults();

@@ -1,0 +1,297 @@
+#include "BadInput.h"
+#include "ConsistencyCheck.h"
+#include "FbTestServer.h"
+#include "MessageRecorder.h"
+#include "PostingSupport.h"
+#include "TempDb.h"
+#include "TestBackend.h"
+#include "data/CreateScript.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
+#include "ledger/TOdmCariIslem.h"
+#include "ledger/TOdmCariKartlar.h"
+#include "posting/IslemKodlari.h"
+#include "shell/Guard.h"
+#include "tools/OptionalDateEdit.h"
+#include "tools/TfExcelImport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+
+// Faults of the back-ends while the program works: a phone that misbehaves, a Firebird server
+// that dies in the middle of postings, a database that cannot be written. Each is told to the
+// user in Turkish, the program stays usable, and on Firebird the ledgers stay whole.
+namespace {
+
+PostingArgs collection(const QString &ack, qint64 cents = 10000)
+{
+    PostingArgs a;
+    a.ATutar = Money::fromUnits(cents * 100);
+    a.ASonuc = a.ATutar;
+    a.ACarKod = u"C1"_s;
+    a.ACarAd = u"Ali Şahin"_s;
+    a.AAck = ack;
+    a.edKhk = u"TL"_s;
+    return a;
+}
+
+bool writeSheet(const QString &path)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sayfa1");
+    worksheet_write_string(sheet, 2, 0, "C1", nullptr);
+    worksheet_write_string(sheet, 2, 2, "aktarım", nullptr);
+    worksheet_write_number(sheet, 2, 3, 40, nullptr);
+    worksheet_write_string(sheet, 3, 0, "C1", nullptr);
+    worksheet_write_number(sheet, 3, 3, 2, nullptr);
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+// The child of serverKilledMidPosting: posts until the server is gone, one line per result.
+int runPostingWorker(const QString &db)
+{
+    DM().DbType = 0;
+    DMdb().setDatabaseName(db);
+    MessageRecorder rec;
+    int saved = 0, failed = 0;
+    for (int i = 0; i < 5000 && failed < 3; ++i) {
+        const int shown = int(rec.errors.size());
+        if (save(i % 2 ? IslemKodu::CariOdeme : IslemKodu::CariTahsilat,
+                 collection(u"iş %1"_s.arg(i), i + 1)) > 0) {
+            ++saved;
+            std::printf("ok %d\n", saved);
+        } else {
+            ++failed;
+            // A failure is told, never silent.
+            std::printf("failed %d shown %d\n", failed, int(rec.errors.size()) - shown);
+            for (qsizetype e = shown; e < rec.errors.size(); ++e)
+                std::printf("error %s\n", rec.errors.at(e).simplified().toUtf8().constData());
+        }
+        std::fflush(stdout);
+    }
+    std::printf("done saved %d failed %d\n", saved, failed);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void phoneFault_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("action");
+        const QStringList faults{u"no-greeting"_s, u"close-mid-answer"_s, u"delay:2000"_s, u"garbage"_s};
+        const QStringList actions{u"query"_s, u"card save"_s, u"posting"_s, u"deletion"_s, u"import"_s};
+        for (const QString &f : faults) {
+            for (const QString &a : actions)
+                QTest::newRow(qPrintable(f + u" during "_s + a)) << f << a;
+        }
+    }
+    void phoneFault()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, action);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            QSKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            QSKIP("an external phone server cannot inject faults");
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 500);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s) > 0);
+        const qint64 existing = save(IslemKodu::CariTahsilat, collection(u"önceki"_s));
+        QVERIFY(existing > 0);
+        QTemporaryDir dir;
+        const QString sheet = dir.filePath(u"a.xlsx"_s);
+        QVERIFY(writeSheet(sheet));
+        QVERIFY(rec.errors.isEmpty());
+
+        int attempt = 0;
+        // One run of the action; true when it went through.
+        auto run = [&]() -> bool {
+            ++attempt;
+            if (action == u"query"_s) {
+                TOdmCariKartlar m;
+                m.GetAll();
+                return m.lastRequestOk() && m.RecordCount() == 1;
+            }
+            if (action == u"card save"_s) {
+                TOdmCariKartlar m;
+                return m.KayitEkle(u"Y%1"_s.arg(attempt), u"Yeni"_s, {}, {}, u"TL"_s) > 0;
+            }
+            if (action == u"posting"_s)
+                return save(IslemKodu::CariOdeme, collection(u"deneme %1"_s.arg(attempt))) > 0;
+            if (action == u"deletion"_s) {
+                rec.answers.push_back(true);
+                return deleteOperation(IslemKodu::CariTahsilat, existing, {});
+            }
+            TfExcelImport w;
+            w.JvFilenameEdit1->setText(sheet);
+            w.edTarih->setValue(QDate(2013, 1, 5));
+            w.Button1Click();
+            if (w.qTmp().rowCount() != 2)
+                return false;
+            const qsizetype infos = rec.infos.size();
+            w.Button2Click();
+            return rec.infos.size() > infos;
+        };
+
+        QVERIFY(be.phone()->setFault(fault));
+        const bool wentThrough = run();
+        QVERIFY(be.phone()->setFault(u"none"_s));
+        const QStringList told = rec.errors;
+        // A query whose answer is unreadable keeps the rows shown before and says nothing
+        // (the screen simply keeps its list); every write that did not go through is told.
+        const bool quietQuery =
+            action == u"query"_s && (fault == u"garbage"_s || fault == u"close-mid-answer"_s);
+        QVERIFY(!wentThrough);
+        if (!quietQuery) {
+            QVERIFY2(!told.isEmpty(), "a failure was not told");
+            QVERIFY2(onlyTurkishMessages(told), qPrintable(told.join(u'|')));
+        }
+        // Usable again once the phone behaves: the same action succeeds.
+        rec.clear();
+        QVERIFY2(run(), qPrintable(rec.errors.join(u'|')));
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+    }
+
+    void serverKilledMidPosting()
+    {
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        MessageRecorder rec;
+        const QString db = server.databasePath(u"olum.fdb"_s);
+        createDatabase(db, u"plok"_s, u"plok"_s);
+        DM().DbType = 0;
+        DMdb().setDatabaseName(db);
+        {
+            TOdmCariKartlar cari;
+            QVERIFY(cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s) > 0);
+        }
+        DMdb().close();
+
+        QProcess worker;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"VEZA_FAULT_WORKER"_s, db);
+        worker.setProcessEnvironment(env);
+        worker.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(worker.waitForStarted(10000));
+        QString out;
+        // Let it post a while, then take the server away without warning.
+        while (out.count(u"ok "_s) < 30 && worker.state() == QProcess::Running) {
+            worker.waitForReadyRead(5000);
+            out += QString::fromUtf8(worker.readAllStandardOutput());
+        }
+        QVERIFY2(out.count(u"ok "_s) >= 30, qPrintable(out));
+        QVERIFY(server.processId() > 0);
+        QCOMPARE(::kill(pid_t(server.processId()), SIGKILL), 0);
+        QVERIFY2(worker.waitForFinished(120000), "the worker hung after the server died");
+        out += QString::fromUtf8(worker.readAllStandardOutput());
+        const QRegularExpressionMatch done =
+            QRegularExpression(u"done saved (\\d+) failed (\\d+)"_s).match(out);
+        QVERIFY2(done.hasMatch(), qPrintable(out));
+        QCOMPARE(done.captured(2).toInt(), 3);
+        QVERIFY2(!out.contains(u"shown 0"_s), qPrintable(out));
+        const QStringList errorLines = out.split(u'\n').filter(QRegularExpression(u"^error "_s));
+        QVERIFY(!errorLines.isEmpty());
+        QVERIFY2(onlyTurkishMessages(errorLines), qPrintable(errorLines.join(u'\n')));
+
+        QVERIFY(server.restart());
+        DMdb().setDatabaseName(db);
+        const QStringList faults = consistencyFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        TOdmCariIslem islem;
+        islem.GetAll();
+        // The operation in flight when the server died is either wholly there or wholly gone.
+        const int saved = done.captured(1).toInt();
+        QVERIFY2(islem.RecordCount() == saved || islem.RecordCount() == saved + 1,
+                 qPrintable(QString::number(islem.RecordCount())));
+        // And the books take new work again.
+        QVERIFY(save(IslemKodu::CariTahsilat, collection(u"sonra"_s)) > 0);
+        QVERIFY(consistencyFaults().isEmpty());
+        DMdb().close();
+        DMdb().setDatabaseName(QString());
+    }
+
+    void readOnlyDatabase()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        MessageRecorder rec;
+        DM().DbType = 0;
+        {
+            TOdmCariKartlar cari;
+            QVERIFY(cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s) > 0);
+        }
+        DMdb().close();
+        if (::geteuid() == 0) {
+            // The file mode does not stop root: make the database itself read-only.
+            QProcess gfix;
+            gfix.start(u"gfix"_s, {u"-user"_s, u"SYSDBA"_s, u"-mode"_s, u"read_only"_s, db.path()});
+            QVERIFY(gfix.waitForFinished(30000));
+            QVERIFY2(gfix.exitCode() == 0, gfix.readAll().constData());
+        } else {
+            QVERIFY(QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                         QFileDevice::ReadOther));
+        }
+        DMdb().setDatabaseName(db.path());
+        TOdmCariKartlar cari;
+        // Saved as the card editor does, with the database's error shown at the screen's boundary.
+        QVERIFY(!guarded([&] { return cari.KayitEkle(u"C2"_s, u"Veli"_s, {}, {}, u"TL"_s) > 0; }));
+        QVERIFY(!rec.errors.isEmpty());
+        QVERIFY2(onlyTurkishMessages(rec.errors), qPrintable(rec.errors.join(u'|')));
+        rec.clear();
+        QCOMPARE(save(IslemKodu::CariTahsilat, collection(u"salt okunur"_s)), -1);
+        QVERIFY(!rec.errors.isEmpty());
+        QVERIFY2(onlyTurkishMessages(rec.errors), qPrintable(rec.errors.join(u'|')));
+        // Reading still works and shows the books as they were.
+        cari.GetAll();
+        QCOMPARE(cari.RecordCount(), 1);
+        QVERIFY(cari.GetByKod(u"C1"_s));
+        QVERIFY(cari.Bakiye().isZero());
+        DMdb().close();
+    }
+
+private:
+    static bool onlyTurkishMessages(const QStringList &messages)
+    {
+        for (const QString &m : messages) {
+            if (!looksTurkish(m))
+                return false;
+        }
+        return true;
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    const QString worker = qEnvironmentVariable("VEZA_FAULT_WORKER");
+    if (!worker.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return runPostingWorker(worker);
+    }
+    QApplication app(argc, argv);
+    TestFaults t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_faults.moc"
