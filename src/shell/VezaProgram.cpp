@@ -1,0 +1,42 @@
+#include "shell/VezaProgram.h"
+
+#include "accounts/AccountMenus.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
+#include "data/Messages.h"
+#include "shell/TfWorkspace.h"
+#include "shell/UiMessageService.h"
+#include "tools/ToolCommands.h"
+
+#include <QApplication>
+#include <QFont>
+
+VezaProgram::VezaProgram(QApplication &app)
+{
+    // Every Turkish letter and the lira sign render in DejaVu.
+    app.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+
+    m_ui = std::make_unique<UiMessageService>();
+    setMessageService(m_ui.get());
+
+    DM();
+    DMdb();
+    // Commands of menu buttons whose screens live outside the shell, before the window opens.
+    registerAccountMenuCommands();
+    registerToolCommands();
+
+    m_workspace = std::make_unique<TfWorkspace>(m_ui.get());
+    m_workspace->show();
+}
+
+VezaProgram::~VezaProgram()
+{
+    m_workspace.reset();
+    setMessageService(nullptr);
+}
+
+bool VezaProgram::haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
