@@ -10,11 +10,20 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
+
+// The icon's resource lives in a static library: register it by hand.
+static void loadIcon(QApplication &app)
+{
+    Q_INIT_RESOURCE(veza);
+    app.setWindowIcon(QIcon(QStringLiteral(":/veza/veza.png")));
+}
 
 VezaProgram::VezaProgram(QApplication &app)
 {
     // Every Turkish letter and the lira sign render in DejaVu.
     app.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    loadIcon(app);
 
     m_ui = std::make_unique<UiMessageService>();
     setMessageService(m_ui.get());
