@@ -134,7 +134,8 @@ Money TOdmHrk::GetHrkList()
     const int fZaman = src.indexOf(QStringLiteral("ZAMAN"));
 
     // One pass in query order for the running values; the list then shows the result's own
-    // rows newest first (rows of equal time in the order the query gave) without copying them.
+    // rows newest first without copying them. Rows of equal time come in reverse append order,
+    // so the top row is the last one counted and carries the final balance.
     std::vector<Money> kalan(rows);
     for (int r = 0; r < rows; ++r) {
         if (fBorc >= 0)
@@ -144,23 +145,12 @@ Money TOdmHrk::GetHrkList()
         kalan[r] = tBorc - tAlck;
     }
     std::vector<int> order(rows);
-    std::iota(order.begin(), order.end(), 0);
+    std::iota(order.rbegin(), order.rend(), 0);
     if (fZaman >= 0) {
         bool ascending = true;
         for (int r = 1; r < rows && ascending; ++r)
             ascending = src.compareText(r - 1, r, fZaman) <= 0;
-        if (ascending) {
-            // What "order by zaman" gave: reverse the runs of equal time, keeping each run's order.
-            order.clear();
-            for (int end = rows; end > 0;) {
-                int start = end - 1;
-                while (start > 0 && src.compareText(start - 1, end - 1, fZaman) == 0)
-                    --start;
-                for (int r = start; r < end; ++r)
-                    order.push_back(r);
-                end = start;
-            }
-        } else {
+        if (!ascending) {
             std::stable_sort(order.begin(), order.end(),
                              [&](int a, int b) { return src.compareText(a, b, fZaman) > 0; });
         }

@@ -17,6 +17,7 @@
 #include "posting/IslemKodlari.h"
 
 #include <QtTest>
+#include <algorithm>
 
 // The same cases run on an embedded Firebird database and on the phone emulator.
 class TestLedger : public QObject
@@ -247,13 +248,16 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
-    void equalTimesKeepQueryOrder()
+    void equalTimesNewestFirst()
     {
-        // Rows of one time keep the order they came in, before and after the newest-first sort.
+        // Rows of one time are counted in query order and shown in reverse, so the top row is
+        // the last one counted and carries the final balance.
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
             QSKIP(qPrintable(be.errorString()));
         TOdmCariKartHrk hrk;
+        hrk.KayitEkle(IslemKodu::Borclandir, 9, u"2013-01-04 10:00:00"_qs, u"C"_qs, u"0"_qs,
+                      Money::fromWhole(9), {});
         for (int i = 1; i <= 5; ++i)
             hrk.KayitEkle(IslemKodu::Borclandir, i, u"2013-01-05 10:00:00"_qs, u"C"_qs, QString::number(i),
                           Money::fromWhole(i), {});
@@ -261,14 +265,18 @@ private slots:
         QStringList queryOrder;
         for (hrk.First(); hrk.NotEof(); hrk.Next())
             queryOrder << hrk.Ack();
-        hrk.GetHrkList();
+        const Money total = hrk.GetHrkList();
+        QCOMPARE(total, Money::fromWhole(24));
         ResultSet *list = hrk.HrkList();
         QStringList listOrder;
         for (int r = 0; r < list->rowCount(); ++r) {
             listOrder << list->text(r, list->indexOf(u"ACK"_qs));
             QCOMPARE(list->integer(r, list->indexOf(u"xSIRA"_qs)), queryOrder.indexOf(listOrder.last()) + 1);
         }
+        std::reverse(queryOrder.begin(), queryOrder.end());
         QCOMPARE(listOrder, queryOrder);
+        QCOMPARE(list->money(0, list->indexOf(u"KALAN"_qs)), total);
+        QCOMPARE(list->text(list->rowCount() - 1, list->indexOf(u"ACK"_qs)), u"0"_qs);
     }
 
     void movementsByOperation_data()
