@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -73,9 +75,16 @@ TfExtre::TfExtre(const Tanim &def, QWidget *parent) : TaaKart(parent), m_def(def
     grid->setModel(gridModel);
     grid->setColumnHidden(ColId, true);
     grid->horizontalHeader()->setSectionResizeMode(ColAck, QHeaderView::Stretch);
-    grid->setColumnWidth(ColTs, 170);
+    // Wide enough for a full time stamp and the longest operation name in the grid's font.
+    const QFontMetrics fm(grid->font());
+    const int pad = 3 * fm.averageCharWidth();
+    grid->setColumnWidth(ColTs, fm.horizontalAdvance(u"00.00.0000 00:00:00"_s) + pad);
+    int islemWidth = fm.horizontalAdvance(def.islemBaslik);
+    for (int code : IslemKodu::All)
+        islemWidth = std::max(islemWidth, fm.horizontalAdvance(IslemTuruAdi(code)));
+    grid->setColumnWidth(ColIslem, islemWidth + pad);
     for (int c : {ColBorc, ColAlck, ColKalan})
-        grid->setColumnWidth(c, 120);
+        grid->setColumnWidth(c, std::max(120, fm.horizontalAdvance(u"-000.000.000,00"_s) + pad));
     footer = new GridFooter(grid, body());
 
     auto *bottom = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -78,10 +79,17 @@ TfKartListesi::TfKartListesi(const Tanim &def, std::unique_ptr<TOdmKartlar> mode
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
-    grid->horizontalHeader()->setStretchLastSection(true);
     gridModel = new ResultSetModel(this);
     gridModel->setColumns(def.columns);
     grid->setModel(gridModel);
+    // The name takes the room left; the other columns fit what they show (see findAndRefresh).
+    for (int c = 0; c < def.columns.size(); ++c)
+        if (def.columns.at(c).field == u"ADI"_s)
+            m_nameColumn = c;
+    if (m_nameColumn >= 0)
+        grid->horizontalHeader()->setSectionResizeMode(m_nameColumn, QHeaderView::Stretch);
+    else
+        grid->horizontalHeader()->setStretchLastSection(true);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfKartListesi::syncCurrentRow);
     footer = new GridFooter(grid, body());
@@ -208,6 +216,11 @@ void TfKartListesi::findAndRefresh()
     const qint64 keep = wasOpen ? selectedId() : 0;
     m_model->GetByFilter(edFind->text());
     gridModel->setResultSet(m_model->DataSet());
+    for (int c = 0; c < gridModel->columnCount(); ++c)
+        if (c != m_nameColumn) {
+            grid->resizeColumnToContents(c);
+            grid->setColumnWidth(c, std::max(90, grid->columnWidth(c) + 8));
+        }
     footer->setText(m_codeColumn, QString::number(gridModel->rowCount()), Qt::AlignRight);
     if (gridModel->rowCount() > 0) {
         if (!wasOpen || !locate(keep))

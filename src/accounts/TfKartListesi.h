@@ -91,4 +91,5 @@ private:
     std::unique_ptr<TOdmKartlar> m_model;
     QString m_logLine;
     int m_codeColumn = 0;
+    int m_nameColumn = -1;
 };
