@@ -455,15 +455,44 @@ static std::optional<Money> phoneMoney(const QString &text)
     return Money::fromUnits(qint64(std::llround(d * Money::Scale)));
 }
 
+// Whether arrays and objects nest no deeper than `limit`. Copying or printing a parsed value
+// recurses once per level, so a hostile answer nested some ten thousand deep would exhaust the
+// stack; a real answer nests three deep.
+static bool nestingWithin(const std::string &text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 void TdsHelper::txt2ds(const QByteArray &answer)
 {
     m_lastRequestOk = false;
     using json = nlohmann::ordered_json;
     const std::string text = answer.toStdString();
-    json doc = json::parse(text, nullptr, false);
+    const bool shallow = nestingWithin(text, 64);
+    json doc = shallow ? json::parse(text, nullptr, false) : json();
     if (doc.is_discarded())
         return;
-    if (!doc.is_object()) {
+    if (!shallow || !doc.is_object()) {
         ShowError(QStringLiteral("Sunucudan beklenmeyen bir cevap geldi."));
         m_lastErrorShown = true;
         return;
