@@ -84,7 +84,10 @@ TfExtre::TfExtre(const Tanim &def, QWidget *parent) : TaaKart(parent), m_def(def
         islemWidth = std::max(islemWidth, fm.horizontalAdvance(IslemTuruAdi(code)));
     grid->setColumnWidth(ColIslem, islemWidth + pad);
     for (int c : {ColBorc, ColAlck, ColKalan})
-        grid->setColumnWidth(c, std::max(120, fm.horizontalAdvance(u"-000.000.000,00"_s) + pad));
+        grid->setColumnWidth(c, std::max(100, fm.horizontalAdvance(u"-9.999.999,99"_s) + pad));
+    if (def.secim)
+        grid->setColumnWidth(ColSelected,
+                             std::max(40, grid->horizontalHeader()->sectionSizeHint(ColSelected)));
     footer = new GridFooter(grid, body());
 
     auto *bottom = new QHBoxLayout;
