@@ -4,7 +4,9 @@
 #include "data/Messages.h"
 
 #include <QDeadlineTimer>
+#include <QStringList>
 #include <QTcpSocket>
+#include <algorithm>
 
 TSQLiteHelper::TSQLiteHelper(const QString &host, const QString &port)
     : m_tcpClient(std::make_unique<QTcpSocket>()), m_host(host)
@@ -79,6 +81,129 @@ QStringList TSQLiteHelper::splitGreeting(const QByteArray &text)
     return fields;
 }
 
+QString TSQLiteHelper::badCommandText()
+{
+    return QStringLiteral(
+        "Telefona gönderilecek komutta satır sonu var; telefon bağlantısı komutu tek satır olarak "
+        "taşır.\r\nKomut gönderilmedi, hiçbir şey kaydedilmedi.");
+}
+
+namespace {
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t';
+}
+
+// One string literal whose text holds control characters, as an expression of the same value:
+// the printable runs stay quoted, the control runs become hex blobs that concatenation reads as text.
+QString spelledLiteral(const QString &value)
+{
+    QStringList parts;
+    qsizetype i = 0;
+    while (i < value.size()) {
+        qsizetype j = i;
+        const bool control = isControl(value[i]);
+        while (j < value.size() && isControl(value[j]) == control)
+            ++j;
+        const QString run = value.mid(i, j - i);
+        if (control) {
+            QString hex;
+            for (const QChar c : run)
+                hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            parts << QStringLiteral("X'") + hex + QLatin1Char('\'');
+        } else {
+            QString quoted = run;
+            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+            parts << QLatin1Char('\'') + quoted + QLatin1Char('\'');
+        }
+        i = j;
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')');
+}
+
+QString oneLineSql(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            // A string literal: '' inside stands for one quote.
+            QString value;
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') {
+                        value += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                value += sql[j++];
+            }
+            const bool hasControl = std::any_of(value.cbegin(), value.cend(), isControl);
+            out += closed && hasControl ? spelledLiteral(value) : sql.mid(i, j - i);
+            i = j;
+        } else if (c == u'"') {
+            // A quoted name is copied as it is; one with a line break cannot be sent.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == u'"') {
+                    if (j + 1 < n && sql[j + 1] == u'"') {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            // A block comment: a quote inside starts no literal; its line breaks are blanks.
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            for (qsizetype k = i; k < j; ++k)
+                out += sql[k].unicode() < 0x20 ? QChar(u' ') : sql[k];
+            i = j;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            // A line comment ends at the line break, which joining would remove: it goes.
+            qsizetype j = i;
+            while (j < n && sql[j] != u'\n' && sql[j] != u'\r')
+                ++j;
+            out += u' ';
+            i = j;
+        } else if (c.unicode() < 0x20) {
+            out += u' '; // between tokens a control character is white space
+            ++i;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> TSQLiteHelper::requestLine(const QString &cmd)
+{
+    QString line = cmd;
+    if (cmd.startsWith(QStringLiteral("q;")) || cmd.startsWith(QStringLiteral("i;")))
+        line = cmd.left(2) + oneLineSql(cmd.mid(2));
+    if (line.contains(u'\n') || line.contains(u'\r'))
+        return std::nullopt;
+    return line;
+}
+
 TSQLiteHelper::ReadEnd TSQLiteHelper::readLines(int count)
 {
     const QDeadlineTimer deadline(VezaSettings::phoneReadTimeoutMs());
@@ -121,6 +246,13 @@ void TSQLiteHelper::GetData(const QString &cmd, const Callback &oscb, const Call
     m_answerComplete = false;
     greeting.clear();
     output.clear();
+    const std::optional<QString> line = requestLine(cmd);
+    if (!line) {
+        // Sent as it is, the request would end at the break and the rest would be lost.
+        m_outcome = Outcome::BadCommand;
+        ShowError(badCommandText());
+        return;
+    }
     if (m_port == 0) {
         fail(Outcome::NoConnection, noConnectionText());
         return;
@@ -147,7 +279,7 @@ void TSQLiteHelper::GetData(const QString &cmd, const Callback &oscb, const Call
     DM().gAver = fields.at(4);
 
     output.clear();
-    m_tcpClient->write(cmd.toUtf8() + '\n');
+    m_tcpClient->write(line->toUtf8() + '\n');
     if (!m_tcpClient->waitForBytesWritten(VezaSettings::phoneReadTimeoutMs()) &&
         m_tcpClient->bytesToWrite() > 0) {
         fail(Outcome::NoAnswer, noGreetingText());

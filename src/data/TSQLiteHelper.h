@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -16,7 +17,8 @@ class TSQLiteHelper
 public:
     using Callback = std::function<void(TSQLiteHelper &)>;
 
-    enum class Outcome { NotRun, Ok, NoConnection, NoGreeting, BadGreeting, NoAnswer };
+    // BadCommand: a line break the request line cannot carry; nothing was sent.
+    enum class Outcome { NotRun, Ok, NoConnection, NoGreeting, BadGreeting, NoAnswer, BadCommand };
 
     TSQLiteHelper(const QString &host, const QString &port);
     ~TSQLiteHelper();
@@ -36,6 +38,12 @@ public:
 
     // The greeting's fields: ";" and runs of characters 1..32 separate, quoted fields keep theirs.
     static QStringList splitGreeting(const QByteArray &greeting);
+
+    // The command as the one request line: in SQL ("q;", "i;") a control character inside a string
+    // literal is spelled as SQL the phone's database reads back to it ('a' || X'0A' || 'b'), and
+    // elsewhere is a blank; null when a line break is left that nothing can spell.
+    static std::optional<QString> requestLine(const QString &cmd);
+    static QString badCommandText();
 
     static QString noConnectionText();
     static QString noGreetingText();

@@ -41,7 +41,7 @@ void MoneyEdit::onTextEdited(const QString &text)
         }
         return;
     }
-    const std::optional<Money> parsed = Money::parseLocale(text, displayLocale());
+    const std::optional<Money> parsed = readTyped(text);
     if (!parsed) {
         // Half-typed or foreign forms keep the last good value; the mark shows it is not taken.
         setInputValid(false);
@@ -84,11 +84,8 @@ void MoneyEdit::focusOutEvent(QFocusEvent *event)
         if (changed)
             emit valueChanged();
         // The box comes after the focus change has finished, never from inside it.
-        const QString example = formatted(Money::fromUnits(12345000));
-        QTimer::singleShot(0, [typed, example] {
-            ShowError(u"Girilen değer sayı olarak okunamadı: \"%1\".\r\nÖrnek yazım: %2\r\n"
-                      u"Alan önceki değerine döndürüldü."_s.arg(typed, example));
-        });
+        const QString problem = problemText(typed);
+        QTimer::singleShot(0, [problem] { ShowError(problem + u"\r\nAlan önceki değerine döndürüldü."_s); });
     } else {
         // Whatever grouping the user typed, the field shows the one display form again.
         const QString shown = formatted(m_value);
@@ -96,6 +93,34 @@ void MoneyEdit::focusOutEvent(QFocusEvent *event)
             setText(shown);
     }
     QLineEdit::focusOutEvent(event);
+}
+
+std::optional<Money> MoneyEdit::readTyped(const QString &text) const
+{
+    const std::optional<Money> parsed = Money::parseLocale(text, displayLocale());
+    // Money is kept with two decimals: a third one would be rounded away without a word.
+    if (parsed && decimals() < 4 && parsed->units() % 100 != 0)
+        return std::nullopt;
+    return parsed;
+}
+
+QString MoneyEdit::problemText(const QString &typed) const
+{
+    const QString example = formatted(Money::fromUnits(12345000));
+    if (Money::parseLocale(typed, displayLocale()))
+        return u"Tutar en fazla %1 ondalık basamakla yazılabilir: \"%2\".\r\nÖrnek yazım: %3"_s.arg(
+            QString::number(decimals()), typed, example);
+    return u"Girilen değer sayı olarak okunamadı: \"%1\".\r\nÖrnek yazım: %2"_s.arg(typed, example);
+}
+
+bool MoneyEdit::commitInput()
+{
+    // Every user edit is read as it is typed, so only text marked invalid is not the value.
+    if (m_inputValid)
+        return true;
+    setFocus(Qt::OtherFocusReason);
+    ShowError(problemText(text()) + u"\r\nKayıt yapılmadı; değeri düzeltip yeniden deneyin."_s);
+    return false;
 }
 
 void MoneyEdit::setInputValid(bool valid)

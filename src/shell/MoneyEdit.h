@@ -8,10 +8,11 @@
 // The shared money and rate editor of every screen. It shows its value in the display locale
 // with digit grouping (two decimals for money, four for rates) and an empty field for zero;
 // the same form is accepted while typing, with or without grouping ("1.234,56" or "1234,56" in
-// Turkish). Text that is not a number in that form ("1234.56" in Turkish, "12a") never becomes a
-// value: while the user types, the field keeps the last value that could be read and is marked
-// invalid; on leaving it, the field goes back to the value it had before this edit (the owner
-// hears of it through valueChanged()) and the user is told why in an error message.
+// Turkish). Text that is not a number in that form ("1234.56" in Turkish, "12a"), or that has
+// more decimals than the field shows ("12,345" for money), never becomes a value: while the user types, the
+// field keeps the last value that could be read and is marked invalid; on leaving it, the field goes back to
+// the value it had before this edit (the owner hears of it through valueChanged()) and the user is told why
+// in an error message.
 class MoneyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -43,6 +44,10 @@ public:
 
     // False while the typed text is not a number; the value is then the last good one.
     bool isInputValid() const { return m_inputValid; }
+    // What a save calls before it reads the value: true when the text as it stands (perhaps still
+    // being typed) is the value. Otherwise the user is told why, the typed text stays for
+    // correcting, the focus goes into the field and the answer is false.
+    bool commitInput();
     // The text the given value shows as in this editor.
     QString formatted(std::optional<Money> value) const;
 
@@ -60,6 +65,10 @@ protected:
 private:
     void onTextEdited(const QString &text);
     void setInputValid(bool valid);
+    // The value the typed text stands for; null when it is empty or cannot be taken.
+    std::optional<Money> readTyped(const QString &text) const;
+    // Why the typed text is not taken, with an example of a form that is.
+    QString problemText(const QString &typed) const;
 
     Kind m_kind;
     std::optional<Money> m_value;

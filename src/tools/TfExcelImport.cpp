@@ -301,6 +301,7 @@ void TfExcelImport::browse()
 
 void TfExcelImport::clearWorkList()
 {
+    m_refusal.clear();
     m_qTmp.clearRows();
     m_model->reload();
     updateFooter();
@@ -364,6 +365,9 @@ void TfExcelImport::Button1Click()
     }
 
     int errors = 0;
+    int tooLong = 0;
+    qsizetype firstLength = 0;
+    QString firstTooLong;
     QString cellError;
     const bool ok = guarded([&] {
         WaitCursor wait;
@@ -393,7 +397,16 @@ void TfExcelImport::Button1Click()
             m_qTmp.setInteger(r, fID, row - startRow + 1);
             m_qTmp.setText(r, fKOD, kod.left(kKodLength));
             m_qTmp.setText(r, fAD, ad.left(kTextLength));
-            m_qTmp.setText(r, fACK, sheet->text(row, ackCol).left(kTextLength));
+            const QString ack = sheet->text(row, ackCol);
+            if (ack.size() > kTextLength) {
+                // Cut to fit, the description would be stored other than the sheet has it.
+                if (tooLong == 0) {
+                    firstTooLong = u"%1%2"_s.arg(columnLetters(ackCol), QString::number(row));
+                    firstLength = ack.size();
+                }
+                ++tooLong;
+            }
+            m_qTmp.setText(r, fACK, ack.left(kTextLength));
             m_qTmp.setMoney(r, fTUTAR, *tutar);
         }
         return true;
@@ -409,7 +422,17 @@ void TfExcelImport::Button1Click()
     }
     m_model->reload();
     updateFooter();
+    if (tooLong > 0) {
+        m_refusal = u"%1 hücresindeki açıklama %2 karakter; açıklama en fazla %3 karakter olabilir."_s.arg(
+            firstTooLong, QString::number(firstLength), QString::number(kTextLength));
+        if (tooLong > 1)
+            m_refusal += u" Bu durumda toplam %1 satır var."_s.arg(tooLong);
+        m_refusal += u"\r\nDosyayı düzeltip yeniden analiz edin; aktarım yapılamaz."_s;
+        errors += tooLong;
+    }
     Button2->setEnabled(errors == 0);
+    if (!m_refusal.isEmpty())
+        ShowError(m_refusal);
 }
 
 void TfExcelImport::Button2Click()
@@ -420,6 +443,10 @@ void TfExcelImport::Button2Click()
     if (!date) {
         ShowError(u"Tarih girilmelidir."_s);
         edTarih->setFocus();
+        return;
+    }
+    if (!m_refusal.isEmpty()) {
+        ShowError(m_refusal);
         return;
     }
     const int code = islemKodu();

@@ -84,4 +84,6 @@ private:
     ResultSetModel *m_model = nullptr;
     bool m_busy = false;
     bool m_aktarWasEnabled = true;
+    // Why the rows of the last analysis cannot be transferred as read; empty when they can.
+    QString m_refusal;
 };

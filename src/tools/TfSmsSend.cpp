@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -148,8 +149,18 @@ void TfSmsSend::open(const QString &recipient, const QString &message, QWidget *
 
 void TfSmsSend::setMsg(const QString &AMsg)
 {
-    cxMemo1->setPlainText(wrapSegments(AMsg).join(u'\n'));
+    cxMemo1->setPlainText(wrapSegments(oneLine(AMsg)).join(u'\n'));
     updateCount();
+}
+
+QString TfSmsSend::oneLine(const QString &text)
+{
+    // The memo's line breaks are only where a segment was cut, and the request to the phone is
+    // one line: a line break of the text itself becomes a blank, so words stay apart.
+    static const QRegularExpression breaks(u"\r\n|[\r\n\v\f\\x{0085}\\x{2028}\\x{2029}]"_s);
+    QString out = text;
+    out.replace(breaks, u" "_s);
+    return out;
 }
 
 QString TfSmsSend::message() const
@@ -157,6 +168,7 @@ QString TfSmsSend::message() const
     // The memo keeps its lines with "\n"; the line breaks only display the segments.
     QString text = cxMemo1->toPlainText();
     text.remove(u'\n');
+    text.remove(u'\r'); // a pasted break may leave its carriage return behind
     text.remove(QChar::ParagraphSeparator);
     text.remove(QChar::LineSeparator);
     return text;

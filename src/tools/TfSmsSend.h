@@ -26,7 +26,10 @@ public:
     static void open(const QString &recipient, const QString &message, QWidget *parent = nullptr);
 
     // Puts the message into the memo, one wrapped segment per line, and updates the count.
+    // Line breaks of the text become blanks (oneLine).
     void setMsg(const QString &AMsg);
+    // The text with each line break (CR LF, CR, LF, VT, FF, NEL, U+2028, U+2029) as one blank.
+    static QString oneLine(const QString &text);
     // The message as it will be sent: the memo's lines joined with nothing between them.
     QString message() const;
     // The request text of "Gönder": "s;" + recipient + "!!" + message.

@@ -117,6 +117,31 @@ void startReading(QXmlStreamReader &xml, const QByteArray &data)
     xml.addData(data);
 }
 
+// Characters XML cannot carry (control characters, a lone surrogate) are written as _xHHHH_, the
+// UTF-16 code unit in four hex digits; "_x005F_" is how an underscore that would start such a form
+// is written.
+QString decodeEscapes(const QString &text)
+{
+    if (!text.contains(u"_x"_s))
+        return text;
+    const auto isHex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_' &&
+            isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5])) {
+            out += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 7;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 // Text of a shared or inline string: the plain <t>, or the runs of rich text one after another. Phonetic
 // guides (<rPh>) are reading aids for East Asian text, not part of the value.
 QString readStringItem(QXmlStreamReader &xml, QStringView element)
@@ -129,7 +154,7 @@ QString readStringItem(QXmlStreamReader &xml, QStringView element)
         if (isStart(xml, u"rPh"))
             xml.skipCurrentElement();
         else if (isStart(xml, u"t"))
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            text += decodeEscapes(xml.readElementText(QXmlStreamReader::IncludeChildElements));
     }
     return text;
 }
@@ -410,10 +435,10 @@ bool XlsxReader::load(const QString &path)
                 }
             } else if (type == u"inlineStr") {
                 cell.type = CellType::Text;
-                cell.text = hasInline ? inlineText : value;
+                cell.text = hasInline ? inlineText : decodeEscapes(value);
             } else if (type == u"str") {
                 cell.type = CellType::Text;
-                cell.text = value;
+                cell.text = decodeEscapes(value);
             } else if (type == u"b") {
                 const bool on =
                     value.trimmed() == u"1" || value.trimmed().compare(u"true"_s, Qt::CaseInsensitive) == 0;

@@ -244,6 +244,12 @@ void TfFis::acSaveExecute()
         return;
     if (FOp != ModeAdd && FOp != ModeChange)
         return;
+    // F2 may come while an amount or rate is still being typed: text that is not a value must
+    // stop the save, or the last value that could be read would be stored in its place.
+    for (MoneyEdit *edit : findChildren<MoneyEdit *>()) {
+        if (edit->isVisibleTo(this) && edit->isEnabled() && !edit->isReadOnly() && !edit->commitInput())
+            return;
+    }
     if (!guarded([this] { return validate(); }))
         return;
 

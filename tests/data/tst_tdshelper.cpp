@@ -115,6 +115,16 @@ private slots:
             QVERIFY(failed);
             QVERIFY(server.received.isEmpty());
         }
+        { // a line break the request line cannot carry: nothing is sent, and the user is told
+            ScriptedServer server("a;b;c;d;V:9.9;x\n\n", "x\n\n");
+            TSQLiteHelper link(u"127.0.0.1"_qs, server.port());
+            bool failed = false;
+            link.GetData(u"s;0532!!a\nb"_qs, {}, [&](TSQLiteHelper &) { failed = true; });
+            QVERIFY(!link.succeeded());
+            QVERIFY(!failed);
+            QCOMPARE(rec.errors, QStringList{TSQLiteHelper::badCommandText()});
+            rec.clear();
+        }
         { // no server: the box when no failure handler is given
             QTcpServer probe;
             probe.listen(QHostAddress::LocalHost);
@@ -124,6 +134,31 @@ private slots:
             link.GetData(u"li"_qs);
             QCOMPARE(rec.errors, QStringList{TSQLiteHelper::noConnectionText()});
         }
+    }
+
+    // The one request line: SQL keeps its meaning with control characters spelled out.
+    void requestLine_data()
+    {
+        QTest::addColumn<QString>("cmd");
+        QTest::addColumn<QString>("line"); // null: cannot be sent
+        QTest::newRow("plain") << u"q;select 'a''b' from t"_qs << u"q;select 'a''b' from t"_qs;
+        QTest::newRow("break in a literal") << u"i;insert into t values ('a\r\nb', 'x''y')"_qs
+                                            << u"i;insert into t values (('a' || X'0D0A' || 'b'), 'x''y')"_qs;
+        QTest::newRow("quote beside a control character")
+            << u"q;select 'it''s\x01'"_qs << u"q;select ('it''s' || X'01')"_qs;
+        QTest::newRow("tab stays") << u"q;select 'a\tb'"_qs << u"q;select 'a\tb'"_qs;
+        QTest::newRow("break between tokens") << u"q;select 1\nfrom t"_qs << u"q;select 1 from t"_qs;
+        QTest::newRow("line comment") << u"q;select 1 -- it's\nfrom t"_qs << u"q;select 1   from t"_qs;
+        QTest::newRow("block comment")
+            << u"q;select 1 /* it's\n */ from t"_qs << u"q;select 1 /* it's  */ from t"_qs;
+        QTest::newRow("break in a quoted name") << u"q;select \"a\nb\" from t"_qs << QString();
+        QTest::newRow("break in an SMS") << u"s;0532!!a\nb"_qs << QString();
+    }
+    void requestLine()
+    {
+        QFETCH(QString, cmd);
+        QFETCH(QString, line);
+        QCOMPARE(TSQLiteHelper::requestLine(cmd).value_or(QString()), line);
     }
 
     void sqlTexts_data()

@@ -47,7 +47,8 @@ inline QList<BadInput> badInputs()
         {"five decimals", u"1,23456"_s, {}},
         {"negative", u"-50"_s, whole(-50)},
         {"grouped Turkish", u"1.234,56"_s, Money::parseSql(u"1234.56"_s)},
-        {"decimal point", u"1234.56"_s, Money::parseSql(u"1234.56"_s)},
+        // "." groups digits in Turkish: "1234.56" is no amount, and must not become 1234.
+        {"decimal point", u"1234.56"_s, {}},
     };
 }
 

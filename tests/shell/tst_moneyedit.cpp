@@ -74,7 +74,8 @@ private slots:
         QTest::newRow("negative") << u"-7"_s << u"-7"_s << true << u"-7,00"_s;
         QTest::newRow("foreign decimal point") << u"1234.56"_s << u"1234"_s << false << u"10,00"_s;
         QTest::newRow("letters") << u"12a"_s << u"12"_s << false << u"10,00"_s;
-        QTest::newRow("five decimals") << u"1,23456"_s << u"1.2345"_s << false << u"10,00"_s;
+        QTest::newRow("five decimals") << u"1,23456"_s << u"1.23"_s << false << u"10,00"_s;
+        QTest::newRow("three decimals") << u"12,345"_s << u"12.34"_s << false << u"10,00"_s;
     }
     void typedForms()
     {

@@ -369,6 +369,44 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // A description longer than the record holds is not cut to fit: the analysis names the first
+    // such cell, "Aktar" stays off and a transfer asked for all the same writes nothing.
+    void overlongDescription()
+    {
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            QSKIP(qPrintable(be.errorString()));
+        Fixture fx;
+        QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), {{3, 1, u"C1"_s},
+                                                  {3, 3, QString(128, u'a')},
+                                                  {3, 4, 1.0},
+                                                  {4, 1, u"C1"_s},
+                                                  {4, 3, QString(129, u'b')},
+                                                  {4, 4, 2.0},
+                                                  {5, 1, u"C1"_s},
+                                                  {5, 3, QString(300, u'c')},
+                                                  {5, 4, 3.0}}));
+        addCard(u"C1"_s, u"Bir"_s);
+        const QString before = databaseState();
+        MessageRecorder rec;
+        TfExcelImport w;
+        w.JvFilenameEdit1->setText(fx.path(u"a.xlsx"_s));
+        w.Button1Click();
+        QCOMPARE(w.qTmp().rowCount(), 3);
+        QVERIFY(!w.Button2->isEnabled());
+        QCOMPARE(rec.errors.size(), 1);
+        const QString message = rec.errors.first();
+        QVERIFY2(message.contains(u"C4 "_s) && message.contains(u"129"_s) && message.contains(u"128"_s) &&
+                     message.contains(u"toplam 2 satır"_s),
+                 qPrintable(message));
+
+        w.edTarih->setValue(QDate(2013, 1, 5));
+        w.Button2Click();
+        QCOMPARE(rec.errors.size(), 2);
+        QVERIFY(rec.infos.isEmpty());
+        QCOMPARE(databaseState(), before);
+    }
+
     // A sheet whose first rows are empty has a used range that starts lower; every row down to its
     // last one is still read.
     void emptyFirstRows()

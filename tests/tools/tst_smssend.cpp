@@ -113,6 +113,34 @@ private slots:
         QCOMPARE(TfSmsSend::characterCount(text), count);
     }
 
+    // The request is one line and the memo's breaks only mark segments: a line break of the
+    // prepared text is kept apart from its neighbours by a blank.
+    void lineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CR LF") << u"Sayın müşterimiz,\r\nbakiyeniz"_s << u"Sayın müşterimiz, bakiyeniz"_s;
+        QTest::newRow("LF, CR and U+2028") << u"a\nb\rc\u2028d"_s << u"a b c d"_s;
+        QTest::newRow("two in a row") << u"a\n\nb"_s << u"a  b"_s;
+        QTest::newRow("tab and control stay") << u"a\tb\x01"
+                                                 u"c"_s
+                                              << u"a\tb\x01"
+                                                 u"c"_s;
+        QTest::newRow("break in a long text") << repeat(u"x"_s, 58) + u"\r\n"_s + repeat(u"y"_s, 10)
+                                              << repeat(u"x"_s, 58) + u' ' + repeat(u"y"_s, 10);
+    }
+    void lineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        TempHome home;
+        QVERIFY(home.isValid());
+        TfSmsSend w;
+        w.setMsg(text);
+        QCOMPARE(w.message(), message);
+        QVERIFY(!w.requestText().contains(u'\n') && !w.requestText().contains(u'\r'));
+    }
+
     // setMsg shows one segment per line and counts the joined text; editing recounts at once.
     void memoAndCount()
     {

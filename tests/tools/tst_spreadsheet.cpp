@@ -208,6 +208,11 @@ private slots:
         worksheet_write_string(sheet, 3, 0, "C001", nullptr); // the same text again: one shared string
         worksheet_write_number(sheet, 3, 3, 0.00001, nullptr);
         worksheet_write_number(sheet, 4, 3, -35117.5666, nullptr);
+        // Characters XML cannot carry are written as _xHHHH_.
+        worksheet_write_string(sheet, 4, 0,
+                               "a\x01"
+                               "b\rc\nd",
+                               nullptr);
         worksheet_write_boolean(sheet, 5, 0, 1, nullptr);
         lxw_datetime moment{2024, 3, 1, 10, 30, 0};
         worksheet_write_datetime(sheet, 5, 1, &moment, dateFormat);
@@ -228,6 +233,8 @@ private slots:
         QCOMPARE(reader->text(2, 1), u"HESAP KODU"_s);
         QCOMPARE(reader->text(3, 2), u"Şişli şubesi ğüİı"_s);
         QCOMPARE(reader->text(4, 1), u"C001"_s);
+        QCOMPARE(reader->text(5, 1), u"a\x01"
+                                     u"b\rc\nd"_s);
         QCOMPARE(reader->cellType(3, 4), CellType::Number);
         QCOMPARE(reader->number(3, 4), 1234.56);
         // Amounts reach Money through the decimal text, exactly.

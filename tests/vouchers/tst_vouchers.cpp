@@ -455,6 +455,31 @@ private slots:
         QCOMPARE(balances(), u"C1=353.64 C2=-200"_s);
     }
 
+    // F2 while a rate of the panel still holds text that is not a number: nothing is saved in place
+    // of it, the user is told and the cursor stays in the rate to correct it.
+    void unreadRateRefused()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C2"_s), IslemKodu::CariVirman, desk.callback()));
+        auto *v = desk.top<TfCariVirman>();
+        selectCode(v->edKhk, u"C1"_s);
+        typeText(v->edTutar, u"100"_s);
+        retype(v->fC2C2C1->edFromKur, u"1.7682"_s); // "." groups digits in Turkish
+        desk.pressF2();
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY2(rec.errors.first().contains(u"\"1.7682\""_s), qPrintable(rec.errors.first()));
+        QCOMPARE(desk.top<TfCariVirman>(), v);
+        QCOMPARE(QApplication::focusWidget(), v->fC2C2C1->edFromKur);
+        QCOMPARE(carRows(), QStringList());
+        QCOMPARE(balances(), QString());
+
+        rec.errors.clear();
+        retype(v->fC2C2C1->edFromKur, u"1,7682"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        QCOMPARE(balances(), u"C1=176.82 C2=-100"_s);
+    }
+
     void kasaVeBanka()
     {
         VOUCHER_DESK();
