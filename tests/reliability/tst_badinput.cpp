@@ -236,7 +236,8 @@ private slots:
             return;
         }
         QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'|')));
-        // Search text is matched literally ("%" and "_" are no wildcards), ignoring case.
+        // "%" and "_" stay LIKE wildcards inside the quoted pattern; the names are chosen so that
+        // the cases find what a plain, case-insensitive contains would.
         QStringList expected;
         for (const QString &n : names) {
             if (n.contains(text, Qt::CaseInsensitive))
