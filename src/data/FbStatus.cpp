@@ -83,7 +83,9 @@ QString FbStatus::turkishLead() const
     if (hasCode(isc_read_only_database) || hasCode(isc_read_only_trans))
         return QStringLiteral("Veritabanı salt okunur; değişiklik kaydedilemez.");
     if (isConnectionLost(gdsCode()) || hasCode(isc_network_error) || hasCode(isc_net_read_err) ||
-        hasCode(isc_net_write_err) || hasCode(isc_conn_lost) || hasCode(isc_lost_db_connection))
+        hasCode(isc_net_write_err) || hasCode(isc_conn_lost) || hasCode(isc_lost_db_connection) ||
+        hasCode(isc_connect_reject) || hasCode(isc_unavailable) || hasCode(isc_att_shutdown) ||
+        hasCode(isc_shutdown))
         return QStringLiteral("Veritabanı sunucusuyla bağlantı kurulamadı ya da kesildi; son işlem "
                               "kaydedilmedi. Sunucunun çalıştığını kontrol edip yeniden deneyiniz.");
     return {};
