@@ -8,6 +8,7 @@
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/K.h"
+#include "data/LocalTime.h"
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
 #include "ledger/TOdmCariIslem.h"
@@ -707,6 +708,7 @@ QString prepareBooks(QString *empty, QString *noIndex, QString *big)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinLocalTimeZone(); // as the program does
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     g.self = app.applicationFilePath();

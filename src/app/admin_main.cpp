@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
+#include "data/LocalTime.h"
 #include "data/ResultSet.h"
 #include "tools/SheetDump.h"
 
@@ -145,6 +146,7 @@ void usage()
 
 int main(int argc, char *argv[])
 {
+    pinLocalTimeZone(); // before any thread starts
     QCoreApplication app(argc, argv);
     ConsoleMessages console;
     QStringList args = app.arguments().mid(1);

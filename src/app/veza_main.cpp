@@ -1,3 +1,4 @@
+#include "data/LocalTime.h"
 #include "shell/VezaProgram.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
+    pinLocalTimeZone(); // before any thread starts
     QApplication app(argc, argv);
     int rc = 0;
     {
