@@ -1,3 +1,4 @@
+#include "ConsistencyCheck.h"
 #include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
@@ -15,8 +16,10 @@
 #include <QtTest>
 #include <cstdio>
 
-// Two desktops posting to the same cards on one server must never lose a balance update.
-// The second desktop is this program run again as a worker (VEZA_POSTING_WORKER=db;count;seed).
+// Two desktops posting (and deleting) operations on the same cards of one server at once: no
+// balance update may be lost, a lock conflict is retried or reported, and nothing is left half
+// done. The second desktop is this program run again as a worker
+// (VEZA_POSTING_WORKER=db;count;seed;deletes).
 static int runWorker(const QString &plan)
 {
     const QStringList p = plan.split(u';');
@@ -24,10 +27,14 @@ static int runWorker(const QString &plan)
     DMdb().setDatabaseName(p.value(0));
     const int count = p.value(1).toInt();
     const int seed = p.value(2).toInt();
+    const bool deletes = p.value(3) == u"1"_qs;
     MessageRecorder rec; // failures are counted, not shown
-    int saved = 0;
+    int posted = 0, postFailed = 0, deleted = 0, deleteFailed = 0;
+    QList<QPair<int, qint64>> mine;
     for (int i = 0; i < count; ++i) {
         PostingArgs a;
+        // Four decimals on purpose: the ledgers hold hundredths, and a balance must move by
+        // exactly what its row holds.
         a.ATutar = Money::fromUnits((seed * 7919 + i * 104729) % 1000000 + 100);
         a.ASonuc = a.ATutar;
         a.ACarKod = QStringLiteral("C1");
@@ -36,10 +43,26 @@ static int runWorker(const QString &plan)
         a.edKhk = QStringLiteral("TL");
         a.edKht = 0;
         const int code = i % 2 ? IslemKodu::CariOdeme : IslemKodu::CariTahsilat;
-        if (save(code, a) > 0)
-            ++saved;
+        const qint64 id = save(code, a);
+        if (id > 0) {
+            ++posted;
+            mine << qMakePair(code, id);
+        } else {
+            ++postFailed;
+        }
+        // Every second operation deletes an earlier one of this desktop, so deletions overlap
+        // the other desktop's postings on the same cards.
+        if (deletes && i % 2 == 1 && !mine.isEmpty()) {
+            const auto victim = mine.takeFirst();
+            rec.answers.push_back(true);
+            if (deleteOperation(victim.first, victim.second, {}))
+                ++deleted;
+            else
+                ++deleteFailed;
+        }
     }
-    std::printf("saved %d errors %d\n", saved, int(rec.errors.size()));
+    std::printf("posted %d postfailed %d deleted %d deletefailed %d errors %d\n", posted, postFailed, deleted,
+                deleteFailed, int(rec.errors.size()));
     for (const QString &e : rec.errors)
         std::fprintf(stderr, "worker error: %s\n", qPrintable(e));
     DMdb().close();
@@ -50,6 +73,57 @@ class TestConcurrency : public QObject
 {
     Q_OBJECT
 
+    struct Counts
+    {
+        int posted = 0, postFailed = 0, deleted = 0, deleteFailed = 0, errors = 0;
+    };
+
+    // A book on the server with the one card both desktops use.
+    static bool prepareBook(const QString &db)
+    {
+        createDatabase(db, QStringLiteral("plok"), QStringLiteral("plok"));
+        DM().DbType = 0;
+        DMdb().setDatabaseName(db);
+        TOdmCariKartlar cari;
+        const bool ok = cari.KayitEkle(u"C1"_qs, u"Ortak Müşteri"_qs, {}, {}, u"TL"_qs) > 0;
+        DMdb().close();
+        return ok;
+    }
+
+    // Runs two workers at once and collects what each reports; empty when one hung or failed.
+    QList<Counts> runWorkers(const QString &db, int perWorker, bool deletes)
+    {
+        QList<QProcess *> workers;
+        for (int seed : {1, 2}) {
+            auto *w = new QProcess(this);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"VEZA_POSTING_WORKER"_qs, db + u';' + QString::number(perWorker) + u';' +
+                                                      QString::number(seed) +
+                                                      (deletes ? u";1"_qs : u";0"_qs));
+            w->setProcessEnvironment(env);
+            w->start(QCoreApplication::applicationFilePath(), {});
+            workers << w;
+        }
+        static const QRegularExpression report(
+            u"posted (\\d+) postfailed (\\d+) deleted (\\d+) deletefailed (\\d+) errors (\\d+)"_qs);
+        QList<Counts> result;
+        for (QProcess *w : workers) {
+            if (!w->waitForFinished(240000) || w->exitCode() != 0) {
+                qWarning("a worker hung or failed: %s", w->readAllStandardError().constData());
+                return {};
+            }
+            const QString out = QString::fromUtf8(w->readAllStandardOutput());
+            const QRegularExpressionMatch m = report.match(out);
+            if (!m.hasMatch()) {
+                qWarning("no worker report: %s", qPrintable(out));
+                return {};
+            }
+            result << Counts{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                             m.captured(4).toInt(), m.captured(5).toInt()};
+        }
+        return result;
+    }
+
 private slots:
     void twoDesktopsOneCard()
     {
@@ -57,35 +131,17 @@ private slots:
         VEZA_REQUIRE_FB_SERVER(server);
         MessageRecorder rec;
         const QString db = server.databasePath(QStringLiteral("ortak.fdb"));
-        createDatabase(db, QStringLiteral("plok"), QStringLiteral("plok"));
-        DM().DbType = 0;
-        DMdb().setDatabaseName(db);
-        TOdmCariKartlar cari;
-        QVERIFY(cari.KayitEkle(u"C1"_qs, u"Ortak Müşteri"_qs, {}, {}, u"TL"_qs) > 0);
-        DMdb().close();
+        QVERIFY(prepareBook(db));
 
         constexpr int perWorker = 500;
-        QList<QProcess *> workers;
-        for (int seed : {1, 2}) {
-            auto *w = new QProcess(this);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"VEZA_POSTING_WORKER"_qs,
-                       db + u';' + QString::number(perWorker) + u';' + QString::number(seed));
-            w->setProcessEnvironment(env);
-            w->start(QCoreApplication::applicationFilePath(), {});
-            workers << w;
-        }
+        const QList<Counts> counts = runWorkers(db, perWorker, false);
+        QCOMPARE(counts.size(), 2);
         int saved = 0;
-        for (QProcess *w : workers) {
-            QVERIFY2(w->waitForFinished(240000), "a worker hung");
-            QCOMPARE(w->exitCode(), 0);
-            const QString out = QString::fromUtf8(w->readAllStandardOutput());
-            const QRegularExpressionMatch mt =
-                QRegularExpression(u"saved (\\d+) errors (\\d+)"_qs).match(out);
-            QVERIFY2(mt.hasMatch(), qPrintable(out));
-            saved += mt.captured(1).toInt();
+        for (const Counts &c : counts) {
+            saved += c.posted;
             // A conflict that outlasts the retries is reported, never silent.
-            QCOMPARE(mt.captured(1).toInt() + mt.captured(2).toInt(), perWorker);
+            QCOMPARE(c.posted + c.postFailed, perWorker);
+            QVERIFY(c.errors >= c.postFailed);
         }
         QVERIFY2(saved > perWorker, qPrintable(QString::number(saved)));
 
@@ -97,6 +153,7 @@ private slots:
         car.GetAll(u"C1"_qs);
         QCOMPARE(car.RecordCount(), saved);
         const Money carSum = car.GetHrkList();
+        TOdmCariKartlar cari;
         QVERIFY(cari.GetByKod(u"C1"_qs));
         QCOMPARE(cari.Bakiye(), carSum);
         TOdmKasaKartHrk kas;
@@ -106,6 +163,37 @@ private slots:
         QVERIFY(kasa.GetByKod(u"TL"_qs));
         QCOMPARE(kasa.Bakiye(), kasSum);
         QCOMPARE(kasSum, -carSum);
+        DMdb().close();
+        DMdb().setDatabaseName(QString());
+    }
+
+    void postAndDeleteOnOneServer()
+    {
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        MessageRecorder rec;
+        const QString db = server.databasePath(QStringLiteral("silme.fdb"));
+        QVERIFY(prepareBook(db));
+
+        constexpr int perWorker = 80;
+        const QList<Counts> counts = runWorkers(db, perWorker, true);
+        QCOMPARE(counts.size(), 2);
+        int kept = 0;
+        for (const Counts &c : counts) {
+            QCOMPARE(c.posted + c.postFailed, perWorker);
+            QCOMPARE(c.deleted + c.deleteFailed, perWorker / 2);
+            // A failure that outlasts the retries is reported to the user, never silent.
+            QVERIFY(c.errors >= c.postFailed + c.deleteFailed);
+            QVERIFY(c.posted > perWorker / 2);
+            kept += c.posted - c.deleted;
+        }
+
+        DMdb().setDatabaseName(db);
+        TOdmCariIslem islem;
+        islem.GetAll();
+        QCOMPARE(islem.RecordCount(), kept);
+        const QStringList faults = consistencyFaults();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         DMdb().close();
         DMdb().setDatabaseName(QString());
     }
