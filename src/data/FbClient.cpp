@@ -1,5 +1,4 @@
 #include "data/FbClient.h"
-#include "data/LocalTime.h"
 
 #include "data/DM.h"
 
@@ -68,7 +67,6 @@ IMaster *FbClient::master()
     std::call_once(g_started, [] {
         ensureLockFolder();
         useUtf8FileNames();
-        pinLocalTimeZone(); // before the engine starts its threads
     });
     static IMaster *const m = fb_get_master_interface();
     return m;
