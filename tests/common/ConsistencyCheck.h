@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-// The ledger's promises on a Firebird database, checked straight on the tables through DMdb():
+// The ledger's promises on a Firebird database (veza-admin check's rules, plus each record in
+// the table of its module), read through DMdb():
 // every card's BAKIYE equals the sum of its movements (debit minus credit), every movement has
 // the operation record it names (srcmdl, srcid) and every record has at least one movement.
 // Returns one line per fault, empty when all is consistent.
