@@ -1,6 +1,7 @@
 #include "posting/IslemKaydi.h"
 
 #include "data/K.h"
+#include "data/Messages.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmKasaIslem.h"
@@ -28,27 +29,43 @@ std::unique_ptr<TOdmIslem> islemModeli(int code)
 
 } // namespace
 
+bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
+                  const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id)
+{
+    *id = existingId;
+    return runUnit([&] {
+        if (existingId > 0) {
+            requireStep(islem.KayitDuzelt(existingId, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk,
+                                          alanlar.meta, tarih, saat, alanlar.tutar),
+                        QStringLiteral("İşlem kaydı değiştirilemedi; işlem kaydedilmedi."),
+                        islem.lastErrorShown());
+        } else {
+            *id = islem.KayitEkle(ikod, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk, alanlar.meta,
+                                  tarih, saat, alanlar.tutar);
+            requireStep(*id > 0, QStringLiteral("İşlem kaydı eklenemedi; işlem kaydedilmedi."),
+                        islem.lastErrorShown());
+        }
+        post(*id);
+    });
+}
+
 qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId)
 {
     PostingArgs a = kayit.posting;
     a.zaman = K::TarihSaatSql(kayit.tarih, kayit.saat);
-    qint64 id = existingId;
-    const bool ok = runUnit([&] {
-        std::unique_ptr<TOdmIslem> islem = islemModeli(a.IKod);
-        requireStep(islem != nullptr, QStringLiteral("Bilinmeyen işlem kodu: %1").arg(a.IKod), false);
-        if (existingId > 0) {
-            requireStep(islem->KayitDuzelt(existingId, kayit.kht, a.ACarKod, a.AAck, a.edKhk, kayit.meta,
-                                           kayit.tarih, kayit.saat, a.ATutar),
-                        QStringLiteral("İşlem kaydı değiştirilemedi; işlem kaydedilmedi."),
-                        islem->lastErrorShown());
-        } else {
-            id = islem->KayitEkle(a.IKod, kayit.kht, a.ACarKod, a.AAck, a.edKhk, kayit.meta, kayit.tarih,
-                                  kayit.saat, a.ATutar);
-            requireStep(id > 0, QStringLiteral("İşlem kaydı eklenemedi; işlem kaydedilmedi."),
-                        islem->lastErrorShown());
-        }
-        a.AId = id;
-        requireStep(postOperation(a), QStringLiteral("Bilinmeyen işlem kodu: %1").arg(a.IKod), false);
-    });
+    const std::unique_ptr<TOdmIslem> islem = islemModeli(a.IKod);
+    if (!islem) {
+        ShowError(QStringLiteral("Bilinmeyen işlem kodu: %1").arg(a.IKod));
+        return -1;
+    }
+    const KayitAlanlari alanlar{kayit.kht, a.ACarKod, a.AAck, a.edKhk, kayit.meta, a.ATutar};
+    qint64 id = 0;
+    const bool ok = kaydetVeIsle(
+        *islem, a.IKod, alanlar, kayit.tarih, kayit.saat, existingId,
+        [&](qint64 recordId) {
+            a.AId = recordId;
+            requireStep(postOperation(a), QStringLiteral("Bilinmeyen işlem kodu: %1").arg(a.IKod), false);
+        },
+        &id);
     return ok ? id : -1;
 }

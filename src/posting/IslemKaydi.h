@@ -4,6 +4,27 @@
 
 #include <QDate>
 #include <QTime>
+#include <functional>
+
+class TOdmIslem;
+
+// The record's own fields, as a voucher writes them.
+struct KayitAlanlari
+{
+    int kht = 0;
+    QString kod;
+    QString ack;
+    QString khk;
+    QString meta;
+    Money tutar;
+};
+
+// The unit every save of an operation runs: the record is written (with an existing id,
+// changed), then `post` posts it under the record's id; all or nothing. *id gets the record's
+// id as soon as it has one, also when a later step fails (the phone keeps a record it already
+// wrote). False when the unit failed; the user has been told why.
+bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
+                  const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id);
 
 // Everything a voucher saves for one operation: the record's own fields and what its posting
 // gets. The record keeps the posting's code, account, amount, description and counter-account

@@ -9,7 +9,6 @@
 #include "ledger/TOdmKasaKartlar.h"
 #include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
-#include "posting/WriteUnit.h"
 #include "shell/Guard.h"
 #include "shell/MoneyEdit.h"
 #include "shell/TfWorkspace.h"
@@ -260,19 +259,10 @@ void TfFis::acSaveExecute()
         const RecordValues v = recordValues();
         const QDate date = edTarih->date();
         const QTime time = edSaat->time();
-        return runUnit([&] {
-            std::unique_ptr<TOdmIslem> islem(newIslemModel());
-            if (adding) {
-                id = islem->KayitEkle(FIkod, v.kht, v.kod, v.ack, v.khk, v.meta, date, time, v.tutar);
-                requireStep(id > 0, u"İşlem kaydı eklenemedi; işlem kaydedilmedi."_s,
-                            islem->lastErrorShown());
-            } else {
-                requireStep(
-                    islem->KayitDuzelt(target, v.kht, v.kod, v.ack, v.khk, v.meta, date, time, v.tutar),
-                    u"İşlem kaydı değiştirilemedi; işlem kaydedilmedi."_s, islem->lastErrorShown());
-            }
-            saveLinks(id);
-        });
+        std::unique_ptr<TOdmIslem> islem(newIslemModel());
+        return kaydetVeIsle(
+            *islem, FIkod, v, date, time, adding ? 0 : target,
+            [this](qint64 recordId) { saveLinks(recordId); }, &id);
     });
     if (!saved) {
         // The database took everything back; the phone keeps a record it already wrote, so the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "posting/IslemKaydi.h"
+
 #include "data/Money.h"
 #include "shell/TaaKart.h"
 
@@ -78,15 +80,7 @@ public:
 
 protected:
     // The values of the operation record this voucher writes.
-    struct RecordValues
-    {
-        int kht = 0;
-        QString kod;
-        QString ack;
-        QString khk;
-        QString meta;
-        Money tutar;
-    };
+    using RecordValues = KayitAlanlari;
 
     // The checks before writing, in order; false after the first failure has been shown.
     virtual bool validate() = 0;
