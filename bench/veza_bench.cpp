@@ -5,18 +5,18 @@
 #include "RawStatement.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/K.h"
 #include "data/LocalTime.h"
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
-#include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
+#include "posting/IslemKaydi.h"
 #include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
-#include "posting/WriteUnit.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
 
@@ -80,50 +80,33 @@ int g_seq = 0;
 bool saveCollection(const QString &kod)
 {
     const int n = ++g_seq;
-    return runUnit([&] {
-        const QDate d(2014, 3, 1 + n % 28);
-        const QTime t(10, n % 60, n / 60 % 60);
-        TOdmCariIslem islem;
-        const Money tutar = Money::fromUnits(1000000 + n * 100);
-        const qint64 id =
-            islem.KayitEkle(IslemKodu::CariTahsilat, 0, kod, u"Tahsilat "_s + QString::number(n), u"TL"_s,
-                            QString(), d, t, tutar);
-        requireStep(id > 0, u"kayıt eklenmedi"_s, islem.lastErrorShown());
-        PostingArgs a;
-        a.AId = id;
-        a.IKod = IslemKodu::CariTahsilat;
-        a.zaman = K::TarihSaatSql(d, t);
-        a.ATutar = tutar;
-        a.ASonuc = tutar;
-        a.ACarKod = kod;
-        a.ACarAd = u"Müşteri"_s;
-        a.AAck = u"Tahsilat "_s + QString::number(n);
-        a.edKhk = u"TL"_s;
-        a.edKht = 0;
-        CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
-    });
+    IslemKaydi k;
+    k.tarih = QDate(2014, 3, 1 + n % 28);
+    k.saat = QTime(10, n % 60, n / 60 % 60);
+    PostingArgs &a = k.posting;
+    a.IKod = IslemKodu::CariTahsilat;
+    a.ATutar = Money::fromUnits(1000000 + n * 100);
+    a.ASonuc = a.ATutar;
+    a.ACarKod = kod;
+    a.ACarAd = u"Müşteri"_s;
+    a.AAck = u"Tahsilat "_s + QString::number(n);
+    a.edKhk = u"TL"_s;
+    a.edKht = 0;
+    return islemKaydet(k) > 0;
 }
 
 bool saveDebitNote(const QString &kod)
 {
     const int n = ++g_seq;
-    return runUnit([&] {
-        const QDate d(2014, 3, 1 + n % 28);
-        const QTime t(11, n % 60, 0);
-        TOdmCariIslem islem;
-        const Money tutar = Money::fromUnits(500000 + n * 100);
-        const qint64 id = islem.KayitEkle(IslemKodu::Borclandir, 0, kod, u"Dekont "_s + QString::number(n),
-                                          QString(), QString(), d, t, tutar);
-        requireStep(id > 0, u"kayıt eklenmedi"_s, islem.lastErrorShown());
-        PostingArgs a;
-        a.AId = id;
-        a.IKod = IslemKodu::Borclandir;
-        a.zaman = K::TarihSaatSql(d, t);
-        a.ATutar = tutar;
-        a.ACarKod = kod;
-        a.AAck = u"Dekont "_s + QString::number(n);
-        CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
-    });
+    IslemKaydi k;
+    k.tarih = QDate(2014, 3, 1 + n % 28);
+    k.saat = QTime(11, n % 60, 0);
+    PostingArgs &a = k.posting;
+    a.IKod = IslemKodu::Borclandir;
+    a.ATutar = Money::fromUnits(500000 + n * 100);
+    a.ACarKod = kod;
+    a.AAck = u"Dekont "_s + QString::number(n);
+    return islemKaydet(k) > 0;
 }
 
 // The same rows with statements prepared once and parameters, one commit per operation.
