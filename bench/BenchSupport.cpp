@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 double Sample::median() const
 {
     if (values.empty())
@@ -38,8 +40,7 @@ static void out(const QString &line)
 
 void report(const QString &name, const Sample &s, const QString &unit)
 {
-    out(QStringLiteral("  %1: median %2 %3 (n=%4, min %5, max %6, spread %7%)")
-            .arg(name)
+    out(u"  %1: median %2 %3 (n=%4, min %5, max %6, spread %7%)"_s.arg(name)
             .arg(s.median(), 0, 'f', 3)
             .arg(unit)
             .arg(s.values.size())
@@ -50,16 +51,12 @@ void report(const QString &name, const Sample &s, const QString &unit)
 
 void ratio(const QString &name, double value, const QString &op, double threshold)
 {
-    out(QStringLiteral("RATIO %1 %2 goal %3 %4")
-            .arg(name)
-            .arg(value, 0, 'f', 2)
-            .arg(op)
-            .arg(threshold, 0, 'f', 2));
+    out(u"RATIO %1 %2 goal %3 %4"_s.arg(name).arg(value, 0, 'f', 2).arg(op).arg(threshold, 0, 'f', 2));
 }
 
 void note(const QString &text)
 {
-    out(QStringLiteral("  ") + text);
+    out(u"  "_s + text);
 }
 
 BenchMessages::BenchMessages() : m_previous(setMessageService(this)) {}
@@ -71,7 +68,7 @@ BenchMessages::~BenchMessages()
 
 static qint64 statusField(const char *name)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(u"/proc/self/status"_s);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray key = QByteArray(name) + ':';
@@ -97,7 +94,7 @@ qint64 peakResidentBytes()
 void resetPeak()
 {
     // Writing 5 to clear_refs resets the peak resident size to the current one.
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    QFile f(u"/proc/self/clear_refs"_s);
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }

@@ -14,14 +14,16 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool veza = app.arguments().contains(QStringLiteral("--veza"));
+    const bool veza = app.arguments().contains(u"--veza"_s);
     std::unique_ptr<UiMessageService> ui;
     std::unique_ptr<QWidget> window;
     if (veza) {
-        app.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        app.setFont(QFont(u"DejaVu Sans"_s, 9));
         ui = std::make_unique<UiMessageService>();
         setMessageService(ui.get());
         DM();

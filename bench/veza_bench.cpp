@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 #include "BookBuilder.h"
 #include "RawStatement.h"
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
@@ -15,7 +16,6 @@
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
@@ -67,7 +67,7 @@ void checkNoErrors(const BenchMessages &m, const QString &where)
 void useBook(const QString &path)
 {
     resetDM();
-    DM().DbType = 0;
+    DM().DbType = Backend::Firebird;
     DM().YPB = u"TL"_s;
     DMdb().setDatabaseName(path);
 }
@@ -478,7 +478,7 @@ public:
     Emulator()
     {
         m_dir = std::make_unique<QTemporaryDir>(g.work + u"/phone-XXXXXX"_s);
-        m_process.start(QStringLiteral(VEZA_PHONE_EXE),
+        m_process.start(QString::fromUtf8(VEZA_PHONE_EXE),
                         {u"--data"_s, m_dir->path(), u"--port"_s, u"0"_s, u"--sms-port"_s, u"0"_s});
         static const QRegularExpression listening(u"listening sql=(\\d+) sms=(\\d+)"_s);
         QByteArray seen;
@@ -512,7 +512,7 @@ void benchPhone()
     Emulator phone;
     BenchMessages m;
     resetDM();
-    DM().DbType = 1;
+    DM().DbType = Backend::Phone;
     DM().gServerIP = u"127.0.0.1"_s;
     DM().gServerPort = phone.port;
     DM().YPB = u"TL"_s;
@@ -578,7 +578,7 @@ QString writeSheet(int rows)
         const lxw_row_t row = lxw_row_t(r + 2);
         worksheet_write_string(ws, row, 0, customerFor(r).toUtf8().constData(), nullptr);
         worksheet_write_string(ws, row, 1, "Müşteri", nullptr);
-        worksheet_write_string(ws, row, 2, QStringLiteral("Aktarım %1").arg(r).toUtf8().constData(), nullptr);
+        worksheet_write_string(ws, row, 2, u"Aktarım %1"_s.arg(r).toUtf8().constData(), nullptr);
         worksheet_write_number(ws, row, 3, 100 + r % 900 + 0.25, nullptr);
     }
     if (workbook_close(wb) != LXW_NO_ERROR)
@@ -636,7 +636,7 @@ double launch(const QString &mode)
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral(VEZA_STARTUP_EXE), {mode});
+    p.start(QString::fromUtf8(VEZA_STARTUP_EXE), {mode});
     QByteArray out;
     while (!out.contains("shown") && p.waitForReadyRead(30000))
         out += p.readAllStandardOutput();

@@ -1,5 +1,5 @@
 // The conversion panel's state restored from a stored meta text, then written out again.
-#include "vouchers/C2C2CLogic.h"
+#include "convert/C2C2CLogic.h"
 
 #include <cstddef>
 #include <cstdint>

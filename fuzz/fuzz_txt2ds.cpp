@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class Quiet : public IMessageService
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static Quiet quiet;
     setMessageService(&quiet);
-    TdsHelper model(QStringLiteral("TFuzzModel"), EFuzzColsMembers());
+    TdsHelper model(u"TFuzzModel"_s, EFuzzColsMembers());
     model.txt2ds(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     for (model.First(); model.NotEof(); model.Next()) {
         for (int c = 0; c < model.columnCount(); ++c) {

@@ -1,5 +1,5 @@
 // An .xlsx file of random bytes opened by the spreadsheet reader and read cell by cell.
-#include "tools/XlsxReader.h"
+#include "sheets/XlsxReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
-    static const QString path = dir.filePath(QStringLiteral("girdi.xlsx"));
+    static const QString path = dir.filePath(u"girdi.xlsx"_s);
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

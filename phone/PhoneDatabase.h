@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // The phone's own database: the fourteen business tables with `_id` as key, the seed rows of
 // a new book, and an outbox for the SMS the phone was asked to send. Turns one request line
 // into the answer bytes the phone would send back.
@@ -18,7 +20,7 @@ public:
     // Opens (and on first use creates and seeds) DIR/veza-phone.sqlite.
     bool open(const QString &dataDir, QString *error);
     void close();
-    static QString fileName() { return QStringLiteral("veza-phone.sqlite"); }
+    static QString fileName() { return u"veza-phone.sqlite"_s; }
 
     // Answers of the SQL port ("q;", "i;", "li") and of the SMS port ("s;"). Each answer is
     // two LF-terminated lines.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "data/PhoneProtocol.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 // A broken-phone behaviour that the SQL port can be switched to, so that the desktop's
 // handling of a misbehaving phone can be exercised against a real socket.
@@ -24,7 +28,7 @@ struct PhoneOptions
     QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
     quint16 sqlPort = 8080;
     quint16 smsPort = 8081;
-    QString version = QStringLiteral("V:1.19");
+    QString version = QString::fromUtf16(kPhoneProtocolVersion);
     Fault fault;
     int faultAfter = 0;        // connections to the SQL port served normally before the fault applies
     int idleTimeoutMs = 30000; // a connection with no traffic for this long is dropped

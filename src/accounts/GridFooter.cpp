@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 GridFooter::GridFooter(QTableView *view, QWidget *parent) : QWidget(parent), m_view(view)
 {
-    setObjectName(QStringLiteral("footer"));
+    setObjectName(u"footer"_s);
     setFixedHeight(fontMetrics().height() + 8);
     QHeaderView *h = view->horizontalHeader();
     connect(h, &QHeaderView::sectionResized, this, &GridFooter::place);
@@ -20,7 +22,7 @@ void GridFooter::setText(int column, const QString &text, Qt::Alignment alignmen
     QLabel *l = m_labels.value(column);
     if (!l) {
         l = new QLabel(this);
-        l->setObjectName(QStringLiteral("footer%1").arg(column));
+        l->setObjectName(u"footer%1"_s.arg(column));
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);

@@ -3,8 +3,8 @@
 #include "accounts/ActBanka.h"
 #include "accounts/KartSilme.h"
 #include "accounts/TfBankaKart.h"
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmBankaKartlar.h"
-#include "posting/IslemKodlari.h"
 
 using namespace Qt::StringLiterals;
 

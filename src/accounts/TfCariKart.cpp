@@ -1,8 +1,8 @@
 #include "accounts/TfCariKart.h"
 
 #include "accounts/ActCari.h"
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmCariKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "vouchers/VoucherOpener.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "accounts/ActCari.h"
 #include "accounts/Hatirlatma.h"
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmCariKartlar.h"
-#include "posting/IslemKodlari.h"
 
 using namespace Qt::StringLiterals;
 

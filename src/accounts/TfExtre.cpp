@@ -3,13 +3,14 @@
 #include "accounts/ExtreGridModel.h"
 #include "accounts/GridFooter.h"
 #include "accounts/Hatirlatma.h"
+#include "codes/IslemKodlari.h"
 #include "data/Messages.h"
 #include "data/ResultSet.h"
 #include "ledger/TOdmHrk.h"
 #include "ledger/TOdmKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
+#include "tools/ReportDialogs.h"
 #include "vouchers/VoucherOpener.h"
 
 #include <QAction>
@@ -310,7 +311,7 @@ ExtreReport TfExtre::report() const
 
 void TfExtre::acPrintExecute()
 {
-    report().preview(this);
+    ReportDialogs::preview(report(), this);
 }
 
 void TfExtre::selectAll(bool on)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "accounts/ExtreReport.h"
 #include "data/Money.h"
+#include "print/ExtreReport.h"
 #include "shell/TaaKart.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "accounts/TfKasaKart.h"
 
 #include "accounts/ActKasa.h"
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmKasaKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "vouchers/VoucherOpener.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "accounts/ActKasa.h"
 #include "accounts/KartSilme.h"
 #include "accounts/TfKasaKart.h"
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmKasaKartlar.h"
-#include "posting/IslemKodlari.h"
 
 using namespace Qt::StringLiterals;
 

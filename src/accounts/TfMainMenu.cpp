@@ -25,6 +25,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A tile: a large button whose caption wraps onto two lines when it does not fit.
@@ -54,20 +56,20 @@ protected:
 
 QString TfMainMenu::commandKey(const QString &buttonName)
 {
-    return QStringLiteral("TfMainMenu::") + buttonName;
+    return u"TfMainMenu::"_s + buttonName;
 }
 
 TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
 {
-    setObjectName(QStringLiteral("fMainMenu"));
-    setCaption(QStringLiteral("Ana Menü"));
-    hdrLbl->setText(QStringLiteral("Ana Menü"));
-    hdrLbl->setToolTip(QStringLiteral("Tanım bilgilerini değiştirmek için çift tıklayın"));
+    setObjectName(u"fMainMenu"_s);
+    setCaption(u"Ana Menü"_s);
+    hdrLbl->setText(u"Ana Menü"_s);
+    hdrLbl->setToolTip(u"Tanım bilgilerini değiştirmek için çift tıklayın"_s);
     hdrLbl->installEventFilter(this);
     setEscapeCloses(false);
 
-    btCikis = new QPushButton(QStringLiteral("Çıkış"));
-    btCikis->setObjectName(QStringLiteral("btCikis"));
+    btCikis = new QPushButton(u"Çıkış"_s);
+    btCikis->setObjectName(u"btCikis"_s);
     btCikis->setFixedSize(78, 58);
     btCikis->setFocusPolicy(Qt::NoFocus);
     addHeaderWidget(btCikis, HeaderSide::Right);
@@ -92,13 +94,13 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
         tileGrid->addWidget(b, row, col);
         return b;
     };
-    btCari = tile(QStringLiteral("Cari Hesap Borç/Alacak"), "btCari", 0, 0);
-    btKasa = tile(QStringLiteral("Nakit  /  Döviz KrediKartı Kasası"), "btKasa", 0, 1);
-    btBanka = tile(QStringLiteral("Banka Hesapları"), "btBanka", 1, 0);
-    btVarliklar = tile(QStringLiteral("Varlıklar"), "btVarliklar", 1, 1);
-    btRaporlar = tile(QStringLiteral("Raporlar"), "btRaporlar", 2, 0);
-    btAraclar = tile(QStringLiteral("Araçlar"), "btAraclar", 2, 1);
-    btAyarlar = tile(QStringLiteral("Ayarlar"), "btAyarlar", 3, 0);
+    btCari = tile(u"Cari Hesap Borç/Alacak"_s, "btCari", 0, 0);
+    btKasa = tile(u"Nakit  /  Döviz KrediKartı Kasası"_s, "btKasa", 0, 1);
+    btBanka = tile(u"Banka Hesapları"_s, "btBanka", 1, 0);
+    btVarliklar = tile(u"Varlıklar"_s, "btVarliklar", 1, 1);
+    btRaporlar = tile(u"Raporlar"_s, "btRaporlar", 2, 0);
+    btAraclar = tile(u"Araçlar"_s, "btAraclar", 2, 1);
+    btAyarlar = tile(u"Ayarlar"_s, "btAyarlar", 3, 0);
     tileGrid->setRowStretch(4, 1);
     for (QPushButton *b : {btCari, btKasa, btBanka, btVarliklar})
         MenuCommands::bind(b, this, commandKey(b->objectName()));
@@ -113,9 +115,9 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // Server line under the tiles, shown only when connected to another computer or the phone.
-    lblSunucu = new QLabel(QStringLiteral("Sunucu :"), body());
+    lblSunucu = new QLabel(u"Sunucu :"_s, body());
     edSunucu = new QLineEdit(body());
-    edSunucu->setObjectName(QStringLiteral("edSunucu"));
+    edSunucu->setObjectName(u"edSunucu"_s);
     edSunucu->setReadOnly(true);
     lblSunucu->setBuddy(edSunucu);
     const QString server = DM().gServerIP;
@@ -136,14 +138,14 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
         g->setObjectName(QString::fromLatin1(name));
         return g;
     };
-    pnlDoviz = panel(QStringLiteral("Döviz Kurları"), "pnlDoviz");
-    pnlYapilacaklar = panel(QStringLiteral("Yapılacaklar"), "pnlYapilacaklar");
-    pnlKasa = panel(QStringLiteral("Kasa Durumu"), "pnlKasa");
-    pnlHaber = panel(QStringLiteral("Haber Okuyucu"), "pnlHaber");
+    pnlDoviz = panel(u"Döviz Kurları"_s, "pnlDoviz");
+    pnlYapilacaklar = panel(u"Yapılacaklar"_s, "pnlYapilacaklar");
+    pnlKasa = panel(u"Kasa Durumu"_s, "pnlKasa");
+    pnlHaber = panel(u"Haber Okuyucu"_s, "pnlHaber");
 
     grdKasa = new QTableView(pnlKasa);
-    grdKasa->setObjectName(QStringLiteral("grdKasa"));
-    grdKasa->setAccessibleName(QStringLiteral("Kasa Durumu"));
+    grdKasa->setObjectName(u"grdKasa"_s);
+    grdKasa->setAccessibleName(u"Kasa Durumu"_s);
     grdKasa->horizontalHeader()->hide();
     grdKasa->verticalHeader()->hide();
     grdKasa->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -151,9 +153,7 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     grdKasa->setSelectionMode(QAbstractItemView::SingleSelection);
     grdKasa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     kasaModel = new ResultSetModel(this);
-    kasaModel->setColumns({{QStringLiteral("KASKOD"), QStringLiteral("Kasa")},
-                           {QStringLiteral("BAKIYE"), QStringLiteral("Bakiye")},
-                           {QStringLiteral("PB"), QStringLiteral("PB")}});
+    kasaModel->setColumns({{u"KASKOD"_s, u"Kasa"_s}, {u"BAKIYE"_s, u"Bakiye"_s}, {u"PB"_s, u"PB"_s}});
     grdKasa->setModel(kasaModel);
     auto *kasaLayout = new QVBoxLayout(pnlKasa);
     kasaLayout->addWidget(grdKasa);

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Entry
@@ -42,24 +44,22 @@ const QList<QList<Entry>> kColumns = {
 
 QString TfRaporlar::commandKey(const QString &buttonName)
 {
-    return QStringLiteral("TfRaporlar::") + buttonName;
+    return u"TfRaporlar::"_s + buttonName;
 }
 
 TfRaporlar::TfRaporlar(QWidget *parent) : TaaKart(parent)
 {
-    setObjectName(QStringLiteral("fRaporlar"));
-    setCaption(QStringLiteral("Raporlar"));
-    hdrLbl->setText(QStringLiteral("Raporlar"));
+    setObjectName(u"fRaporlar"_s);
+    setCaption(u"Raporlar"_s);
+    hdrLbl->setText(u"Raporlar"_s);
 
     auto *layout = new QHBoxLayout(body());
     for (const QList<Entry> &column : kColumns) {
         auto *inner = new QWidget;
         auto *v = new QVBoxLayout(inner);
         for (const Entry &e : column) {
-            auto *b = new QPushButton(QString::fromUtf16(e.text), inner);
-            b->setObjectName(QString::fromLatin1(e.name));
-            b->setMinimumHeight(56);
-            MenuCommands::bind(b, this, commandKey(b->objectName()));
+            QPushButton *b =
+                MenuCommands::button(QString::fromUtf16(e.text), e.name, inner, this, commandKey(QString()));
             v->addWidget(b);
             buttons << b;
         }
@@ -69,5 +69,5 @@ TfRaporlar::TfRaporlar(QWidget *parent) : TaaKart(parent)
         scroll->setWidgetResizable(true);
         layout->addWidget(scroll, 1);
     }
-    btKasaDefteri = findChild<QPushButton *>(QStringLiteral("btKasaDefteri"));
+    btKasaDefteri = findChild<QPushButton *>(u"btKasaDefteri"_s);
 }

@@ -9,33 +9,32 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 QString TfSettingsMenu::commandKey(const QString &buttonName)
 {
-    return QStringLiteral("TfSettingsMenu::") + buttonName;
+    return u"TfSettingsMenu::"_s + buttonName;
 }
 
 TfSettingsMenu::TfSettingsMenu(QWidget *parent) : TaaKart(parent)
 {
-    setObjectName(QStringLiteral("fSettingsMenu"));
-    setCaption(QStringLiteral("Ayarlar Menüsü"));
-    hdrLbl->setText(QStringLiteral("Program Ayarları"));
+    setObjectName(u"fSettingsMenu"_s);
+    setCaption(u"Ayarlar Menüsü"_s);
+    hdrLbl->setText(u"Program Ayarları"_s);
 
     auto *layout = new QVBoxLayout(body());
     layout->setContentsMargins(200, 20, 200, 20);
-    auto button = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, body());
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumHeight(56);
+    auto button = [&](const QString &text, const char *name, bool bound) {
+        QPushButton *b =
+            MenuCommands::button(text, name, body(), this, bound ? commandKey(QString()) : QString());
         layout->addWidget(b);
         return b;
     };
-    btTanim = button(QStringLiteral("Tanım Bilgileri ve Şifre"), "btTanim");
-    btYedek = button(QStringLiteral("Yedekle Geri Yükle"), "btYedek");
-    btParaBirim = button(QStringLiteral("Para Birimleri"), "btParaBirim");
+    btTanim = button(u"Tanım Bilgileri ve Şifre"_s, "btTanim", false);
+    btYedek = button(u"Yedekle Geri Yükle"_s, "btYedek", true);
+    btParaBirim = button(u"Para Birimleri"_s, "btParaBirim", true);
     layout->addStretch();
 
-    MenuCommands::bind(btYedek, this, commandKey(btYedek->objectName()));
-    MenuCommands::bind(btParaBirim, this, commandKey(btParaBirim->objectName()));
     connect(btTanim, &QPushButton::clicked, this, [] {
         TfWorkspace *ws = TfWorkspace::instance();
         guarded([ws] { ActGen::DbInfoEdit(ws ? ws->dbInfoCallBack() : NotifyCallback()); });

@@ -6,29 +6,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 QString TfToolsMenu::commandKey(const QString &buttonName)
 {
-    return QStringLiteral("TfToolsMenu::") + buttonName;
+    return u"TfToolsMenu::"_s + buttonName;
 }
 
 TfToolsMenu::TfToolsMenu(QWidget *parent) : TaaKart(parent)
 {
-    setObjectName(QStringLiteral("fToolsMenu"));
-    setCaption(QStringLiteral("Araçlar Menüsü"));
-    hdrLbl->setText(QStringLiteral("Araçlar"));
+    setObjectName(u"fToolsMenu"_s);
+    setCaption(u"Araçlar Menüsü"_s);
+    hdrLbl->setText(u"Araçlar"_s);
 
     auto *layout = new QVBoxLayout(body());
     layout->setContentsMargins(200, 20, 200, 20);
     auto button = [&](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, body());
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMinimumHeight(56);
-        MenuCommands::bind(b, this, commandKey(b->objectName()));
+        QPushButton *b = MenuCommands::button(text, name, body(), this, commandKey(QString()));
         layout->addWidget(b);
         return b;
     };
-    btDovizKur = button(QStringLiteral("Online Döviz Kurları"), "btDovizKur");
-    btExcel = button(QStringLiteral("Excel'den aktarım"), "btExcel");
-    btSistemBilgi = button(QStringLiteral("Sistem Bilgisi"), "btSistemBilgi");
+    btDovizKur = button(u"Online Döviz Kurları"_s, "btDovizKur");
+    btExcel = button(u"Excel'den aktarım"_s, "btExcel");
+    btSistemBilgi = button(u"Sistem Bilgisi"_s, "btSistemBilgi");
     layout->addStretch();
 }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void say(const QString &text)
@@ -21,7 +23,7 @@ void say(const QString &text)
 
 bool isServerPath(const QString &path)
 {
-    static const QRegularExpression server(QStringLiteral("^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"));
+    static const QRegularExpression server(u"^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"_s);
     return server.match(path).hasMatch();
 }
 
@@ -43,7 +45,7 @@ bool confirm(const QString &question, bool yes)
 }
 
 const QString kUsage =
-    QStringLiteral("Kullanım: veza-admin check YOL [--fix [--yes]]   (YOL: dosya ya da sunucu/port:yol)");
+    u"Kullanım: veza-admin check YOL [--fix [--yes]]   (YOL: dosya ya da sunucu/port:yol)"_s;
 
 } // namespace
 
@@ -71,35 +73,34 @@ int adminCheck(const QStringList &args)
         const QFileInfo file(path);
         path = file.absoluteFilePath();
         if (!file.isFile()) {
-            ShowError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path));
+            ShowError(u"Veritabanı dosyası bulunamadı: %1"_s.arg(path));
             return 1;
         }
     }
 
-    DM().DbType = 0;
+    DM().DbType = Backend::Firebird;
     DMdb().setDatabaseName(path);
     BalanceCheck check;
     check.run();
-    say(QStringLiteral("Veritabanı: %1").arg(path));
+    say(u"Veritabanı: %1"_s.arg(path));
     for (const QString &line : check.faultLines())
         say(line);
 
     if (fix && check.fixableCount() > 0) {
         const QString question =
-            QStringLiteral("%1 kartın bakiyesi hareketlerinin toplamına göre yeniden yazılsın mı?")
-                .arg(check.fixableCount());
+            u"%1 kartın bakiyesi hareketlerinin toplamına göre yeniden yazılsın mı?"_s.arg(
+                check.fixableCount());
         if (confirm(question, yes)) {
             const std::vector<BalanceCheck::Fix> fixes = check.fixBalances();
             for (const BalanceCheck::Fix &f : fixes)
-                say(QStringLiteral("Düzeltildi: %1 %2 (id %3): bakiye %4 → %5")
-                        .arg(BalanceCheck::kindName(f.kind), f.kod)
+                say(u"Düzeltildi: %1 %2 (id %3): bakiye %4 → %5"_s.arg(BalanceCheck::kindName(f.kind), f.kod)
                         .arg(f.id)
                         .arg(BalanceCheck::amountText(f.before), BalanceCheck::amountText(f.after)));
-            say(QStringLiteral("%1 kartın bakiyesi düzeltildi.").arg(fixes.size()));
+            say(u"%1 kartın bakiyesi düzeltildi."_s.arg(fixes.size()));
             // What the database holds now decides the exit code, not what was found before.
             check.run();
         } else {
-            say(QStringLiteral("Bakiyeler değiştirilmedi."));
+            say(u"Bakiyeler değiştirilmedi."_s);
         }
     }
     say(check.summary());

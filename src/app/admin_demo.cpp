@@ -1,11 +1,10 @@
 // demo-data: fills a new book with sample accounts and a year of operations.
 #include "app/AdminCommands.h"
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/Messages.h"
 #include "posting/DemoData.h"
-#include "posting/IslemKodlari.h"
-#include "vouchers/PanelCevirici.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -39,7 +38,7 @@ bool selectBook(const QString &where)
     static const QRegularExpression phone(u"^phone:([^:]+):([0-9]{1,5})$"_s);
     static const QRegularExpression server(u"^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"_s);
     if (const QRegularExpressionMatch m = phone.match(where); m.hasMatch()) {
-        DM().DbType = 1;
+        DM().DbType = Backend::Phone;
         DM().gServerIP = m.captured(1);
         DM().gServerPort = m.captured(2);
         return true;
@@ -48,7 +47,7 @@ bool selectBook(const QString &where)
         ShowError(u"Telefon adresi phone:MAKİNE:PORT biçiminde olmalı, örneğin phone:127.0.0.1:8080"_s);
         return false;
     }
-    DM().DbType = 0;
+    DM().DbType = Backend::Firebird;
     if (server.match(where).hasMatch()) {
         DM().gServerIP = where.section(u':', 0, 0);
         DMdb().setDatabaseName(where);
@@ -103,7 +102,7 @@ int adminDemoData(const QStringList &args)
     if (!selectBook(where))
         return 1;
 
-    DemoData demo(options, panelCevrimi);
+    DemoData demo(options);
     demo.setProgress([](int done, int total) {
         if (done % 100 == 0 || done == total)
             say(u"%1 / %2 işlem yazıldı"_s.arg(done).arg(total));

@@ -8,12 +8,14 @@
 #include "data/FbTransaction.h"
 #include "data/LocalTime.h"
 #include "data/ResultSet.h"
-#include "tools/SheetDump.h"
+#include "sheets/SheetDump.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -26,14 +28,14 @@ void say(const QString &text)
 // "host:path" or "host/port:path" names a database on a server; anything else is a file here.
 bool isServerPath(const QString &path)
 {
-    static const QRegularExpression server(QStringLiteral("^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"));
+    static const QRegularExpression server(u"^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"_s);
     return server.match(path).hasMatch();
 }
 
 int createDb(const QStringList &args)
 {
     if (args.size() != 1) {
-        ShowError(QStringLiteral("Kullanım: veza-admin create-db YOL   (YOL: dosya ya da sunucu/port:yol)"));
+        ShowError(u"Kullanım: veza-admin create-db YOL   (YOL: dosya ya da sunucu/port:yol)"_s);
         return 2;
     }
     QString path = args.first();
@@ -41,7 +43,7 @@ int createDb(const QStringList &args)
         const QFileInfo file(path);
         path = file.absoluteFilePath();
         if (file.exists() || file.isSymLink()) {
-            ShowError(QStringLiteral("Veritabanı dosyası zaten var, üzerine yazılmadı: %1").arg(path));
+            ShowError(u"Veritabanı dosyası zaten var, üzerine yazılmadı: %1"_s.arg(path));
             return 1;
         }
     }
@@ -53,18 +55,16 @@ int createDb(const QStringList &args)
     db.attach(path, user, VezaSettings::dbPassword());
     FbTransaction tr(db);
     ResultSet rs;
-    db.select(
-        tr,
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0) "
-                       "TABLOLAR, GEN_ID(IDG, 0) IDG FROM RDB$DATABASE"),
-        rs);
+    db.select(tr,
+              u"SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0) "
+              "TABLOLAR, GEN_ID(IDG, 0) IDG FROM RDB$DATABASE"_s,
+              rs);
     const qint64 tables = rs.integer(0, 0);
     const qint64 idg = rs.integer(0, 1);
     tr.commit();
-    say(QStringLiteral("Veritabanı oluşturuldu: %1").arg(path));
-    say(QStringLiteral("Kullanıcı %1, sayfa boyutu 4096, karakter seti WIN1254, SQL lehçesi 3; "
-                       "%2 tablo, başlangıç kayıtları yazıldı, IDG = %3.")
-            .arg(user)
+    say(u"Veritabanı oluşturuldu: %1"_s.arg(path));
+    say(u"Kullanıcı %1, sayfa boyutu 4096, karakter seti WIN1254, SQL lehçesi 3; "
+        "%2 tablo, başlangıç kayıtları yazıldı, IDG = %3."_s.arg(user)
             .arg(tables)
             .arg(idg));
     return 0;
@@ -74,7 +74,7 @@ int createDb(const QStringList &args)
 int upgradeDb(const QStringList &args)
 {
     if (args.size() != 1) {
-        ShowError(QStringLiteral("Kullanım: veza-admin upgrade-db YOL   (YOL: dosya ya da sunucu/port:yol)"));
+        ShowError(u"Kullanım: veza-admin upgrade-db YOL   (YOL: dosya ya da sunucu/port:yol)"_s);
         return 2;
     }
     QString path = args.first();
@@ -82,14 +82,14 @@ int upgradeDb(const QStringList &args)
         const QFileInfo file(path);
         path = file.absoluteFilePath();
         if (!file.exists()) {
-            ShowError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path));
+            ShowError(u"Veritabanı dosyası bulunamadı: %1"_s.arg(path));
             return 1;
         }
     }
     const QStringList added = upgradeDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
-    say(added.isEmpty() ? QStringLiteral("Veritabanı güncel: %1").arg(path)
-                        : QStringLiteral("Veritabanı güncellendi: %1\nEklenen dizinler: %2")
-                              .arg(path, added.join(QStringLiteral(", "))));
+    say(added.isEmpty()
+            ? u"Veritabanı güncel: %1"_s.arg(path)
+            : u"Veritabanı güncellendi: %1\nEklenen dizinler: %2"_s.arg(path, added.join(u", "_s)));
     return 0;
 }
 
@@ -97,7 +97,7 @@ int upgradeDb(const QStringList &args)
 int readSheet(const QStringList &args)
 {
     if (args.size() != 1) {
-        ShowError(QStringLiteral("Kullanım: veza-admin read-sheet DOSYA"));
+        ShowError(u"Kullanım: veza-admin read-sheet DOSYA"_s);
         return 2;
     }
     QString error;
@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
             }
         }
     }
-    ShowError(QStringLiteral("Bilinmeyen komut: %1").arg(name));
+    ShowError(u"Bilinmeyen komut: %1"_s.arg(name));
     usage();
     return 2;
 }

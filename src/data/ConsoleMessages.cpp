@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void writeLine(std::FILE *to, const QString &text)
 {
     QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u"\r\n"_s, u"\n"_s);
     std::fprintf(to, "%s\n", t.toUtf8().constData());
     std::fflush(to);
 }
@@ -31,11 +33,11 @@ void ConsoleMessages::showInfo(const QString &message)
 
 void ConsoleMessages::showError(const QString &message)
 {
-    writeLine(stderr, QStringLiteral("Hata: ") + message);
+    writeLine(stderr, u"Hata: "_s + message);
 }
 
 bool ConsoleMessages::askYesNo(const QString &message)
 {
-    writeLine(stderr, message + QStringLiteral(" (Hayır)"));
+    writeLine(stderr, message + u" (Hayır)"_s);
     return false;
 }

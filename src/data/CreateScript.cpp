@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <ibase.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Movement tables: id, source operation code and type, source record, time stamp, the
@@ -15,116 +17,95 @@ namespace {
 // nullable column.
 QString movementTable(const QString &table, const QString &codeColumn, const QString &srcidDomain)
 {
-    return QStringLiteral(
-               "CREATE TABLE %1 (id DID, srcmdl DSVG, srctur DSVG, srcid %3, zaman DTS, "
-               "%2 DKOD, borc DPARA, alck DPARA, ack DACKSATIR, CONSTRAINT PK_%4 PRIMARY KEY (ID))")
-        .arg(table, codeColumn, srcidDomain, table.toUpper());
+    return u"CREATE TABLE %1 (id DID, srcmdl DSVG, srctur DSVG, srcid %3, zaman DTS, "
+           "%2 DKOD, borc DPARA, alck DPARA, ack DACKSATIR, CONSTRAINT PK_%4 PRIMARY KEY (ID))"_s.arg(
+               table, codeColumn, srcidDomain, table.toUpper());
 }
 
 QString operationTable(const QString &table, const QString &codeColumn)
 {
-    return QStringLiteral("CREATE TABLE %1 (id DID, ikod DSVG, zaman DTS, %2 DKOD, tutar DPARA, kht DSVG, "
-                          "khk DKODLINK, ack DACKSATIR, meta DNOTLAR, CONSTRAINT PK_%3 PRIMARY KEY (ID))")
-        .arg(table, codeColumn, table.toUpper());
+    return u"CREATE TABLE %1 (id DID, ikod DSVG, zaman DTS, %2 DKOD, tutar DPARA, kht DSVG, "
+           "khk DKODLINK, ack DACKSATIR, meta DNOTLAR, CONSTRAINT PK_%3 PRIMARY KEY (ID))"_s.arg(
+               table, codeColumn, table.toUpper());
 }
 
 QStringList buildScript()
 {
     QStringList s;
-    s << QStringLiteral("SET SQL DIALECT 3");
-    s << QStringLiteral("CREATE GENERATOR IDG");
+    s << u"SET SQL DIALECT 3"_s;
+    s << u"CREATE GENERATOR IDG"_s;
 
     // BOOLEAN is a reserved word of the engine: the domain and its columns are written quoted;
     // the stored name is still BOOLEAN.
-    s << QStringLiteral("CREATE DOMAIN \"BOOLEAN\" AS SMALLINT DEFAULT 0 NOT NULL")
-      << QStringLiteral("CREATE DOMAIN BOOLEANT AS SMALLINT DEFAULT -1 NOT NULL")
-      << QStringLiteral("CREATE DOMAIN DACKFIS AS VARCHAR(100)")
-      << QStringLiteral("CREATE DOMAIN DACKSATIR AS VARCHAR(128)")
-      << QStringLiteral("CREATE DOMAIN DADI AS VARCHAR(60) CHARACTER SET WIN1254 COLLATE PXW_TURK")
-      << QStringLiteral("CREATE DOMAIN DADR AS VARCHAR(200)")
-      << QStringLiteral("CREATE DOMAIN DADRIL AS VARCHAR(15)")
-      << QStringLiteral("CREATE DOMAIN DADRPK AS VARCHAR(5)")
-      << QStringLiteral("CREATE DOMAIN DADRSEMT AS VARCHAR(20)")
-      << QStringLiteral("CREATE DOMAIN DBELGENO AS VARCHAR(15)")
-      << QStringLiteral("CREATE DOMAIN DBIRIM AS VARCHAR(10)")
-      << QStringLiteral("CREATE DOMAIN DBIRIMFIYAT AS NUMERIC(18, 4)")
-      << QStringLiteral("CREATE DOMAIN DDOVIZ AS NUMERIC(18, 4)")
-      << QStringLiteral("CREATE DOMAIN DEMAIL AS VARCHAR(80)")
-      << QStringLiteral("CREATE DOMAIN DFISNO AS INTEGER")
-      << QStringLiteral("CREATE DOMAIN DFISTUR AS INTEGER NOT NULL")
-      << QStringLiteral("CREATE DOMAIN DID AS INTEGER NOT NULL")
-      << QStringLiteral("CREATE DOMAIN DIDLINK AS INTEGER")
-      << QStringLiteral("CREATE DOMAIN DKOD AS VARCHAR(15) CHARACTER SET WIN1254 NOT NULL COLLATE PXW_TURK")
-      << QStringLiteral("CREATE DOMAIN DKODLINK AS VARCHAR(15) CHARACTER SET WIN1254 COLLATE PXW_TURK")
-      << QStringLiteral("CREATE DOMAIN DLOGT AS TIMESTAMP DEFAULT 'NOW'")
-      << QStringLiteral("CREATE DOMAIN DLOGU AS VARCHAR(15) DEFAULT USER")
-      << QStringLiteral("CREATE DOMAIN DMIKTAR AS NUMERIC(18, 4)")
-      << QStringLiteral("CREATE DOMAIN DNOTLAR AS VARCHAR(4096)")
-      << QStringLiteral("CREATE DOMAIN DORAN AS NUMERIC(8, 2)")
-      << QStringLiteral("CREATE DOMAIN DOZELKOD AS VARCHAR(15)")
-      << QStringLiteral("CREATE DOMAIN DPARA AS NUMERIC(18, 2)")
-      << QStringLiteral("CREATE DOMAIN DRESIM AS BLOB SUB_TYPE 0 SEGMENT SIZE 80")
-      << QStringLiteral("CREATE DOMAIN DSAYI AS SMALLINT")
-      << QStringLiteral("CREATE DOMAIN DSIRA AS SMALLINT NOT NULL")
-      << QStringLiteral("CREATE DOMAIN DTARIH AS DATE")
-      << QStringLiteral("CREATE DOMAIN DTCKIMLIK AS VARCHAR(14)")
-      << QStringLiteral("CREATE DOMAIN DTEL AS VARCHAR(30)")
-      << QStringLiteral("CREATE DOMAIN DTEXT AS BLOB SUB_TYPE TEXT SEGMENT SIZE 80")
-      << QStringLiteral("CREATE DOMAIN DVD AS VARCHAR(30)")
-      << QStringLiteral("CREATE DOMAIN DVN AS VARCHAR(15)") << QStringLiteral("CREATE DOMAIN DZAMAN AS TIME")
-      << QStringLiteral("CREATE DOMAIN DTS AS VARCHAR(19)") << QStringLiteral("CREATE DOMAIN DSVG AS INTEGER")
-      << QStringLiteral("CREATE DOMAIN DADRILCE AS VARCHAR(30)");
+    s << u"CREATE DOMAIN \"BOOLEAN\" AS SMALLINT DEFAULT 0 NOT NULL"_s
+      << u"CREATE DOMAIN BOOLEANT AS SMALLINT DEFAULT -1 NOT NULL"_s
+      << u"CREATE DOMAIN DACKFIS AS VARCHAR(100)"_s << u"CREATE DOMAIN DACKSATIR AS VARCHAR(128)"_s
+      << u"CREATE DOMAIN DADI AS VARCHAR(60) CHARACTER SET WIN1254 COLLATE PXW_TURK"_s
+      << u"CREATE DOMAIN DADR AS VARCHAR(200)"_s << u"CREATE DOMAIN DADRIL AS VARCHAR(15)"_s
+      << u"CREATE DOMAIN DADRPK AS VARCHAR(5)"_s << u"CREATE DOMAIN DADRSEMT AS VARCHAR(20)"_s
+      << u"CREATE DOMAIN DBELGENO AS VARCHAR(15)"_s << u"CREATE DOMAIN DBIRIM AS VARCHAR(10)"_s
+      << u"CREATE DOMAIN DBIRIMFIYAT AS NUMERIC(18, 4)"_s << u"CREATE DOMAIN DDOVIZ AS NUMERIC(18, 4)"_s
+      << u"CREATE DOMAIN DEMAIL AS VARCHAR(80)"_s << u"CREATE DOMAIN DFISNO AS INTEGER"_s
+      << u"CREATE DOMAIN DFISTUR AS INTEGER NOT NULL"_s << u"CREATE DOMAIN DID AS INTEGER NOT NULL"_s
+      << u"CREATE DOMAIN DIDLINK AS INTEGER"_s
+      << u"CREATE DOMAIN DKOD AS VARCHAR(15) CHARACTER SET WIN1254 NOT NULL COLLATE PXW_TURK"_s
+      << u"CREATE DOMAIN DKODLINK AS VARCHAR(15) CHARACTER SET WIN1254 COLLATE PXW_TURK"_s
+      << u"CREATE DOMAIN DLOGT AS TIMESTAMP DEFAULT 'NOW'"_s
+      << u"CREATE DOMAIN DLOGU AS VARCHAR(15) DEFAULT USER"_s << u"CREATE DOMAIN DMIKTAR AS NUMERIC(18, 4)"_s
+      << u"CREATE DOMAIN DNOTLAR AS VARCHAR(4096)"_s << u"CREATE DOMAIN DORAN AS NUMERIC(8, 2)"_s
+      << u"CREATE DOMAIN DOZELKOD AS VARCHAR(15)"_s << u"CREATE DOMAIN DPARA AS NUMERIC(18, 2)"_s
+      << u"CREATE DOMAIN DRESIM AS BLOB SUB_TYPE 0 SEGMENT SIZE 80"_s << u"CREATE DOMAIN DSAYI AS SMALLINT"_s
+      << u"CREATE DOMAIN DSIRA AS SMALLINT NOT NULL"_s << u"CREATE DOMAIN DTARIH AS DATE"_s
+      << u"CREATE DOMAIN DTCKIMLIK AS VARCHAR(14)"_s << u"CREATE DOMAIN DTEL AS VARCHAR(30)"_s
+      << u"CREATE DOMAIN DTEXT AS BLOB SUB_TYPE TEXT SEGMENT SIZE 80"_s
+      << u"CREATE DOMAIN DVD AS VARCHAR(30)"_s << u"CREATE DOMAIN DVN AS VARCHAR(15)"_s
+      << u"CREATE DOMAIN DZAMAN AS TIME"_s << u"CREATE DOMAIN DTS AS VARCHAR(19)"_s
+      << u"CREATE DOMAIN DSVG AS INTEGER"_s << u"CREATE DOMAIN DADRILCE AS VARCHAR(30)"_s;
 
-    s << QStringLiteral("CREATE TABLE pb (id DID, pbkod DKOD, ack DACKSATIR, sira DSIRA, yerel \"BOOLEAN\", "
-                        "CONSTRAINT PK_PB PRIMARY KEY (ID))")
-      << QStringLiteral("CREATE TABLE doviz (id DID, pb DKOD, zaman DTS, alis DPARA, satis DPARA, "
-                        "CONSTRAINT PK_DOVIZ PRIMARY KEY (ID))")
-      << QStringLiteral("CREATE TABLE dbinfo (id DID, dbid DACKSATIR, adi DADI, eposta DEMAIL, telefon DTEL, "
-                        "zaman DTS, passreq \"BOOLEAN\", password DOZELKOD, meta DNOTLAR, "
-                        "CONSTRAINT PK_DBINFO PRIMARY KEY (ID))")
-      << QStringLiteral("CREATE TABLE varlik (id DID, varkod DKOD, turu DSVG, sira DSIRA, adi DADI, pb DKOD, "
-                        "zaman DTS, meta DNOTLAR, tutar DPARA, CONSTRAINT PK_VARLIK PRIMARY KEY (ID))")
-      << movementTable(QStringLiteral("banhrk"), QStringLiteral("bankod"), QStringLiteral("DID"))
-      << operationTable(QStringLiteral("banislem"), QStringLiteral("bankod"))
-      << QStringLiteral("CREATE TABLE bankart (id DID, bankod DKOD, adi DADI, bakiye DPARA, pb DKOD, "
-                        "hsno DACKSATIR, CONSTRAINT PK_BANKART PRIMARY KEY (ID))")
-      << movementTable(QStringLiteral("carhrk"), QStringLiteral("carkod"), QStringLiteral("DID"))
-      << operationTable(QStringLiteral("carislem"), QStringLiteral("carkod"))
-      << QStringLiteral("CREATE TABLE carkart (id DID, carkod DKOD, adi DADI, bakiye DPARA, telefon DTEL, "
-                        "eposta DEMAIL, pb DKOD, CONSTRAINT PK_CARKART PRIMARY KEY (ID))")
-      << movementTable(QStringLiteral("kashrk"), QStringLiteral("kaskod"), QStringLiteral("DSVG"))
-      << operationTable(QStringLiteral("kasislem"), QStringLiteral("kaskod"))
-      << QStringLiteral("CREATE TABLE kaskart (id DID, kaskod DKOD, adi DADI, pb DKOD, bakiye DPARA, "
-                        "sira DSIRA, CONSTRAINT PK_KASKART PRIMARY KEY (ID))")
-      << QStringLiteral("CREATE TABLE stkkart (id DID, stkkod DKOD, adi DADI, kalan DPARA, pb DKOD, "
-                        "ack DACKSATIR, CONSTRAINT PK_STKKART PRIMARY KEY (ID))");
+    s << u"CREATE TABLE pb (id DID, pbkod DKOD, ack DACKSATIR, sira DSIRA, yerel \"BOOLEAN\", "
+         "CONSTRAINT PK_PB PRIMARY KEY (ID))"_s
+      << u"CREATE TABLE doviz (id DID, pb DKOD, zaman DTS, alis DPARA, satis DPARA, "
+         "CONSTRAINT PK_DOVIZ PRIMARY KEY (ID))"_s
+      << u"CREATE TABLE dbinfo (id DID, dbid DACKSATIR, adi DADI, eposta DEMAIL, telefon DTEL, "
+         "zaman DTS, passreq \"BOOLEAN\", password DOZELKOD, meta DNOTLAR, "
+         "CONSTRAINT PK_DBINFO PRIMARY KEY (ID))"_s
+      << u"CREATE TABLE varlik (id DID, varkod DKOD, turu DSVG, sira DSIRA, adi DADI, pb DKOD, "
+         "zaman DTS, meta DNOTLAR, tutar DPARA, CONSTRAINT PK_VARLIK PRIMARY KEY (ID))"_s
+      << movementTable(u"banhrk"_s, u"bankod"_s, u"DID"_s) << operationTable(u"banislem"_s, u"bankod"_s)
+      << u"CREATE TABLE bankart (id DID, bankod DKOD, adi DADI, bakiye DPARA, pb DKOD, "
+         "hsno DACKSATIR, CONSTRAINT PK_BANKART PRIMARY KEY (ID))"_s
+      << movementTable(u"carhrk"_s, u"carkod"_s, u"DID"_s) << operationTable(u"carislem"_s, u"carkod"_s)
+      << u"CREATE TABLE carkart (id DID, carkod DKOD, adi DADI, bakiye DPARA, telefon DTEL, "
+         "eposta DEMAIL, pb DKOD, CONSTRAINT PK_CARKART PRIMARY KEY (ID))"_s
+      << movementTable(u"kashrk"_s, u"kaskod"_s, u"DSVG"_s) << operationTable(u"kasislem"_s, u"kaskod"_s)
+      << u"CREATE TABLE kaskart (id DID, kaskod DKOD, adi DADI, pb DKOD, bakiye DPARA, "
+         "sira DSIRA, CONSTRAINT PK_KASKART PRIMARY KEY (ID))"_s
+      << u"CREATE TABLE stkkart (id DID, stkkod DKOD, adi DADI, kalan DPARA, pb DKOD, "
+         "ack DACKSATIR, CONSTRAINT PK_STKKART PRIMARY KEY (ID))"_s;
 
-    s << QStringLiteral("INSERT INTO dbinfo (id, dbid, adi, eposta, telefon, zaman, passreq) "
-                        "VALUES (1, '', 'Buraya Adınızı Yazın', '%1', '', '', 0)")
-             .arg(CreateScript::seedEmail());
+    s << u"INSERT INTO dbinfo (id, dbid, adi, eposta, telefon, zaman, passreq) "
+         "VALUES (1, '', 'Buraya Adınızı Yazın', '%1', '', '', 0)"_s.arg(CreateScript::seedEmail());
 
-    const QString pb = QStringLiteral("INSERT INTO pb (id, pbkod, ack, sira, yerel) "
-                                      "VALUES (gen_id( IDG, 1 ), '%1', '%2', %3, %4)");
-    s << pb.arg(u"TL"_qs, u"TÜRK LİRASI"_qs, u"1"_qs, u"1"_qs)
-      << pb.arg(u"USD"_qs, u"ABD DOLARI"_qs, u"2"_qs, u"0"_qs)
-      << pb.arg(u"EUR"_qs, u"AVRUPA PARA BİRİMİ"_qs, u"3"_qs, u"0"_qs)
-      << pb.arg(u"ALT"_qs, u"ALTIN (24 AYAR)"_qs, u"4"_qs, u"0"_qs);
+    const QString pb = u"INSERT INTO pb (id, pbkod, ack, sira, yerel) "
+                       "VALUES (gen_id( IDG, 1 ), '%1', '%2', %3, %4)"_s;
+    s << pb.arg(u"TL"_s, u"TÜRK LİRASI"_s, u"1"_s, u"1"_s)
+      << pb.arg(u"USD"_s, u"ABD DOLARI"_s, u"2"_s, u"0"_s)
+      << pb.arg(u"EUR"_s, u"AVRUPA PARA BİRİMİ"_s, u"3"_s, u"0"_s)
+      << pb.arg(u"ALT"_s, u"ALTIN (24 AYAR)"_s, u"4"_s, u"0"_s);
 
     // The TL box is named with a plain I, unlike the currency.
-    const QString kasa = QStringLiteral("INSERT INTO kaskart (id, pb, kaskod, adi, bakiye, sira) "
-                                        "VALUES (gen_id( IDG, 1 ), '%1', '%2', '%3', 0, %4)");
-    s << kasa.arg(u"TL"_qs, u"TL"_qs, u"TÜRK LIRASI"_qs, u"1"_qs)
-      << kasa.arg(u"USD"_qs, u"USD"_qs, u"DOLAR"_qs, u"3"_qs)
-      << kasa.arg(u"EUR"_qs, u"EUR"_qs, u"EURO"_qs, u"4"_qs)
-      << kasa.arg(u"ALT"_qs, u"ALT"_qs, u"ALTIN"_qs, u"5"_qs);
+    const QString kasa = u"INSERT INTO kaskart (id, pb, kaskod, adi, bakiye, sira) "
+                         "VALUES (gen_id( IDG, 1 ), '%1', '%2', '%3', 0, %4)"_s;
+    s << kasa.arg(u"TL"_s, u"TL"_s, u"TÜRK LIRASI"_s, u"1"_s)
+      << kasa.arg(u"USD"_s, u"USD"_s, u"DOLAR"_s, u"3"_s) << kasa.arg(u"EUR"_s, u"EUR"_s, u"EURO"_s, u"4"_s)
+      << kasa.arg(u"ALT"_s, u"ALT"_s, u"ALTIN"_s, u"5"_s);
 
-    const QString doviz = QStringLiteral("INSERT INTO doviz (id, pb, zaman, alis, satis) "
-                                         "VALUES (gen_id( IDG, 1 ), '%1', '2012-11-07 17:15:00', %2, %3)");
-    s << doviz.arg(u"USD"_qs, u"1.7682"_qs, u"1.77670"_qs)
-      << doviz.arg(u"EUR"_qs, u"2.2615"_qs, u"2.27240"_qs)
-      << doviz.arg(u"ALT"_qs, u"97.6970"_qs, u"98.5750"_qs);
+    const QString doviz = u"INSERT INTO doviz (id, pb, zaman, alis, satis) "
+                          "VALUES (gen_id( IDG, 1 ), '%1', '2012-11-07 17:15:00', %2, %3)"_s;
+    s << doviz.arg(u"USD"_s, u"1.7682"_s, u"1.77670"_s) << doviz.arg(u"EUR"_s, u"2.2615"_s, u"2.27240"_s)
+      << doviz.arg(u"ALT"_s, u"97.6970"_s, u"98.5750"_s);
 
-    s << QStringLiteral("commit");
+    s << u"commit"_s;
     return s;
 }
 
@@ -140,27 +121,27 @@ QString CreateScript::text()
 {
     QString t;
     for (const QString &stmt : statements())
-        t += stmt + QStringLiteral(";\n");
+        t += stmt + u";\n"_s;
     return t;
 }
 
 QString CreateScript::seedEmail()
 {
-    return QStringLiteral("bilgi@veza.com.tr");
+    return u"bilgi@veza.com.tr"_s;
 }
 
 const QStringList &CreateScript::indexStatements()
 {
     static const QStringList indexes = [] {
         QStringList s;
-        const QStringList ledgers{u"car"_qs, u"kas"_qs, u"ban"_qs};
+        const QStringList ledgers{u"car"_s, u"kas"_s, u"ban"_s};
         for (const QString &l : ledgers) {
-            const QString hrk = l.toUpper() + u"HRK"_qs;
-            s << u"CREATE INDEX IX_%1_SRC ON %2hrk (srcid, srcmdl)"_qs.arg(hrk, l)
-              << u"CREATE INDEX IX_%1_KOD ON %2hrk (%2kod, zaman)"_qs.arg(hrk, l);
+            const QString hrk = l.toUpper() + u"HRK"_s;
+            s << u"CREATE INDEX IX_%1_SRC ON %2hrk (srcid, srcmdl)"_s.arg(hrk, l)
+              << u"CREATE INDEX IX_%1_KOD ON %2hrk (%2kod, zaman)"_s.arg(hrk, l);
         }
         for (const QString &l : ledgers)
-            s << u"CREATE INDEX IX_%1KART_KOD ON %2kart (%2kod)"_qs.arg(l.toUpper(), l);
+            s << u"CREATE INDEX IX_%1KART_KOD ON %2kart (%2kod)"_s.arg(l.toUpper(), l);
         return s;
     }();
     return indexes;
@@ -170,13 +151,11 @@ namespace {
 
 void createIndexes(FbConnection &db, FbTransaction &tr, QStringList *added)
 {
-    static const QRegularExpression name(QStringLiteral("^CREATE INDEX (\\w+) "));
+    static const QRegularExpression name(u"^CREATE INDEX (\\w+) "_s);
     for (const QString &stmt : CreateScript::indexStatements()) {
         const QString index = name.match(stmt).captured(1);
         ResultSet rs;
-        db.select(tr,
-                  QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'").arg(index),
-                  rs);
+        db.select(tr, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'"_s.arg(index), rs);
         if (rs.integer(0, 0) > 0)
             continue;
         db.execute(tr, stmt);
@@ -207,14 +186,14 @@ void createDatabase(const QString &path, const QString &user, const QString &pas
     // on its own; the new database gets them only once it holds its schema.
     db.create(path, user, password, FbConnection::ForcedWrites::Off);
     FbTransaction tr(db);
-    static const QRegularExpression dialect(QStringLiteral("^SET\\s+SQL\\s+DIALECT\\s+(\\d+)$"),
+    static const QRegularExpression dialect(u"^SET\\s+SQL\\s+DIALECT\\s+(\\d+)$"_s,
                                             QRegularExpression::CaseInsensitiveOption);
     for (const QString &stmt : CreateScript::statements()) {
         // The dialect is a setting of the script runner, not a statement: the database was
         // created in dialect 3 and every statement is prepared in it.
         if (const auto m = dialect.match(stmt.trimmed()); m.hasMatch()) {
-            if (m.captured(1) != u"3"_qs)
-                throw DbError(QStringLiteral("Desteklenmeyen SQL lehçesi: %1").arg(m.captured(1)));
+            if (m.captured(1) != u"3"_s)
+                throw DbError(u"Desteklenmeyen SQL lehçesi: %1"_s.arg(m.captured(1)));
             continue;
         }
         unsigned type = 0;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QSettings>
 
+using namespace Qt::StringLiterals;
+
 TDM &DM()
 {
     static TDM dm;
@@ -28,7 +30,7 @@ QString programFolder()
 
 QString settingsPath()
 {
-    return programFolder() + QStringLiteral("veza.ini");
+    return programFolder() + u"veza.ini"_s;
 }
 
 namespace VezaSettings {
@@ -41,41 +43,40 @@ static QString value(const QString &key, const QString &fallback)
 
 QString dbUser()
 {
-    return value(QStringLiteral("Database/User"), QStringLiteral("plok"));
+    return value(u"Database/User"_s, u"plok"_s);
 }
 
 QString dbPassword()
 {
-    return value(QStringLiteral("Database/Password"), QStringLiteral("plok"));
+    return value(u"Database/Password"_s, u"plok"_s);
 }
 
 QString serverPort()
 {
-    return value(QStringLiteral("Database/ServerPort"), QString()).trimmed();
+    return value(u"Database/ServerPort"_s, QString()).trimmed();
 }
 
 QString remoteDbPath()
 {
-    return value(QStringLiteral("Database/RemotePath"),
-                 QStringLiteral("D:\\Korent\\Veza\\Data\\VEZAMOBIL.GDB"));
+    return value(u"Database/RemotePath"_s, u"D:\\Korent\\Veza\\Data\\VEZAMOBIL.GDB"_s);
 }
 
 QString demoServerAddress()
 {
-    return value(QStringLiteral("Database/DemoServer"), QStringLiteral("127.0.0.1"));
+    return value(u"Database/DemoServer"_s, u"127.0.0.1"_s);
 }
 
 int phoneConnectTimeoutMs()
 {
     bool ok = false;
-    const int v = value(QStringLiteral("Phone/ConnectTimeoutMs"), QStringLiteral("5000")).toInt(&ok);
+    const int v = value(u"Phone/ConnectTimeoutMs"_s, u"5000"_s).toInt(&ok);
     return ok && v > 0 ? v : 5000;
 }
 
 int phoneReadTimeoutMs()
 {
     bool ok = false;
-    const int v = value(QStringLiteral("Phone/ReadTimeoutMs"), QStringLiteral("30000")).toInt(&ok);
+    const int v = value(u"Phone/ReadTimeoutMs"_s, u"30000"_s).toInt(&ok);
     return ok && v > 0 ? v : 30000;
 }
 
@@ -85,7 +86,7 @@ QString webUrl(int index)
                                            "https://www.example.com/veza/destek",
                                            "https://www.example.com/veza/iletisim"};
     const int i = index < 1 ? 1 : (index > 3 ? 3 : index);
-    return value(QStringLiteral("Web/Url%1").arg(i), QString::fromLatin1(defaults[i - 1]));
+    return value(u"Web/Url%1"_s.arg(i), QString::fromLatin1(defaults[i - 1]));
 }
 
 } // namespace VezaSettings

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+// Where the book lives. The numbers are the settings' old 0/1, kept for the logs.
+enum class Backend { Firebird = 0, Phone = 1 };
+
 // Run-time settings every layer reads; set anew after each connection choice, never stored.
 struct TDM
 {
-    int DbType = 0;      // 0 Firebird database, 1 the phone
+    Backend DbType = Backend::Firebird;
     QString gServerIP;   // empty for the database on this computer
     QString gServerPort; // the phone's SQL port, "8080" once chosen
     QString gAver;       // version field of the phone's last greeting

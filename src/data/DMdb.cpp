@@ -6,10 +6,12 @@
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kUnitFailed =
-    QStringLiteral("İşlem geri alındı; bu işlemin kayıtları saklanmadı. Lütfen işlemi yeniden başlatınız.");
+    u"İşlem geri alındı; bu işlemin kayıtları saklanmadı. Lütfen işlemi yeniden başlatınız."_s;
 
 } // namespace
 
@@ -80,7 +82,7 @@ void TDMdb::ensureConnected()
     if (m_db && m_tr && m_tr->isActive())
         return;
     if (m_name.isEmpty())
-        throw DbError(QStringLiteral("Veritabanı seçilmedi."));
+        throw DbError(u"Veritabanı seçilmedi."_s);
     if (!m_db) {
         auto db = std::make_unique<FbConnection>();
         db->attach(m_name, VezaSettings::dbUser(), VezaSettings::dbPassword());
@@ -135,9 +137,9 @@ qint64 TDMdb::execute(const QString &sql)
 qint64 TDMdb::nextId()
 {
     ResultSet rs;
-    select(QStringLiteral("SELECT GEN_ID(IDG, 1) ID FROM RDB$DATABASE"), rs);
+    select(u"SELECT GEN_ID(IDG, 1) ID FROM RDB$DATABASE"_s, rs);
     if (rs.eof())
-        throw DbError(QStringLiteral("IDG üreteci değer vermedi."));
+        throw DbError(u"IDG üreteci değer vermedi."_s);
     return rs.integer(0, 0);
 }
 

@@ -26,6 +26,19 @@ private:
     QString m_sqlState;
 };
 
+// A phone request that did not go through: no connection, no greeting, no answer, or an answer
+// cut off or unreadable. It is shown like any database error. When the request was sent,
+// the phone may have carried it out although its answer was lost (mayHaveRun).
+class LinkError : public DbError
+{
+public:
+    LinkError(const QString &message, bool mayHaveRun) : DbError(message), m_mayHaveRun(mayHaveRun) {}
+    bool mayHaveRun() const { return m_mayHaveRun; }
+
+private:
+    bool m_mayHaveRun;
+};
+
 // A stored text that is not in the form the program writes (a timestamp, a number).
 class ConversionError : public std::runtime_error
 {

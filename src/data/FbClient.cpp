@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Firebird;
 
 namespace {
@@ -53,9 +55,9 @@ QString FbClient::ensureLockFolder()
         return current;
     // One folder per user, shared by all of the user's processes, so two programs that open
     // the same database see each other's locks.
-    QString folder = QDir::tempPath() + QStringLiteral("/veza-firebird-") + QString::number(::geteuid());
+    QString folder = QDir::tempPath() + u"/veza-firebird-"_s + QString::number(::geteuid());
     if (!ownPrivateFolder(folder)) {
-        folder = programFolder() + QStringLiteral("lock");
+        folder = programFolder() + u"lock"_s;
         QDir().mkpath(folder);
     }
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr const char *kCodePage = "windows-1254";
@@ -40,8 +42,8 @@ QString describe(const QString &codePoint)
                                              : char32_t(codePoint[0].unicode());
     const QString hex = QString::number(quint32(c), 16).toUpper().rightJustified(4, u'0');
     if (isC1Control(c) || c < 0x20)
-        return QStringLiteral("U+") + hex;
-    return u'"' + codePoint + QStringLiteral("\" (U+") + hex + u')';
+        return u"U+"_s + hex;
+    return u'"' + codePoint + u"\" (U+"_s + hex + u')';
 }
 
 } // namespace
@@ -81,9 +83,9 @@ QByteArray FbCodec::encode(const QString &text)
     }
     if (bad) {
         const QString cp = firstUnstorable(text);
-        throw DbError(QStringLiteral("Metin, Türkçe Windows kod sayfasında (WIN1254) bulunmayan karakterler "
-                                     "içeriyor: %1. Bu karakteri çıkarıp yeniden deneyiniz.")
-                          .arg(cp.isEmpty() ? QStringLiteral("?") : describe(cp)));
+        throw DbError(u"Metin, Türkçe Windows kod sayfasında (WIN1254) bulunmayan karakterler "
+                      "içeriyor: %1. Bu karakteri çıkarıp yeniden deneyiniz."_s.arg(
+                          cp.isEmpty() ? u"?"_s : describe(cp)));
     }
     return bytes;
 }

@@ -9,6 +9,8 @@
 
 #include <iberror.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Firebird;
 
 namespace {
@@ -81,15 +83,15 @@ void FbConnection::open(const QString &database, const QString &user, const QStr
         m_handle = nullptr;
         const DbError e = st.error();
         if (st.hasCode(isc_already_opened))
-            throw DbError(QStringLiteral("Veritabanı başka bir program tarafından kullanılıyor: %1\n%2")
-                              .arg(database, e.message()),
-                          e.sqlCode(), e.gdsCode(), e.sqlState());
+            throw DbError(
+                u"Veritabanı başka bir program tarafından kullanılıyor: %1\n%2"_s.arg(database, e.message()),
+                e.sqlCode(), e.gdsCode(), e.sqlState());
         // The user is named so the settings can be checked; the password never is.
         if (st.hasCode(isc_login))
-            throw DbError(QStringLiteral("Veritabanına bağlanılamadı: kullanıcı adı ya da şifre yanlış "
-                                         "(veza.ini, [Database] User ve Password). Kullanıcı: %1\n%2")
-                              .arg(user, e.message()),
-                          e.sqlCode(), e.gdsCode(), e.sqlState());
+            throw DbError(
+                u"Veritabanına bağlanılamadı: kullanıcı adı ya da şifre yanlış "
+                "(veza.ini, [Database] User ve Password). Kullanıcı: %1\n%2"_s.arg(user, e.message()),
+                e.sqlCode(), e.gdsCode(), e.sqlState());
         throw e;
     }
     m_database = database;
@@ -143,7 +145,7 @@ FbStatement &FbConnection::statement(FbTransaction &transaction, const QByteArra
                                      std::unique_ptr<FbStatement> &owned, bool &cached)
 {
     if (!m_handle)
-        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."));
+        throw DbError(u"Veritabanı bağlantısı açık değil."_s);
     if (auto it = m_cache.find(sql); it != m_cache.end()) {
         cached = true;
         return *it->second;
@@ -196,8 +198,7 @@ qint64 FbConnection::execute(FbTransaction &transaction, const QString &sql, uns
         return 0;
     }
     if (type == isc_info_sql_stmt_start_trans)
-        throw DbError(
-            QStringLiteral("SET TRANSACTION burada kullanılamaz; işlem bağlantı tarafından yönetilir."));
+        throw DbError(u"SET TRANSACTION burada kullanılamaz; işlem bağlantı tarafından yönetilir."_s);
     try {
         return stmt.execute(transaction);
     } catch (...) {

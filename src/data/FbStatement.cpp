@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace Firebird;
 
 namespace {
@@ -81,9 +83,8 @@ Money exactMoney(qint64 value, int scale, const QByteArray &name)
     for (int i = 0; i < shift; ++i)
         limit /= 10;
     if (value > limit || value < -limit)
-        throw DbError(
-            QStringLiteral("%1 alanının değeri (%2) programın taşıyabileceği tutar aralığını aşıyor.")
-                .arg(FbCodec::decode(name), scaledText(value, scale)));
+        throw DbError(u"%1 alanının değeri (%2) programın taşıyabileceği tutar aralığını aşıyor."_s.arg(
+            FbCodec::decode(name), scaledText(value, scale)));
     return Money::fromScaled(value, scale);
 }
 

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <iberror.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Firebird;
 
 FbStatus::FbStatus() : m_status(FbClient::master()->getStatus()), m_wrapper(m_status) {}
@@ -65,7 +67,7 @@ DbError FbStatus::error() const
     // own words follow for whoever has to look into it.
     const QString lead = turkishLead();
     if (!lead.isEmpty())
-        text = lead + QStringLiteral("\r\n") + text;
+        text = lead + u"\r\n"_s + text;
 
     const int sqlCode = int(isc_sqlcode(vector));
     char state[FB_SQLSTATE_SIZE] = {};
@@ -77,17 +79,16 @@ QString FbStatus::turkishLead() const
 {
     // A value longer than its column, or a search value longer than any key of the index.
     if (hasCode(isc_string_truncation) || hasCode(isc_keytoobig))
-        return QStringLiteral(
-            "Metin, veritabanındaki alanın alabileceğinden uzun; kısaltıp yeniden deneyiniz. "
-            "Hiçbir şey kaydedilmedi.");
+        return u"Metin, veritabanındaki alanın alabileceğinden uzun; kısaltıp yeniden deneyiniz. "
+               "Hiçbir şey kaydedilmedi."_s;
     if (hasCode(isc_read_only_database) || hasCode(isc_read_only_trans))
-        return QStringLiteral("Veritabanı salt okunur; değişiklik kaydedilemez.");
+        return u"Veritabanı salt okunur; değişiklik kaydedilemez."_s;
     if (isConnectionLost(gdsCode()) || hasCode(isc_network_error) || hasCode(isc_net_read_err) ||
         hasCode(isc_net_write_err) || hasCode(isc_conn_lost) || hasCode(isc_lost_db_connection) ||
         hasCode(isc_connect_reject) || hasCode(isc_unavailable) || hasCode(isc_att_shutdown) ||
         hasCode(isc_shutdown))
-        return QStringLiteral("Veritabanı sunucusuyla bağlantı kurulamadı ya da kesildi; son işlem "
-                              "kaydedilmedi. Sunucunun çalıştığını kontrol edip yeniden deneyiniz.");
+        return u"Veritabanı sunucusuyla bağlantı kurulamadı ya da kesildi; son işlem "
+               "kaydedilmedi. Sunucunun çalıştığını kontrol edip yeniden deneyiniz."_s;
     return {};
 }
 

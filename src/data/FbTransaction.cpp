@@ -4,12 +4,14 @@
 #include "data/FbConnection.h"
 #include "data/FbStatus.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace Firebird;
 
 FbTransaction::FbTransaction(FbConnection &connection) : m_connection(connection)
 {
     if (!connection.handle())
-        throw DbError(QStringLiteral("Veritabanı bağlantısı açık değil."));
+        throw DbError(u"Veritabanı bağlantısı açık değil."_s);
     FbStatus st;
     IXpbBuilder *tpb = FbClient::util()->getXpbBuilder(st.get(), IXpbBuilder::TPB, nullptr, 0);
     st.check();
@@ -42,7 +44,7 @@ FbTransaction::~FbTransaction()
 void FbTransaction::commit()
 {
     if (!m_handle)
-        throw DbError(QStringLiteral("İşlem (transaction) açık değil."));
+        throw DbError(u"İşlem (transaction) açık değil."_s);
     FbStatus st;
     m_handle->commit(st.get());
     if (st.failed()) {
@@ -55,7 +57,7 @@ void FbTransaction::commit()
 void FbTransaction::commitRetaining()
 {
     if (!m_handle)
-        throw DbError(QStringLiteral("İşlem (transaction) açık değil."));
+        throw DbError(u"İşlem (transaction) açık değil."_s);
     FbStatus st;
     m_handle->commitRetaining(st.get());
     if (st.failed()) {
@@ -82,7 +84,7 @@ void FbTransaction::rollback()
 void FbTransaction::rollbackRetaining()
 {
     if (!m_handle)
-        throw DbError(QStringLiteral("İşlem (transaction) açık değil."));
+        throw DbError(u"İşlem (transaction) açık değil."_s);
     FbStatus st;
     m_handle->rollbackRetaining(st.get());
     if (st.failed()) {

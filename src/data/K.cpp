@@ -5,10 +5,12 @@
 
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 QString quoteSql(const QString &text)
 {
     QString s = text;
-    s.replace(u'\'', QStringLiteral("''"));
+    s.replace(u'\'', u"''"_s);
     return u'\'' + s + u'\'';
 }
 
@@ -19,7 +21,7 @@ bool K::Error(const QString &message)
 
 QString K::DateSql(const QDateTime &dateTime)
 {
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dateTime.toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
 QString K::TarihSaatSql(const QDate &date, const QTime &time)
@@ -57,11 +59,11 @@ Money SqlPara(const QString &text)
 static int digitsAt(const QString &ts, int from, int count)
 {
     if (ts.size() < from + count)
-        throw ConversionError(QStringLiteral("'%1' geçerli bir tarih/saat değil").arg(ts));
+        throw ConversionError(u"'%1' geçerli bir tarih/saat değil"_s.arg(ts));
     bool ok = false;
     const int v = QStringView(ts).mid(from, count).toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' geçerli bir tarih/saat değil").arg(ts));
+        throw ConversionError(u"'%1' geçerli bir tarih/saat değil"_s.arg(ts));
     return v;
 }
 
@@ -71,7 +73,7 @@ QDate SqlTarih(const QString &timestamp)
         return kZeroDate;
     const QDate d(digitsAt(timestamp, 0, 4), digitsAt(timestamp, 5, 2), digitsAt(timestamp, 8, 2));
     if (!d.isValid())
-        throw ConversionError(QStringLiteral("'%1' geçerli bir tarih değil").arg(timestamp));
+        throw ConversionError(u"'%1' geçerli bir tarih değil"_s.arg(timestamp));
     return d;
 }
 
@@ -81,7 +83,7 @@ QTime SqlSaat(const QString &timestamp)
         return QTime(0, 0);
     const QTime t(digitsAt(timestamp, 11, 2), digitsAt(timestamp, 14, 2), digitsAt(timestamp, 17, 2));
     if (!t.isValid())
-        throw ConversionError(QStringLiteral("'%1' geçerli bir saat değil").arg(timestamp));
+        throw ConversionError(u"'%1' geçerli bir saat değil"_s.arg(timestamp));
     return t;
 }
 
@@ -89,17 +91,15 @@ QString LikeSql(const QString &field, const QString &text, bool negate)
 {
     if (text.isEmpty())
         return {};
-    return QStringLiteral("upper(") + field + QStringLiteral(" COLLATE PXW_turk) ") +
-           (negate ? QStringLiteral(" NOT ") : QString()) + QStringLiteral("like upper(") +
-           quoteSql(u'%' + text + u'%') + QStringLiteral(" COLLATE PXW_turk)");
+    return u"upper("_s + field + u" COLLATE PXW_turk) "_s + (negate ? u" NOT "_s : QString()) +
+           u"like upper("_s + quoteSql(u'%' + text + u'%') + u" COLLATE PXW_turk)"_s;
 }
 
 QString LikeSqlLite(const QString &field, const QString &text, bool negate)
 {
     if (text.isEmpty())
         return {};
-    return field + (negate ? QStringLiteral(" NOT ") : QStringLiteral(" ")) + QStringLiteral("like ") +
-           quoteSql(u'%' + text + u'%');
+    return field + (negate ? u" NOT "_s : u" "_s) + u"like "_s + quoteSql(u'%' + text + u'%');
 }
 
 QString AndSql(const QStringList &conditions)
@@ -109,7 +109,7 @@ QString AndSql(const QStringList &conditions)
         if (c.isEmpty() || c == QLatin1String(" 1=1 ") || c == QLatin1String("1=1"))
             continue;
         if (!result.isEmpty())
-            result += QStringLiteral(" and ");
+            result += u" and "_s;
         result += u'(' + c + u')';
     }
     if (!result.isEmpty())

@@ -8,6 +8,8 @@
 #include <QTime>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 // The only way a value enters SQL text: enclosed in single quotes, inner quotes doubled.
 QString quoteSql(const QString &text);
 
@@ -19,7 +21,7 @@ public:
     static bool Error(const QString &message); // ShowError; returns false
     static QString TarihSaatSql(const QDate &date, const QTime &time);
     static QString DateSql(const QDateTime &dateTime); // "yyyy-MM-dd HH:mm:ss"
-    static QString BoolSql(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+    static QString BoolSql(bool value) { return value ? u"1"_s : u"0"_s; }
     static QString ParaYazF(Money amount); // two decimals, the user's decimal separator, no grouping
 };
 

@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+using namespace Qt::StringLiterals;
+
 void pinLocalTimeZone()
 {
-    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(u"/etc/localtime"_s))
         return;
     qputenv("TZ", ":/etc/localtime");
 }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class QuietService : public IMessageService
@@ -37,8 +39,7 @@ IMessageService *setMessageService(IMessageService *service)
 
 QString logLine(const QString &text)
 {
-    return u'[' + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz")) +
-           QStringLiteral("] ") + text;
+    return u'[' + QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss:zzz"_s) + u"] "_s + text;
 }
 
 void WriteLog(const QString &text)
@@ -50,7 +51,7 @@ void WriteLog(const QString &text)
 
 void WriteLogError(const QString &text)
 {
-    WriteLog(QStringLiteral("HATA: ") + text);
+    WriteLog(u"HATA: "_s + text);
 }
 
 void ShowInfo(const QString &message)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // What the core tells the user goes through this service: the UI shows real boxes and the
 // status line, veza-admin writes to the terminal, tests record and answer from a script.
 class IMessageService
@@ -37,9 +39,9 @@ IMessageService &messages();
 // Installs a service (not owned); nullptr restores the default. Returns the previous one.
 IMessageService *setMessageService(IMessageService *service);
 
-inline const QString kTitleInfo = QStringLiteral("VEZA - Genel Kayıt Sistemi - Bilgi");
-inline const QString kTitleError = QStringLiteral("VEZA - Genel Kayıt Sistemi - Hata");
-inline const QString kTitleQuestion = QStringLiteral("VEZA - Genel Kayıt Sistemi - Seçim yapınız");
+inline const QString kTitleInfo = u"VEZA - Genel Kayıt Sistemi - Bilgi"_s;
+inline const QString kTitleError = u"VEZA - Genel Kayıt Sistemi - Hata"_s;
+inline const QString kTitleQuestion = u"VEZA - Genel Kayıt Sistemi - Seçim yapınız"_s;
 
 // "[" + "dd.MM.yyyy hh:mm:ss:zzz" + "] " + text
 QString logLine(const QString &text);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kBlockShift = 12; // rows per block: 4096
@@ -310,7 +312,7 @@ void ResultSet::setText(int row, int col, const QString &value)
         d.null(row) = 0;
         break;
     case FieldType::DateTime: {
-        const QDateTime dt = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime dt = QDateTime::fromString(value, u"yyyy-MM-dd HH:mm:ss"_s);
         d.null(row) = !dt.isValid();
         d.at(row) = dt.isValid() ? dt.toMSecsSinceEpoch() : 0;
         break;
@@ -390,7 +392,7 @@ QString ResultSet::text(int row, int col) const
     case FieldType::Text:
         return d.text(r);
     case FieldType::DateTime:
-        return QDateTime::fromMSecsSinceEpoch(d.at(r)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return QDateTime::fromMSecsSinceEpoch(d.at(r)).toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
     return {};
 }

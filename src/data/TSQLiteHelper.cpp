@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 TSQLiteHelper::TSQLiteHelper(const QString &host, const QString &port)
     : m_tcpClient(std::make_unique<QTcpSocket>()), m_host(host)
 {
@@ -24,16 +26,14 @@ TSQLiteHelper::~TSQLiteHelper()
 
 QString TSQLiteHelper::noConnectionText()
 {
-    return QStringLiteral(
-        "Sunucu bağlantısı bulunamadı.\r\nTablet/Telefonunuzda\r\nSunucunun çalıştığını kontrol "
-        "ediniz.");
+    return u"Sunucu bağlantısı bulunamadı.\r\nTablet/Telefonunuzda\r\nSunucunun çalıştığını kontrol "
+           "ediniz."_s;
 }
 
 QString TSQLiteHelper::noGreetingText()
 {
-    return QStringLiteral(
-        "Sunucudan cevap alınamadı. \r\nTablet/Telefonunuzda\r\nSunucunun çalıştığını kontrol "
-        "ediniz.");
+    return u"Sunucudan cevap alınamadı. \r\nTablet/Telefonunuzda\r\nSunucunun çalıştığını kontrol "
+           "ediniz."_s;
 }
 
 QStringList TSQLiteHelper::splitGreeting(const QByteArray &text)
@@ -83,9 +83,8 @@ QStringList TSQLiteHelper::splitGreeting(const QByteArray &text)
 
 QString TSQLiteHelper::badCommandText()
 {
-    return QStringLiteral(
-        "Telefona gönderilecek komutta satır sonu var; telefon bağlantısı komutu tek satır olarak "
-        "taşır.\r\nKomut gönderilmedi, hiçbir şey kaydedilmedi.");
+    return u"Telefona gönderilecek komutta satır sonu var; telefon bağlantısı komutu tek satır olarak "
+           "taşır.\r\nKomut gönderilmedi, hiçbir şey kaydedilmedi."_s;
 }
 
 namespace {
@@ -110,16 +109,16 @@ QString spelledLiteral(const QString &value)
         if (control) {
             QString hex;
             for (const QChar c : run)
-                hex += QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-            parts << QStringLiteral("X'") + hex + QLatin1Char('\'');
+                hex += u"%1"_s.arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            parts << u"X'"_s + hex + QLatin1Char('\'');
         } else {
             QString quoted = run;
-            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+            quoted.replace(QLatin1Char('\''), u"''"_s);
             parts << QLatin1Char('\'') + quoted + QLatin1Char('\'');
         }
         i = j;
     }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')');
+    return QLatin1Char('(') + parts.join(u" || "_s) + QLatin1Char(')');
 }
 
 QString oneLineSql(const QString &sql)
@@ -169,7 +168,7 @@ QString oneLineSql(const QString &sql)
             i = j;
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             // A block comment: a quote inside starts no literal; its line breaks are blanks.
-            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            qsizetype j = sql.indexOf(u"*/"_s, i + 2);
             j = j < 0 ? n : j + 2;
             for (qsizetype k = i; k < j; ++k)
                 out += sql[k].unicode() < 0x20 ? QChar(u' ') : sql[k];
@@ -197,7 +196,7 @@ QString oneLineSql(const QString &sql)
 std::optional<QString> TSQLiteHelper::requestLine(const QString &cmd)
 {
     QString line = cmd;
-    if (cmd.startsWith(QStringLiteral("q;")) || cmd.startsWith(QStringLiteral("i;")))
+    if (cmd.startsWith(u"q;"_s) || cmd.startsWith(u"i;"_s))
         line = cmd.left(2) + oneLineSql(cmd.mid(2));
     if (line.contains(u'\n') || line.contains(u'\r'))
         return std::nullopt;

@@ -2,12 +2,15 @@
 
 #include "data/DM.h"
 #include "data/DMdb.h"
+#include "data/DbError.h"
 #include "data/K.h"
 #include "data/Messages.h"
 #include "data/TSQLiteHelper.h"
 
 #include <QSignalBlocker>
 #include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
 
 QStringList splitColumnMembers(const char *commaSeparated)
 {
@@ -66,7 +69,7 @@ TdsHelper::TdsHelper(const QString &className, ResultSet *dataset, const QString
 
 void TdsHelper::init(const QStringList &enumMembers)
 {
-    idColumn = DM().DbType == 1 ? QStringLiteral("_id") : QStringLiteral("ID");
+    idColumn = DM().DbType == Backend::Phone ? u"_id"_s : u"ID"_s;
     for (const QString &m : enumMembers)
         m_columns << columnNameOfMember(m);
     m_fields.assign(m_columns.size(), -2);
@@ -79,7 +82,7 @@ TdsHelper::~TdsHelper()
     m_blockers.clear();
 }
 
-int TdsHelper::DbType() const
+Backend TdsHelper::DbType() const
 {
     return DM().DbType;
 }
@@ -119,8 +122,8 @@ int TdsHelper::resolveField(int index)
     if (index < 0 || index >= columnCount())
         return -1;
     if (!m_dataset->isOpen()) {
-        ShowError(QStringLiteral("Dataset Aktif Değil. - ") + m_className + u' ' +
-                  (DM().DbType == 1 ? QStringLiteral("idsmem") : QStringLiteral("ids")));
+        ShowError(u"Dataset Aktif Değil. - "_s + m_className + u' ' +
+                  (DM().DbType == Backend::Phone ? u"idsmem"_s : u"ids"_s));
         return -1;
     }
     if (m_fields[index] != -2)
@@ -129,12 +132,10 @@ int TdsHelper::resolveField(int index)
     const int f = m_dataset->indexOf(name);
     m_fields[index] = f;
     if (f < 0 && !m_ignore.contains(name, Qt::CaseInsensitive)) {
-        const bool phone = DM().DbType == 1;
-        ShowError((phone ? QStringLiteral("Application") : QStringLiteral("DMdb")) + u'(' +
-                  (phone ? QStringLiteral("TApplication") : QStringLiteral("TDMdb")) + QStringLiteral(") ") +
-                  u'.' + (phone ? QStringLiteral("idsmem") : QStringLiteral("ids")) +
-                  QStringLiteral("(TResultSet) ") + QStringLiteral(" datasetinde ") + name +
-                  QStringLiteral(" alanı bulunamadı"));
+        const bool phone = DM().DbType == Backend::Phone;
+        ShowError((phone ? u"Application"_s : u"DMdb"_s) + u'(' + (phone ? u"TApplication"_s : u"TDMdb"_s) +
+                  u") "_s + u'.' + (phone ? u"idsmem"_s : u"ids"_s) + u"(TResultSet) "_s +
+                  u" datasetinde "_s + name + u" alanı bulunamadı"_s);
     }
     return f;
 }
@@ -258,7 +259,7 @@ void TdsHelper::Lock()
 void TdsHelper::Unlock()
 {
     if (m_kilitli == 0) {
-        ShowError(QStringLiteral("Satır henüz Kilitli değil..."));
+        ShowError(u"Satır henüz Kilitli değil..."_s);
         return;
     }
     --m_kilitli;
@@ -266,32 +267,70 @@ void TdsHelper::Unlock()
 
 QString TdsHelper::linkErrorText()
 {
-    return QStringLiteral(
-        "Sunucu bağlantısı bulunamadı.\r\n\r\nTablet/Telefonunuzda\r\nSunucunun çalıştığını kontrol ediniz.");
+    return u"Sunucu bağlantısı bulunamadı.\r\n\r\nTablet/Telefonunuzda\r\nSunucunun çalıştığını kontrol ediniz."_s;
 }
 
-void TdsHelper::ShowLinkError()
+namespace {
+
+QString phoneAddress()
 {
-    ShowError(linkErrorText());
+    return DM().gServerIP + u':' + DM().gServerPort;
 }
 
-bool TdsHelper::sendToPhone(const QString &command, QByteArray *answer, bool needWholeAnswer)
+QString unreadableAnswerText()
 {
+    return u"Sunucudan beklenmeyen bir cevap geldi; telefonun cevabı okunamadı (%1)."_s.arg(phoneAddress());
+}
+
+} // namespace
+
+QByteArray TdsHelper::sendToPhone(const QString &command)
+{
+    // A line break the request line cannot carry: nothing is sent.
+    if (!TSQLiteHelper::requestLine(command))
+        throw DbError(TSQLiteHelper::badCommandText());
     TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-    link.GetData(command, {}, [](TSQLiteHelper &) { ShowLinkError(); });
-    if (!link.succeeded()) {
-        m_lastErrorShown = true;
-        return false;
+    link.GetData(command, {}, [](TSQLiteHelper &) {});
+    switch (link.outcome()) {
+    case TSQLiteHelper::Outcome::Ok:
+        break;
+    case TSQLiteHelper::Outcome::BadCommand:
+        throw DbError(TSQLiteHelper::badCommandText());
+    case TSQLiteHelper::Outcome::NoAnswer:
+        // The phone may have done what it was sent although its answer never came.
+        throw LinkError(linkErrorText(), true);
+    case TSQLiteHelper::Outcome::NotRun:
+    case TSQLiteHelper::Outcome::NoConnection:
+    case TSQLiteHelper::Outcome::NoGreeting:
+    case TSQLiteHelper::Outcome::BadGreeting:
+        throw LinkError(linkErrorText(), false);
     }
-    if (needWholeAnswer && !link.answerComplete()) {
-        // Half a number would be taken for another row's id.
-        ShowError(QStringLiteral("Telefondan eksik cevap alındı; işlem tamamlanamadı."));
-        m_lastErrorShown = true;
-        return false;
+    // Half an answer could be read as another row's id or a shorter list.
+    if (!link.answerComplete())
+        throw LinkError(
+            u"Telefondan eksik cevap alındı (%1); istek telefonda yapılmış olabilir."_s.arg(phoneAddress()),
+            true);
+    const QByteArray answer = link.output;
+    if (answer.startsWith("ERR")) {
+        // The phone refused the statement: nothing was done.
+        const QByteArray reason = answer.mid(answer.indexOf(';') + 1).trimmed();
+        throw DbError(u"Telefon isteği yapamadı: "_s + QString::fromUtf8(reason.left(300)));
     }
-    if (answer)
-        *answer = link.output;
-    return true;
+    return answer;
+}
+
+void TdsHelper::requireAcknowledged(const QByteArray &answer)
+{
+    const QByteArray first = answer.left(answer.indexOf('\n')).trimmed();
+    if (first == "OK")
+        return;
+    // A phone that answers every statement as a query sends an empty result.
+    if (first.startsWith('{') && first.endsWith('}'))
+        return;
+    throw LinkError(
+        u"Telefondan anlaşılmayan bir cevap geldi (%1): %2; istek telefonda yapılmış olabilir."_s.arg(
+            phoneAddress(), QString::fromUtf8(first.left(100))),
+        true);
 }
 
 QString TdsHelper::loggedSql(const QString &sql, const ContentValues &values) const
@@ -301,131 +340,101 @@ QString TdsHelper::loggedSql(const QString &sql, const ContentValues &values) co
     QString logged = sql;
     for (const auto &p : values.pairs()) {
         if (m_secret.contains(p.first.toUpper()) && !p.second.isEmpty())
-            logged.replace(quoteSql(p.second), QStringLiteral("'***'"));
+            logged.replace(quoteSql(p.second), u"'***'"_s);
     }
     return logged;
 }
 
 int TdsHelper::query(const QString &msg, const QString &sql)
 {
-    m_lastErrorShown = false;
     WaitCursor wait;
     ShowStatus(msg);
     WriteLog(sql);
-    m_lastRequestOk = false;
-    if (DM().DbType == 0) {
+    if (DbType() == Backend::Firebird) {
         LockEditors();
         unbindAll();
         try {
             DMdb().select(sql, *m_dataset);
         } catch (...) {
+            // The rows of the last query stay; their columns are bound again when read.
             UnLockEditors();
             throw;
         }
         bindAll();
         UnLockEditors();
-        m_lastRequestOk = true;
         CloseDetailHelpers();
-    } else if (DM().DbType == 1) {
-        QByteArray answer;
-        if (sendToPhone(QStringLiteral("q;") + sql, &answer))
-            txt2ds(answer);
+    } else {
+        txt2ds(sendToPhone(u"q;"_s + sql));
     }
     return 0;
 }
 
 qint64 TdsHelper::ins(const QString &msg, PContentValues values)
 {
-    m_lastErrorShown = false;
-    m_lastRequestOk = false;
-    if (DM().DbType != 0 && DM().DbType != 1)
-        return -1;
     qint64 newId = -1;
-    if (DM().DbType == 0) {
+    if (DbType() == Backend::Firebird) {
         newId = DMdb().nextId();
-        values.put(QStringLiteral("ID"), QString::number(newId));
+        values.put(u"ID"_s, QString::number(newId));
     }
     QStringList cols, vals;
     for (const auto &p : values.pairs()) {
         cols << p.first;
         vals << quoteSql(p.second);
     }
-    const QString sql = QStringLiteral("INSERT INTO ") + TBLNM + QStringLiteral(" (") + cols.join(u',') +
-                        QStringLiteral(") VALUES (") + vals.join(u',') + u')';
+    const QString sql =
+        u"INSERT INTO "_s + TBLNM + u" ("_s + cols.join(u',') + u") VALUES ("_s + vals.join(u',') + u')';
     ShowStatus(msg);
     WriteLog(loggedSql(sql, values));
-    if (DM().DbType == 0) {
+    if (DbType() == Backend::Firebird) {
         DMdb().execute(sql);
-        m_lastRequestOk = true;
         return newId;
     }
-    QByteArray answer;
-    if (!sendToPhone(QStringLiteral("i;") + sql, &answer, true))
-        return -1;
+    const QByteArray answer = sendToPhone(u"i;"_s + sql);
     const QByteArray digits = QByteArray(answer).replace('\n', QByteArray()).trimmed();
     bool ok = false;
     const qint64 id = digits.toLongLong(&ok);
     if (!ok || id <= 0) {
         // An answer that is no id means the row may or may not exist: never guess.
-        ShowError(QStringLiteral("Telefondan geçerli bir kayıt numarası alınamadı: ") +
-                  QString::fromUtf8(digits.left(200)));
-        m_lastErrorShown = true;
-        return -1;
+        throw LinkError(u"Telefondan geçerli bir kayıt numarası alınamadı: "_s +
+                            QString::fromUtf8(digits.left(200)),
+                        true);
     }
-    m_lastRequestOk = true;
     return id;
 }
 
 bool TdsHelper::upd(const QString &msg, const ContentValues &values, qint64 id)
 {
-    m_lastErrorShown = false;
-    m_lastRequestOk = false;
     QStringList pairs;
     for (const auto &p : values.pairs())
         pairs << p.first + u'=' + quoteSql(p.second);
-    const QString sql = QStringLiteral("UPDATE ") + TBLNM + QStringLiteral(" SET ") + pairs.join(u',') +
-                        QStringLiteral(" WHERE ") + idColumn + u'=' + QString::number(id);
+    const QString sql = u"UPDATE "_s + TBLNM + u" SET "_s + pairs.join(u',') + u" WHERE "_s + idColumn +
+                        u'=' + QString::number(id);
     ShowStatus(msg);
     WriteLog(loggedSql(sql, values));
-    if (DM().DbType == 0) {
-        const qint64 n = DMdb().execute(sql);
-        m_lastRequestOk = true;
-        return n == 1;
-    }
-    if (DM().DbType == 1) {
-        m_lastRequestOk = sendToPhone(QStringLiteral("q;") + sql, nullptr);
-        return m_lastRequestOk;
-    }
-    return false;
+    if (DbType() == Backend::Firebird)
+        return DMdb().execute(sql) == 1;
+    // The phone does not say how many rows changed.
+    requireAcknowledged(sendToPhone(u"q;"_s + sql));
+    return true;
 }
 
 qint64 TdsHelper::execDb(const QString &msg, const QString &sql)
 {
     ShowStatus(msg);
     WriteLog(sql);
-    m_lastRequestOk = false;
-    const qint64 n = DMdb().execute(sql);
-    m_lastRequestOk = true;
-    return n;
+    return DMdb().execute(sql);
 }
 
 int TdsHelper::del(const QString &msg, const QString &where)
 {
-    m_lastErrorShown = false;
-    m_lastRequestOk = false;
-    const QString sql = QStringLiteral("delete from ") + TBLNM + QStringLiteral(" where  ") + where;
+    const QString sql = u"delete from "_s + TBLNM + u" where  "_s + where;
     ShowStatus(msg);
     WriteLog(sql);
-    if (DM().DbType == 0) {
-        const qint64 n = DMdb().execute(sql);
-        m_lastRequestOk = true;
-        return int(n);
-    }
-    if (DM().DbType == 1) {
-        m_lastRequestOk = sendToPhone(QStringLiteral("q;") + sql, nullptr);
-        return m_lastRequestOk ? 1 : 0;
-    }
-    return 0;
+    if (DbType() == Backend::Firebird)
+        return int(DMdb().execute(sql));
+    // The phone does not say how many rows went.
+    requireAcknowledged(sendToPhone(u"q;"_s + sql));
+    return 1;
 }
 
 // Phone numbers may carry float noise ("176.81999999"): keep four decimals, rounding the rest
@@ -485,93 +494,78 @@ static bool nestingWithin(const std::string &text, int limit)
 
 void TdsHelper::txt2ds(const QByteArray &answer)
 {
-    m_lastRequestOk = false;
     using json = nlohmann::ordered_json;
     const std::string text = answer.toStdString();
     const bool shallow = nestingWithin(text, 64);
     json doc = shallow ? json::parse(text, nullptr, false) : json();
-    if (doc.is_discarded())
-        return;
-    if (!shallow || !doc.is_object()) {
-        ShowError(QStringLiteral("Sunucudan beklenmeyen bir cevap geldi."));
-        m_lastErrorShown = true;
-        return;
-    }
-    if (doc.empty())
-        return;
+    if (!shallow || doc.is_discarded() || !doc.is_object() || !doc.contains("cols") ||
+        !doc["cols"].is_object())
+        throw LinkError(unreadableAnswerText(), false);
 
-    LockEditors();
-    unbindAll();
-    m_dataset->clear();
+    // The rows come into a set of their own: the last query's rows stay until this one is whole.
+    ResultSet rs;
     auto columnOf = [](const std::string &member) {
         QString name = QString::fromStdString(member).toUpper();
-        return name == QLatin1String("_ID") ? QStringLiteral("ID") : name;
+        return name == "_ID"_L1 ? u"ID"_s : name;
     };
-    const json &cols = doc.contains("cols") ? doc["cols"] : json::object();
-    if (cols.is_object()) {
-        for (const auto &[member, type] : cols.items()) {
-            const std::string t = type.is_string() ? type.get<std::string>() : std::string();
-            const FieldType ft = t.starts_with('c')   ? FieldType::Money
-                                 : t.starts_with('i') ? FieldType::Integer
-                                                      : FieldType::Text;
-            m_dataset->addField(columnOf(member), ft);
-        }
+    for (const auto &[member, type] : doc["cols"].items()) {
+        const std::string t = type.is_string() ? type.get<std::string>() : std::string();
+        const FieldType ft = t.starts_with('c')   ? FieldType::Money
+                             : t.starts_with('i') ? FieldType::Integer
+                                                  : FieldType::Text;
+        rs.addField(columnOf(member), ft);
     }
-    const int idField = m_dataset->indexOf(QStringLiteral("ID"));
+    const int idField = rs.indexOf(u"ID"_s);
     if (idField > 0)
-        m_dataset->moveFieldFirst(idField);
-    m_dataset->setOpen(true);
-    bindAll();
-    UnLockEditors();
+        rs.moveFieldFirst(idField);
 
     const json &rows = doc.contains("rows") ? doc["rows"] : json::array();
-    bool complete = true;
-    if (rows.is_array()) {
-        for (const auto &r : rows) {
-            if (!r.is_object())
+    if (!rows.is_array())
+        throw LinkError(unreadableAnswerText(), false);
+    for (const auto &r : rows) {
+        if (!r.is_object())
+            continue;
+        const int rowIndex = rs.appendRow();
+        for (const auto &[member, value] : r.items()) {
+            const QString v = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                                : QString::fromStdString(value.dump());
+            if (v == u"<boş>"_s)
                 continue;
-            const int rowIndex = m_dataset->appendRow();
-            for (const auto &[member, value] : r.items()) {
-                const QString v = value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                                    : QString::fromStdString(value.dump());
-                if (v == QStringLiteral("<boş>"))
-                    continue;
-                const QString name = columnOf(member);
-                const int f = m_dataset->indexOf(name);
-                bool ok = f >= 0;
-                if (ok) {
-                    switch (m_dataset->field(f).type) {
-                    case FieldType::Integer: {
-                        const qint64 n = v.trimmed().toLongLong(&ok);
-                        if (ok)
-                            m_dataset->setInteger(rowIndex, f, n);
-                        break;
-                    }
-                    case FieldType::Money: {
-                        const auto m = phoneMoney(v);
-                        ok = m.has_value();
-                        if (ok)
-                            m_dataset->setMoney(rowIndex, f, *m);
-                        break;
-                    }
-                    case FieldType::Text:
-                    case FieldType::DateTime:
-                        m_dataset->setText(rowIndex, f, v);
-                        break;
-                    }
+            const QString name = columnOf(member);
+            const int f = rs.indexOf(name);
+            bool ok = f >= 0;
+            if (ok) {
+                switch (rs.field(f).type) {
+                case FieldType::Integer: {
+                    const qint64 n = v.trimmed().toLongLong(&ok);
+                    if (ok)
+                        rs.setInteger(rowIndex, f, n);
+                    break;
                 }
-                if (!ok) {
-                    ShowError(QStringLiteral("Sunucu cevabında geçersiz değer: ") + name +
-                              QStringLiteral(" = ") + v);
-                    complete = false;
+                case FieldType::Money: {
+                    const auto m = phoneMoney(v);
+                    ok = m.has_value();
+                    if (ok)
+                        rs.setMoney(rowIndex, f, *m);
+                    break;
+                }
+                case FieldType::Text:
+                case FieldType::DateTime:
+                    rs.setText(rowIndex, f, v);
                     break;
                 }
             }
-            if (!complete)
-                break;
+            if (!ok)
+                throw DbError(u"Sunucu cevabında geçersiz değer: "_s + name + u" = "_s + v);
         }
     }
-    m_dataset->first();
-    m_lastRequestOk = complete;
+    rs.setOpen(true);
+    rs.first();
+
+    LockEditors();
+    unbindAll();
+    *m_dataset = std::move(rs);
+    bindAll();
+    UnLockEditors();
     CloseDetailHelpers();
 }

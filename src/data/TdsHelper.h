@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DM.h"
 #include "data/Money.h"
 #include "data/ResultSet.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // Declares a column enumeration `Name` whose members are CK_i + column, closed by Name##LI,
@@ -45,6 +47,8 @@ using PContentValues = ContentValues &;
 
 // The base of every table model: owns the result set of its last query, binds the model's
 // columns to result fields by name, and runs query/ins/upd/del on the back-end DbType selects.
+// A request that does not go through raises DbError on either back-end (LinkError from the
+// phone); a failed query leaves the rows of the last one in place.
 class TdsHelper
 {
 public:
@@ -84,6 +88,19 @@ public:
     bool IsNull(int index);
     int GetFields(int index); // the bound result field, -1 when absent
 
+    // The same by a member of the model's column enumeration.
+    template <class E>
+    requires std::is_enum_v<E> qint64 GetInteger(E column) { return GetInteger(int(column)); }
+    template <class E>
+    requires std::is_enum_v<E> Money GetCurrency(E column) { return GetCurrency(int(column)); }
+    template <class E>
+    requires std::is_enum_v<E>
+    bool GetBoolean(E column) { return GetBoolean(int(column)); }
+    template <class E>
+    requires std::is_enum_v<E> QString GetString(E column) { return GetString(int(column)); }
+    // The index of the column named `name` (upper case), -1 when the model has none.
+    int columnIndex(const QString &name) const { return int(m_columns.indexOf(name)); }
+
     void AddEditor(QObject *editor);
     void RemoveEditor(QObject *editor);
     void LockEditors();
@@ -95,22 +112,18 @@ public:
     void Lock();
     void Unlock();
     bool isLocked() const { return m_kilitli != 0; }
-    int DbType() const;
+    Backend DbType() const;
+    bool onPhone() const { return DbType() == Backend::Phone; }
 
     int query(const QString &msg, const QString &sql);
     qint64 ins(const QString &msg, PContentValues values);
     bool upd(const QString &msg, const ContentValues &values, qint64 id);
     int del(const QString &msg, const QString &where);
+    // Reads a phone answer to a query into the result set; throws DbError, keeping the rows
+    // it had, when the answer is not a result.
     void txt2ds(const QByteArray &answer);
 
-    // False when the last query, ins, upd or del did not reach the back-end or its answer
-    // was unusable; the posting code stops on it instead of going on with stale rows.
-    bool lastRequestOk() const { return m_lastRequestOk; }
-    // Whether the user was already told why the last request failed.
-    bool lastErrorShown() const { return m_lastErrorShown; }
-
     static QString linkErrorText();
-    static void ShowLinkError();
 
 protected:
     // A statement of the model's own on the Firebird back-end only (rows affected).
@@ -122,7 +135,10 @@ private:
     void init(const QStringList &enumMembers);
     void bindAll();
     void unbindAll();
-    bool sendToPhone(const QString &command, QByteArray *answer, bool needWholeAnswer = false);
+    // One request to the phone; its answer, or LinkError/DbError when it did not go through.
+    QByteArray sendToPhone(const QString &command);
+    // A write's answer: the phone's "OK" (or an empty result) and nothing else is a success.
+    void requireAcknowledged(const QByteArray &answer);
     QString loggedSql(const QString &sql, const ContentValues &values) const;
     int row() const { return m_dataset->pos(); }
     bool rowValid() const { return m_dataset->isOpen() && !m_dataset->eof(); }
@@ -137,6 +153,4 @@ private:
     QStringList m_ignore;
     QSet<QString> m_secret;
     int m_kilitli = 0;
-    bool m_lastRequestOk = true;
-    bool m_lastErrorShown = false;
 };

@@ -1,10 +1,11 @@
 #include "ledger/TOdmBankaKartHrk.h"
 
+using namespace Qt::StringLiterals;
+
 TOdmBankaKartHrk::TOdmBankaKartHrk()
-    : TOdmHrk(QStringLiteral("TOdmBankaKartHrk"), EBanKartHrkHEMembers(),
-              {QStringLiteral("banhrk"), QStringLiteral("bankod"), QStringLiteral("Banka Hareketler"),
-               QStringLiteral("Banka Hareketler (id ile)"), QStringLiteral("Banka Hareketler (cari kod ile)"),
-               QStringLiteral("Banka Hareketler (srcmdl,id ile)"),
-               QStringLiteral("Banka Hareketler Sil (srcmdl,id ile)"), QStringLiteral("Banka Hareket Ekle")})
+    : TOdmHrk(u"TOdmBankaKartHrk"_s, EBanKartHrkHEMembers(),
+              {u"banhrk"_s, u"bankod"_s, u"Banka Hareketler"_s, u"Banka Hareketler (id ile)"_s,
+               u"Banka Hareketler (cari kod ile)"_s, u"Banka Hareketler (srcmdl,id ile)"_s,
+               u"Banka Hareketler Sil (srcmdl,id ile)"_s, u"Banka Hareket Ekle"_s})
 {
 }

@@ -2,35 +2,34 @@
 
 #include "ledger/TOdmBankaKartHrk.h"
 
+using namespace Qt::StringLiterals;
+
 static KartTablosu cardTable()
 {
-    return {QStringLiteral("bankart"),
-            QStringLiteral("bankod"),
-            QStringLiteral(" order by bankod"),
-            QStringLiteral("Banka Kartları"),
-            QStringLiteral("Banka Hesap Kartları"),
-            QStringLiteral("Banka Kartları (id ile)"),
-            QStringLiteral("Banka Hesap Sil"),
-            QStringLiteral("Banka Bakiye Düzenle"),
-            QStringLiteral("Banka Kart Ekle"),
-            QStringLiteral("Banka Kart Değiştir")};
+    return {u"bankart"_s,
+            u"bankod"_s,
+            u" order by bankod"_s,
+            u"Banka Kartları"_s,
+            u"Banka Hesap Kartları"_s,
+            u"Banka Kartları (id ile)"_s,
+            u"Banka Hesap Sil"_s,
+            u"Banka Bakiye Düzenle"_s,
+            u"Banka Kart Ekle"_s,
+            u"Banka Kart Değiştir"_s};
 }
 
 static ContentValues values(const QString &Abankod, const QString &Aadi, const QString &Apb,
                             const QString &AHsNo)
 {
     ContentValues v;
-    v.put(QStringLiteral("BANKOD"), Abankod);
-    v.put(QStringLiteral("ADI"), Aadi);
-    v.put(QStringLiteral("PB"), Apb);
-    v.put(QStringLiteral("HSNO"), AHsNo);
+    v.put(u"BANKOD"_s, Abankod);
+    v.put(u"ADI"_s, Aadi);
+    v.put(u"PB"_s, Apb);
+    v.put(u"HSNO"_s, AHsNo);
     return v;
 }
 
-TOdmBankaKartlar::TOdmBankaKartlar()
-    : TOdmKartlar(QStringLiteral("TOdmBankaKartlar"), EBanKartHEMembers(), cardTable())
-{
-}
+TOdmBankaKartlar::TOdmBankaKartlar() : TOdmKartlar(u"TOdmBankaKartlar"_s, EBanKartHEMembers(), cardTable()) {}
 
 qint64 TOdmBankaKartlar::KayitEkle(const QString &Abankod, const QString &Aadi, const QString &Apb,
                                    const QString &AHsNo)

@@ -11,8 +11,8 @@ public:
     qint64 KayitEkle(const QString &Abankod, const QString &Aadi, const QString &Apb, const QString &AHsNo);
     bool KayitDuzelt(qint64 Id, const QString &Abankod, const QString &Aadi, const QString &Apb,
                      const QString &AHsNo);
-    QString BankaKodu() { return GetString(1); }
-    QString HesapNo() { return GetString(5); }
+    QString BankaKodu() { return GetString(EBanKartHE::CK_iBANKOD); }
+    QString HesapNo() { return GetString(EBanKartHE::CK_iHSNO); }
 
 protected:
     int countMovements(const QString &kod) override;

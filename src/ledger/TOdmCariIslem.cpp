@@ -1,9 +1,10 @@
 #include "ledger/TOdmCariIslem.h"
 
+using namespace Qt::StringLiterals;
+
 TOdmCariIslem::TOdmCariIslem()
-    : TOdmIslem(QStringLiteral("TOdmCariIslem"), ECariIslemHEMembers(),
-                {QStringLiteral("carislem"), QStringLiteral("carkod"), QStringLiteral("Cari İşlem Ekle"),
-                 QStringLiteral("Cari İşlem Değiştir"), QStringLiteral("Cari İşlemler (id ile)"),
-                 QStringLiteral("Cari işlemler"), QStringLiteral("Cari işlem Sil (id ile)")})
+    : TOdmIslem(u"TOdmCariIslem"_s, ECariIslemHEMembers(),
+                {u"carislem"_s, u"carkod"_s, u"Cari İşlem Ekle"_s, u"Cari İşlem Değiştir"_s,
+                 u"Cari İşlemler (id ile)"_s, u"Cari işlemler"_s, u"Cari işlem Sil (id ile)"_s})
 {
 }

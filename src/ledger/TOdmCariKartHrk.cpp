@@ -1,10 +1,11 @@
 #include "ledger/TOdmCariKartHrk.h"
 
+using namespace Qt::StringLiterals;
+
 TOdmCariKartHrk::TOdmCariKartHrk()
-    : TOdmHrk(QStringLiteral("TOdmCariKartHrk"), ECarKartHrkHEMembers(),
-              {QStringLiteral("carhrk"), QStringLiteral("carkod"), QStringLiteral("Cari Hareketler"),
-               QStringLiteral("Cari Hareketler (id ile)"), QStringLiteral("Cari Hareketler (cari kod ile)"),
-               QStringLiteral("Cari Hareketler (srcmdl,id ile)"),
-               QStringLiteral("Cari Hareketler Sil (srcmdl,id ile)"), QStringLiteral("Cari Hareket Ekle")})
+    : TOdmHrk(u"TOdmCariKartHrk"_s, ECarKartHrkHEMembers(),
+              {u"carhrk"_s, u"carkod"_s, u"Cari Hareketler"_s, u"Cari Hareketler (id ile)"_s,
+               u"Cari Hareketler (cari kod ile)"_s, u"Cari Hareketler (srcmdl,id ile)"_s,
+               u"Cari Hareketler Sil (srcmdl,id ile)"_s, u"Cari Hareket Ekle"_s})
 {
 }

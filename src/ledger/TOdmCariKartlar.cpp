@@ -2,36 +2,35 @@
 
 #include "ledger/TOdmCariKartHrk.h"
 
+using namespace Qt::StringLiterals;
+
 static KartTablosu cardTable()
 {
-    return {QStringLiteral("carkart"),
-            QStringLiteral("carkod"),
-            QStringLiteral(" order by carkod"),
-            QStringLiteral("Cari Hesap Kartları"),
-            QStringLiteral("Cari Hesap Kartları"),
-            QStringLiteral("Cari Hesap Kartları (id ile)"),
-            QStringLiteral("Cari Hesap Sil"),
-            QStringLiteral("Cari Bakiye Düzenle "),
-            QStringLiteral("Cari Kart Ekle"),
-            QStringLiteral("Cari Kart Değiştir")};
+    return {u"carkart"_s,
+            u"carkod"_s,
+            u" order by carkod"_s,
+            u"Cari Hesap Kartları"_s,
+            u"Cari Hesap Kartları"_s,
+            u"Cari Hesap Kartları (id ile)"_s,
+            u"Cari Hesap Sil"_s,
+            u"Cari Bakiye Düzenle "_s,
+            u"Cari Kart Ekle"_s,
+            u"Cari Kart Değiştir"_s};
 }
 
 static ContentValues values(const QString &Acarkod, const QString &Aadi, const QString &Aeposta,
                             const QString &Atelefon, const QString &Apb)
 {
     ContentValues v;
-    v.put(QStringLiteral("CARKOD"), Acarkod);
-    v.put(QStringLiteral("ADI"), Aadi);
-    v.put(QStringLiteral("EPOSTA"), Aeposta);
-    v.put(QStringLiteral("TELEFON"), Atelefon);
-    v.put(QStringLiteral("PB"), Apb);
+    v.put(u"CARKOD"_s, Acarkod);
+    v.put(u"ADI"_s, Aadi);
+    v.put(u"EPOSTA"_s, Aeposta);
+    v.put(u"TELEFON"_s, Atelefon);
+    v.put(u"PB"_s, Apb);
     return v;
 }
 
-TOdmCariKartlar::TOdmCariKartlar()
-    : TOdmKartlar(QStringLiteral("TOdmCariKartlar"), ECarKartHEMembers(), cardTable())
-{
-}
+TOdmCariKartlar::TOdmCariKartlar() : TOdmKartlar(u"TOdmCariKartlar"_s, ECarKartHEMembers(), cardTable()) {}
 
 qint64 TOdmCariKartlar::KayitEkle(const QString &Acarkod, const QString &Aadi, const QString &Aeposta,
                                   const QString &Atelefon, const QString &Apb)

@@ -12,9 +12,9 @@ public:
                      const QString &Atelefon, const QString &Apb);
     bool KayitDuzelt(qint64 Id, const QString &Acarkod, const QString &Aadi, const QString &Aeposta,
                      const QString &Atelefon, const QString &Apb);
-    QString CariKodu() { return GetString(1); }
-    QString Telefon() { return GetString(5); }
-    QString Eposta() { return GetString(6); }
+    QString CariKodu() { return GetString(ECarKartHE::CK_iCARKOD); }
+    QString Telefon() { return GetString(ECarKartHE::CK_iTELEFON); }
+    QString Eposta() { return GetString(ECarKartHE::CK_iEPOSTA); }
 
 protected:
     int countMovements(const QString &kod) override;

@@ -2,23 +2,24 @@
 
 #include "data/K.h"
 
-TOdmDbInfo::TOdmDbInfo() : TdsHelper(QStringLiteral("TOdmDbInfo"), EDbInfoHEMembers())
+using namespace Qt::StringLiterals;
+
+TOdmDbInfo::TOdmDbInfo() : TdsHelper(u"TOdmDbInfo"_s, EDbInfoHEMembers())
 {
-    TBLNM = QStringLiteral("dbinfo");
+    TBLNM = u"dbinfo"_s;
     // The login password never reaches the activity log.
-    AddSecretField(QStringLiteral("PASSWORD"));
+    AddSecretField(u"PASSWORD"_s);
 }
 
 void TOdmDbInfo::GetAll()
 {
-    query(QStringLiteral("DB info"), QStringLiteral("select * from ") + TBLNM);
+    query(u"DB info"_s, u"select * from "_s + TBLNM);
 }
 
 bool TOdmDbInfo::GetById(qint64 id)
 {
-    query(QStringLiteral("DbInfo (id ile)"), QStringLiteral("select * from ") + TBLNM +
-                                                 QStringLiteral(" where ") + idColumn +
-                                                 QStringLiteral(" = ") + QString::number(id));
+    query(u"DbInfo (id ile)"_s,
+          u"select * from "_s + TBLNM + u" where "_s + idColumn + u" = "_s + QString::number(id));
     return RecordCount() == 1;
 }
 
@@ -26,10 +27,10 @@ bool TOdmDbInfo::KayitDuzelt(qint64 id, const QString &adi, const QString &epost
                              const QString &password, bool passReq)
 {
     ContentValues v;
-    v.put(QStringLiteral("ADI"), adi);
-    v.put(QStringLiteral("EPOSTA"), eposta);
-    v.put(QStringLiteral("TELEFON"), telefon);
-    v.put(QStringLiteral("PASSREQ"), K::BoolSql(passReq));
-    v.put(QStringLiteral("PASSWORD"), password);
-    return upd(QStringLiteral("Tanım Bilgileri Değiştir"), v, id);
+    v.put(u"ADI"_s, adi);
+    v.put(u"EPOSTA"_s, eposta);
+    v.put(u"TELEFON"_s, telefon);
+    v.put(u"PASSREQ"_s, K::BoolSql(passReq));
+    v.put(u"PASSWORD"_s, password);
+    return upd(u"Tanım Bilgileri Değiştir"_s, v, id);
 }

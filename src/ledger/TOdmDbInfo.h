@@ -15,13 +15,13 @@ public:
     bool KayitDuzelt(qint64 id, const QString &adi, const QString &eposta, const QString &telefon,
                      const QString &password, bool passReq);
 
-    qint64 Id() { return GetInteger(0); }
-    QString DbId() { return GetString(1); }
-    QString Adi() { return GetString(2); }
-    QString Telefon() { return GetString(3); }
-    QString Eposta() { return GetString(4); }
-    QString Zaman() { return GetString(5); }
-    bool PassReq() { return GetBoolean(6); }
-    QString Password() { return GetString(7); }
-    QString Meta() { return GetString(8); }
+    qint64 Id() { return GetInteger(EDbInfoHE::CK_iID); }
+    QString DbId() { return GetString(EDbInfoHE::CK_iDBID); }
+    QString Adi() { return GetString(EDbInfoHE::CK_iADI); }
+    QString Telefon() { return GetString(EDbInfoHE::CK_iTELEFON); }
+    QString Eposta() { return GetString(EDbInfoHE::CK_iEPOSTA); }
+    QString Zaman() { return GetString(EDbInfoHE::CK_iZAMAN); }
+    bool PassReq() { return GetBoolean(EDbInfoHE::CK_iPASSREQ); }
+    QString Password() { return GetString(EDbInfoHE::CK_iPASSWORD); }
+    QString Meta() { return GetString(EDbInfoHE::CK_iMETA); }
 };

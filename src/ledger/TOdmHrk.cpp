@@ -1,14 +1,16 @@
 #include "ledger/TOdmHrk.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/K.h"
 #include "ledger/TOdmHrkCount.h"
-#include "posting/IslemKodlari.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -41,7 +43,10 @@ bool readTimeStamp(const QString &z, QDate *date, QTime *time)
 } // namespace
 
 TOdmHrk::TOdmHrk(const QString &className, const QStringList &members, const HrkTablosu &def)
-    : TdsHelper(className, members), m_def(def)
+    : TdsHelper(className, members), m_def(def), m_iId(columnIndex(u"ID"_s)),
+      m_iSrcMdl(columnIndex(u"SRCMDL"_s)), m_iSrcId(columnIndex(u"SRCID"_s)),
+      m_iZaman(columnIndex(u"ZAMAN"_s)), m_iKod(columnIndex(def.codeColumn.toUpper())),
+      m_iBorc(columnIndex(u"BORC"_s)), m_iAlck(columnIndex(u"ALCK"_s)), m_iAck(columnIndex(u"ACK"_s))
 {
     TBLNM = def.table;
 }
@@ -52,52 +57,51 @@ qint64 TOdmHrk::KayitEkle(int srcmdl, qint64 srcid, const QString &zaman, const 
                           const QString &ack, Money borc, Money alck)
 {
     ContentValues v;
-    v.put(QStringLiteral("srcmdl"), QString::number(srcmdl));
-    v.put(QStringLiteral("srcid"), QString::number(srcid));
-    v.put(QStringLiteral("zaman"), zaman);
+    v.put(u"srcmdl"_s, QString::number(srcmdl));
+    v.put(u"srcid"_s, QString::number(srcid));
+    v.put(u"zaman"_s, zaman);
     v.put(m_def.codeColumn, kod);
-    v.put(QStringLiteral("ack"), ack);
-    v.put(QStringLiteral("borc"), ParaSql(borc));
-    v.put(QStringLiteral("alck"), ParaSql(alck));
+    v.put(u"ack"_s, ack);
+    v.put(u"borc"_s, ParaSql(borc));
+    v.put(u"alck"_s, ParaSql(alck));
     return ins(m_def.capAdd, v);
 }
 
 bool TOdmHrk::getBySrcMdlId(int ikod, qint64 id)
 {
-    query(m_def.capBySrc, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" where srcid = ") +
-                              QString::number(id) + QStringLiteral(" and srcmdl = ") + QString::number(ikod));
+    query(m_def.capBySrc, u"select * from "_s + TBLNM + u" where srcid = "_s + QString::number(id) +
+                              u" and srcmdl = "_s + QString::number(ikod));
     return RecordCount() == 1;
 }
 
 int TOdmHrk::deleteBySrcMdlId(int ikod, qint64 id)
 {
-    return del(m_def.capDelSrc, QStringLiteral("srcid = ") + QString::number(id) +
-                                    QStringLiteral(" and srcmdl = ") + QString::number(ikod));
+    return del(m_def.capDelSrc,
+               u"srcid = "_s + QString::number(id) + u" and srcmdl = "_s + QString::number(ikod));
 }
 
 void TOdmHrk::GetAll()
 {
-    query(m_def.capGetAll, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" order by zaman"));
+    query(m_def.capGetAll, u"select * from "_s + TBLNM + u" order by zaman"_s);
 }
 
 void TOdmHrk::GetAll(const QString &kod)
 {
-    query(m_def.capGetAll, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" where ") +
-                               m_def.codeColumn + QStringLiteral(" =") + quoteSql(kod) +
-                               QStringLiteral(" order by zaman"));
+    query(m_def.capGetAll, u"select * from "_s + TBLNM + u" where "_s + m_def.codeColumn + u" ="_s +
+                               quoteSql(kod) + u" order by zaman"_s);
 }
 
 bool TOdmHrk::GetById(qint64 id)
 {
-    query(m_def.capById, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" where ") + idColumn +
-                             QStringLiteral(" = ") + QString::number(id));
+    query(m_def.capById,
+          u"select * from "_s + TBLNM + u" where "_s + idColumn + u" = "_s + QString::number(id));
     return RecordCount() == 1;
 }
 
 bool TOdmHrk::GetByKod(const QString &kod)
 {
-    query(m_def.capByKod, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" where ") +
-                              m_def.codeColumn + u'=' + quoteSql(kod));
+    query(m_def.capByKod,
+          u"select * from "_s + TBLNM + u" where "_s + m_def.codeColumn + u'=' + quoteSql(kod));
     return RecordCount() == 1;
 }
 
@@ -114,11 +118,11 @@ Money TOdmHrk::GetHrkList()
     if (!m_hrkList) {
         // The structure is fixed by the first build: one model serves one ledger.
         m_hrkList = std::make_unique<ResultSet>();
-        m_hrkList->addField(QStringLiteral("SELECTED"), FieldType::Integer);
-        m_hrkList->addField(QStringLiteral("TS"), FieldType::DateTime);
-        m_hrkList->addField(QStringLiteral("KALAN"), FieldType::Money);
-        m_hrkList->addField(QStringLiteral("ISLEMTURU"), FieldType::Text);
-        m_hrkList->addField(QStringLiteral("xSIRA"), FieldType::Integer);
+        m_hrkList->addField(u"SELECTED"_s, FieldType::Integer);
+        m_hrkList->addField(u"TS"_s, FieldType::DateTime);
+        m_hrkList->addField(u"KALAN"_s, FieldType::Money);
+        m_hrkList->addField(u"ISLEMTURU"_s, FieldType::Text);
+        m_hrkList->addField(u"xSIRA"_s, FieldType::Integer);
         for (int c = 0; c < src.fieldCount(); ++c)
             m_hrkList->addField(src.field(c).name, src.field(c).type, src.field(c).required);
     }
@@ -128,10 +132,10 @@ Money TOdmHrk::GetHrkList()
     tAlck = Money();
 
     const int rows = src.isOpen() ? src.rowCount() : 0;
-    const int fBorc = src.indexOf(QStringLiteral("BORC"));
-    const int fAlck = src.indexOf(QStringLiteral("ALCK"));
-    const int fMdl = src.indexOf(QStringLiteral("SRCMDL"));
-    const int fZaman = src.indexOf(QStringLiteral("ZAMAN"));
+    const int fBorc = src.indexOf(u"BORC"_s);
+    const int fAlck = src.indexOf(u"ALCK"_s);
+    const int fMdl = src.indexOf(u"SRCMDL"_s);
+    const int fZaman = src.indexOf(u"ZAMAN"_s);
 
     // One pass in query order for the running values; the list then shows the result's own
     // rows newest first without copying them. Rows of equal time come in reverse append order,

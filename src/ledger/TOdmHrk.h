@@ -40,17 +40,19 @@ public:
     ResultSet *HrkList() const { return m_hrkList.get(); }
     Money tBorc, tAlck;
 
-    qint64 Id() { return GetInteger(0); }
-    int SrcMdl() { return int(GetInteger(1)); }
-    qint64 SrcId() { return GetInteger(3); }
-    QString Zaman() { return GetString(4); }
-    QString Kodu() { return GetString(5); }
-    Money Borc() { return GetCurrency(6); }
-    Money Alck() { return GetCurrency(7); }
-    QString Ack() { return GetString(8); }
+    qint64 Id() { return GetInteger(m_iId); }
+    int SrcMdl() { return int(GetInteger(m_iSrcMdl)); }
+    qint64 SrcId() { return GetInteger(m_iSrcId); }
+    QString Zaman() { return GetString(m_iZaman); }
+    QString Kodu() { return GetString(m_iKod); }
+    Money Borc() { return GetCurrency(m_iBorc); }
+    Money Alck() { return GetCurrency(m_iAlck); }
+    QString Ack() { return GetString(m_iAck); }
     const HrkTablosu &tablo() const { return m_def; }
 
 private:
     HrkTablosu m_def;
+    // The columns, found by name in each ledger's enumeration.
+    int m_iId, m_iSrcMdl, m_iSrcId, m_iZaman, m_iKod, m_iBorc, m_iAlck, m_iAck;
     std::unique_ptr<ResultSet> m_hrkList;
 };

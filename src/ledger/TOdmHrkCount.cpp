@@ -2,13 +2,14 @@
 
 #include "data/K.h"
 
-TOdmHrkCount::TOdmHrkCount() : TdsHelper(QStringLiteral("TOdmHrkCount"), EHrkCountHEMembers()) {}
+using namespace Qt::StringLiterals;
+
+TOdmHrkCount::TOdmHrkCount() : TdsHelper(u"TOdmHrkCount"_s, EHrkCountHEMembers()) {}
 
 int TOdmHrkCount::GetHrkCount(const QString &tblName, const QString &col, const QString &kod)
 {
-    query(tblName + QStringLiteral(" Hareketler Sayısı"), QStringLiteral("select count(*) as say from ") +
-                                                              tblName + QStringLiteral(" where ") + col +
-                                                              u'=' + quoteSql(kod));
+    query(tblName + u" Hareketler Sayısı"_s,
+          u"select count(*) as say from "_s + tblName + u" where "_s + col + u'=' + quoteSql(kod));
     First();
     return NotEof() ? int(Sayi()) : 0;
 }

@@ -11,5 +11,5 @@ class TOdmHrkCount : public TdsHelper
 public:
     TOdmHrkCount();
     int GetHrkCount(const QString &tblName, const QString &col, const QString &kod);
-    qint64 Sayi() { return GetInteger(0); }
+    qint64 Sayi() { return GetInteger(EHrkCountHE::CK_iSAY); }
 };

@@ -2,8 +2,13 @@
 
 #include "data/K.h"
 
+using namespace Qt::StringLiterals;
+
 TOdmIslem::TOdmIslem(const QString &className, const QStringList &members, const IslemTablosu &def)
-    : TdsHelper(className, members), m_def(def)
+    : TdsHelper(className, members), m_def(def), m_iId(columnIndex(u"ID"_s)), m_iIKod(columnIndex(u"IKOD"_s)),
+      m_iZaman(columnIndex(u"ZAMAN"_s)), m_iKod(columnIndex(def.codeColumn.toUpper())),
+      m_iTutar(columnIndex(u"TUTAR"_s)), m_iKht(columnIndex(u"KHT"_s)), m_iKhk(columnIndex(u"KHK"_s)),
+      m_iAck(columnIndex(u"ACK"_s)), m_iMeta(columnIndex(u"META"_s))
 {
     TBLNM = def.table;
 }
@@ -13,13 +18,13 @@ ContentValues TOdmIslem::values(int Akht, const QString &Acarkod, const QString 
                                 Money ATutar) const
 {
     ContentValues v;
-    v.put(QStringLiteral("zaman"), K::TarihSaatSql(ATarih, Asaat));
+    v.put(u"zaman"_s, K::TarihSaatSql(ATarih, Asaat));
     v.put(m_def.codeColumn, Acarkod);
-    v.put(QStringLiteral("ack"), Aack);
-    v.put(QStringLiteral("tutar"), ParaSql(ATutar));
-    v.put(QStringLiteral("kht"), QString::number(Akht));
-    v.put(QStringLiteral("khk"), Akhk);
-    v.put(QStringLiteral("meta"), Ameta);
+    v.put(u"ack"_s, Aack);
+    v.put(u"tutar"_s, ParaSql(ATutar));
+    v.put(u"kht"_s, QString::number(Akht));
+    v.put(u"khk"_s, Akhk);
+    v.put(u"meta"_s, Ameta);
     return v;
 }
 
@@ -28,7 +33,7 @@ qint64 TOdmIslem::KayitEkle(int Aikod, int Akht, const QString &Acarkod, const Q
                             const QTime &Asaat, Money ATutar)
 {
     ContentValues v;
-    v.put(QStringLiteral("ikod"), QString::number(Aikod));
+    v.put(u"ikod"_s, QString::number(Aikod));
     const ContentValues rest = values(Akht, Acarkod, Aack, Akhk, Ameta, ATarih, Asaat, ATutar);
     for (const auto &p : rest.pairs())
         v.put(p.first, p.second);
@@ -44,19 +49,19 @@ bool TOdmIslem::KayitDuzelt(qint64 Id, int Akht, const QString &Acarkod, const Q
 
 bool TOdmIslem::GetById(qint64 id)
 {
-    query(m_def.capById, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" where ") + idColumn +
-                             QStringLiteral(" = ") + QString::number(id));
+    query(m_def.capById,
+          u"select * from "_s + TBLNM + u" where "_s + idColumn + u" = "_s + QString::number(id));
     return RecordCount() == 1;
 }
 
 void TOdmIslem::GetAll()
 {
-    query(m_def.capGetAll, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" order by zaman"));
+    query(m_def.capGetAll, u"select * from "_s + TBLNM + u" order by zaman"_s);
 }
 
 int TOdmIslem::deleteById(qint64 id)
 {
-    return del(m_def.capDelete, idColumn + QStringLiteral(" = ") + QString::number(id));
+    return del(m_def.capDelete, idColumn + u" = "_s + QString::number(id));
 }
 
 QDate TOdmIslem::getDate()

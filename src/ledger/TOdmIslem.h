@@ -30,19 +30,21 @@ public:
     QDate getDate();
     QTime getTime();
 
-    qint64 Id() { return GetInteger(0); }
-    int IKod() { return int(GetInteger(1)); }
-    QString Zaman() { return GetString(2); }
-    QString Kodu() { return GetString(3); }
-    Money Tutar() { return GetCurrency(4); }
-    int KarsiHesapTuru() { return int(GetInteger(5)); }
-    QString KarsiHesapKodu() { return GetString(6); }
-    QString Ack() { return GetString(7); }
-    QString Meta() { return GetString(8); }
+    qint64 Id() { return GetInteger(m_iId); }
+    int IKod() { return int(GetInteger(m_iIKod)); }
+    QString Zaman() { return GetString(m_iZaman); }
+    QString Kodu() { return GetString(m_iKod); }
+    Money Tutar() { return GetCurrency(m_iTutar); }
+    int KarsiHesapTuru() { return int(GetInteger(m_iKht)); }
+    QString KarsiHesapKodu() { return GetString(m_iKhk); }
+    QString Ack() { return GetString(m_iAck); }
+    QString Meta() { return GetString(m_iMeta); }
     const IslemTablosu &tablo() const { return m_def; }
 
 private:
     ContentValues values(int Akht, const QString &Acarkod, const QString &Aack, const QString &Akhk,
                          const QString &Ameta, const QDate &ATarih, const QTime &Asaat, Money ATutar) const;
     IslemTablosu m_def;
+    // The columns, found by name in each module's enumeration.
+    int m_iId, m_iIKod, m_iZaman, m_iKod, m_iTutar, m_iKht, m_iKhk, m_iAck, m_iMeta;
 };

@@ -2,41 +2,45 @@
 
 #include "data/K.h"
 
+using namespace Qt::StringLiterals;
+
 TOdmKartlar::TOdmKartlar(const QString &className, const QStringList &members, const KartTablosu &def)
-    : TdsHelper(className, members), m_def(def)
+    : TdsHelper(className, members), m_def(def), m_iId(columnIndex(u"ID"_s)),
+      m_iKod(columnIndex(def.codeColumn.toUpper())), m_iAdi(columnIndex(u"ADI"_s)),
+      m_iBakiye(columnIndex(u"BAKIYE"_s)), m_iPB(columnIndex(u"PB"_s))
 {
     TBLNM = def.table;
 }
 
 void TOdmKartlar::GetAll()
 {
-    query(m_def.capGetAll, QStringLiteral("select * from ") + TBLNM + m_def.orderClause);
+    query(m_def.capGetAll, u"select * from "_s + TBLNM + m_def.orderClause);
 }
 
 void TOdmKartlar::GetByFilter(const QString &text)
 {
     QString condition;
-    if (DbType() == 0)
-        condition = LikeSql(QStringLiteral("adi"), text, false);
-    else if (DbType() == 1)
-        condition = LikeSqlLite(QStringLiteral("adi"), text, false);
+    if (DbType() == Backend::Firebird)
+        condition = LikeSql(u"adi"_s, text, false);
+    else if (DbType() == Backend::Phone)
+        condition = LikeSqlLite(u"adi"_s, text, false);
     QString where = AndSql({condition});
     if (!where.isEmpty())
-        where = QStringLiteral("where ") + where;
-    query(m_def.capFilter, QStringLiteral("select * from ") + TBLNM + u' ' + where + m_def.orderClause);
+        where = u"where "_s + where;
+    query(m_def.capFilter, u"select * from "_s + TBLNM + u' ' + where + m_def.orderClause);
 }
 
 bool TOdmKartlar::GetById(qint64 id)
 {
-    query(m_def.capById, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" where ") + idColumn +
-                             QStringLiteral(" = ") + QString::number(id));
+    query(m_def.capById,
+          u"select * from "_s + TBLNM + u" where "_s + idColumn + u" = "_s + QString::number(id));
     return RecordCount() == 1;
 }
 
 bool TOdmKartlar::GetByKod(const QString &kod)
 {
-    query(m_def.capById, QStringLiteral("select * from ") + TBLNM + QStringLiteral(" where ") +
-                             m_def.codeColumn + u'=' + quoteSql(kod));
+    query(m_def.capById,
+          u"select * from "_s + TBLNM + u" where "_s + m_def.codeColumn + u'=' + quoteSql(kod));
     return RecordCount() == 1;
 }
 
@@ -47,22 +51,21 @@ int TOdmKartlar::GetHrkCount()
 
 bool TOdmKartlar::deleteById(qint64 id)
 {
-    return del(m_def.capDelete, idColumn + QStringLiteral(" = ") + QString::number(id)) > 0;
+    return del(m_def.capDelete, idColumn + u" = "_s + QString::number(id)) > 0;
 }
 
 bool TOdmKartlar::BakiyeDuzelt(qint64 id, Money bakiye)
 {
     ContentValues v;
-    v.put(QStringLiteral("BAKIYE"), ParaSql(bakiye));
+    v.put(u"BAKIYE"_s, ParaSql(bakiye));
     return upd(m_def.capBakiye, v, id);
 }
 
 bool TOdmKartlar::BakiyeArttir(qint64 id, Money delta)
 {
-    return execDb(m_def.capBakiye, QStringLiteral("UPDATE ") + TBLNM +
-                                       QStringLiteral(" SET BAKIYE=coalesce(BAKIYE,0)+(") + ParaSql(delta) +
-                                       QStringLiteral(") WHERE ") + idColumn + u'=' + QString::number(id)) ==
-           1;
+    return execDb(m_def.capBakiye, u"UPDATE "_s + TBLNM + u" SET BAKIYE=coalesce(BAKIYE,0)+("_s +
+                                       ParaSql(delta) + u") WHERE "_s + idColumn + u'=' +
+                                       QString::number(id)) == 1;
 }
 
 QString TOdmKartlar::addItemsOnSpinner2(QStringList *items)

@@ -17,7 +17,7 @@ struct KartTablosu
     QString capChange;   // "Cari Kart Değiştir"
 };
 
-// The shared behaviour of the card tables; column 1 is always the code, column 3 the balance.
+// The shared behaviour of the card tables: id, code, name, balance and currency.
 class TOdmKartlar : public TdsHelper
 {
 public:
@@ -36,11 +36,11 @@ public:
     // Appends the code of every card, in list order, to `items` when given; always returns "".
     QString addItemsOnSpinner2(QStringList *items);
 
-    qint64 Id() { return GetInteger(0); }
-    QString Kodu() { return GetString(1); }
-    QString Adi() { return GetString(2); }
-    Money Bakiye() { return GetCurrency(3); }
-    QString ParaBirimi() { return GetString(4); }
+    qint64 Id() { return GetInteger(m_iId); }
+    QString Kodu() { return GetString(m_iKod); }
+    QString Adi() { return GetString(m_iAdi); }
+    Money Bakiye() { return GetCurrency(m_iBakiye); }
+    QString ParaBirimi() { return GetString(m_iPB); }
     const KartTablosu &tablo() const { return m_def; }
 
 protected:
@@ -50,4 +50,6 @@ protected:
 
 private:
     KartTablosu m_def;
+    // The shared columns, found by name in each kind's enumeration.
+    int m_iId, m_iKod, m_iAdi, m_iBakiye, m_iPB;
 };

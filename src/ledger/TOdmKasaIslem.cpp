@@ -1,9 +1,10 @@
 #include "ledger/TOdmKasaIslem.h"
 
+using namespace Qt::StringLiterals;
+
 TOdmKasaIslem::TOdmKasaIslem()
-    : TOdmIslem(QStringLiteral("TOdmKasaIslem"), EKasaIslemHEMembers(),
-                {QStringLiteral("kasislem"), QStringLiteral("kaskod"), QStringLiteral("Kasa İşlem Ekle"),
-                 QStringLiteral("Kasa İşlem Değiştir"), QStringLiteral("Kasa İşlemler (id ile)"),
-                 QStringLiteral("kasa işlemler"), QStringLiteral("kasa işlem Sil (id ile)")})
+    : TOdmIslem(u"TOdmKasaIslem"_s, EKasaIslemHEMembers(),
+                {u"kasislem"_s, u"kaskod"_s, u"Kasa İşlem Ekle"_s, u"Kasa İşlem Değiştir"_s,
+                 u"Kasa İşlemler (id ile)"_s, u"kasa işlemler"_s, u"kasa işlem Sil (id ile)"_s})
 {
 }

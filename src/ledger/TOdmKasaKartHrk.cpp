@@ -1,10 +1,11 @@
 #include "ledger/TOdmKasaKartHrk.h"
 
+using namespace Qt::StringLiterals;
+
 TOdmKasaKartHrk::TOdmKasaKartHrk()
-    : TOdmHrk(QStringLiteral("TOdmKasaKartHrk"), EKasKartHrkHEMembers(),
-              {QStringLiteral("kashrk"), QStringLiteral("kaskod"), QStringLiteral("Kasa Hareketler"),
-               QStringLiteral("Kasa Hareketler (id ile)"), QStringLiteral("Kasa Hareketler (cari kod ile)"),
-               QStringLiteral("Kasa Hareketler (srcmdl,id ile)"),
-               QStringLiteral("Kasa Hareketler Sil (srcmdl,id ile)"), QStringLiteral("Kasa Hareket Ekle")})
+    : TOdmHrk(u"TOdmKasaKartHrk"_s, EKasKartHrkHEMembers(),
+              {u"kashrk"_s, u"kaskod"_s, u"Kasa Hareketler"_s, u"Kasa Hareketler (id ile)"_s,
+               u"Kasa Hareketler (cari kod ile)"_s, u"Kasa Hareketler (srcmdl,id ile)"_s,
+               u"Kasa Hareketler Sil (srcmdl,id ile)"_s, u"Kasa Hareket Ekle"_s})
 {
 }

@@ -2,35 +2,34 @@
 
 #include "ledger/TOdmKasaKartHrk.h"
 
+using namespace Qt::StringLiterals;
+
 static KartTablosu cardTable()
 {
-    return {QStringLiteral("kaskart"),
-            QStringLiteral("kaskod"),
-            QStringLiteral(" order by sira,kaskod"),
-            QStringLiteral("Kasa Kartları"),
-            QStringLiteral("Kasa Hesap Kartları"),
-            QStringLiteral("Kasa Kartları (id ile)"),
-            QStringLiteral("Kasa Hesabı Sil"),
-            QStringLiteral("Kasa Bakiye Düzenle"),
-            QStringLiteral("Kasa Kart Ekle"),
-            QStringLiteral("Kasa Kart Değiştir")};
+    return {u"kaskart"_s,
+            u"kaskod"_s,
+            u" order by sira,kaskod"_s,
+            u"Kasa Kartları"_s,
+            u"Kasa Hesap Kartları"_s,
+            u"Kasa Kartları (id ile)"_s,
+            u"Kasa Hesabı Sil"_s,
+            u"Kasa Bakiye Düzenle"_s,
+            u"Kasa Kart Ekle"_s,
+            u"Kasa Kart Değiştir"_s};
 }
 
 static ContentValues values(const QString &Akaskod, const QString &Aadi, const QString &Apb,
                             const QString &ASira)
 {
     ContentValues v;
-    v.put(QStringLiteral("KASKOD"), Akaskod);
-    v.put(QStringLiteral("ADI"), Aadi);
-    v.put(QStringLiteral("PB"), Apb);
-    v.put(QStringLiteral("SIRA"), ASira);
+    v.put(u"KASKOD"_s, Akaskod);
+    v.put(u"ADI"_s, Aadi);
+    v.put(u"PB"_s, Apb);
+    v.put(u"SIRA"_s, ASira);
     return v;
 }
 
-TOdmKasaKartlar::TOdmKasaKartlar()
-    : TOdmKartlar(QStringLiteral("TOdmKasaKartlar"), EKasKartHEMembers(), cardTable())
-{
-}
+TOdmKasaKartlar::TOdmKasaKartlar() : TOdmKartlar(u"TOdmKasaKartlar"_s, EKasKartHEMembers(), cardTable()) {}
 
 qint64 TOdmKasaKartlar::KayitEkle(const QString &Akaskod, const QString &Aadi, const QString &Apb,
                                   const QString &ASira)

@@ -11,8 +11,8 @@ public:
     qint64 KayitEkle(const QString &Akaskod, const QString &Aadi, const QString &Apb, const QString &ASira);
     bool KayitDuzelt(qint64 Id, const QString &Akaskod, const QString &Aadi, const QString &Apb,
                      const QString &ASira);
-    QString KasaKodu() { return GetString(1); }
-    qint64 Sira() { return GetInteger(5); }
+    QString KasaKodu() { return GetString(EKasKartHE::CK_iKASKOD); }
+    qint64 Sira() { return GetInteger(EKasKartHE::CK_iSIRA); }
 
 protected:
     int countMovements(const QString &kod) override;

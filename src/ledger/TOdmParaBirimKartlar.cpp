@@ -1,22 +1,21 @@
 #include "ledger/TOdmParaBirimKartlar.h"
 
-TOdmParaBirimKartlar::TOdmParaBirimKartlar()
-    : TdsHelper(QStringLiteral("TOdmParaBirimKartlar"), EPBKartHEMembers())
+using namespace Qt::StringLiterals;
+
+TOdmParaBirimKartlar::TOdmParaBirimKartlar() : TdsHelper(u"TOdmParaBirimKartlar"_s, EPBKartHEMembers())
 {
-    TBLNM = QStringLiteral("pb");
+    TBLNM = u"pb"_s;
 }
 
 void TOdmParaBirimKartlar::GetAll()
 {
-    query(QStringLiteral("Para Birim Kartları"),
-          QStringLiteral("select * from ") + TBLNM + QStringLiteral(" order by sira"));
+    query(u"Para Birim Kartları"_s, u"select * from "_s + TBLNM + u" order by sira"_s);
 }
 
 void TOdmParaBirimKartlar::GetYPB()
 {
-    query(QStringLiteral("Para Birim Kartları Yerel"), QStringLiteral("select * from ") + TBLNM +
-                                                           QStringLiteral(" where yerel=1") +
-                                                           QStringLiteral(" order by sira"));
+    query(u"Para Birim Kartları Yerel"_s,
+          u"select * from "_s + TBLNM + u" where yerel=1"_s + u" order by sira"_s);
 }
 
 QString TOdmParaBirimKartlar::addItemsOnSpinner2(QStringList *items)

@@ -15,11 +15,11 @@ public:
     // (of several flagged, the last listed), or "" when none is flagged.
     QString addItemsOnSpinner2(QStringList *items);
 
-    qint64 Id() { return GetInteger(0); }
-    QString ParaBirimi() { return GetString(1); }
-    QString Adi() { return GetString(2); }
-    qint64 Sira() { return GetInteger(3); }
-    bool Yerel() { return GetBoolean(4); }
+    qint64 Id() { return GetInteger(EPBKartHE::CK_iID); }
+    QString ParaBirimi() { return GetString(EPBKartHE::CK_iPBKOD); }
+    QString Adi() { return GetString(EPBKartHE::CK_iACK); }
+    qint64 Sira() { return GetInteger(EPBKartHE::CK_iSIRA); }
+    bool Yerel() { return GetBoolean(EPBKartHE::CK_iYEREL); }
 };
 
 // Fills `items` with the currency codes and returns the local one.

@@ -1,6 +1,8 @@
 #include "posting/DemoData.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
+#include "data/DbError.h"
 #include "data/Messages.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmBankaKartlar.h"
@@ -11,7 +13,6 @@
 #include "ledger/TOdmKasaKartlar.h"
 #include "ledger/TOdmParaBirimKartlar.h"
 #include "posting/IslemKaydi.h"
-#include "posting/IslemKodlari.h"
 #include "posting/WriteUnit.h"
 
 #include <algorithm>
@@ -68,32 +69,16 @@ QString iban(const QString &bankCode, const QString &account)
     int rest = 0;
     for (QChar ch : rearranged)
         rest = (rest * 10 + ch.digitValue()) % 97;
-    const QString check = QStringLiteral("%1").arg(98 - rest, 2, 10, QChar(u'0'));
+    const QString check = u"%1"_s.arg(98 - rest, 2, 10, QChar(u'0'));
     QString text = u"TR"_s + check + bban;
     for (qsizetype i = 4; i < text.size(); i += 5)
         text.insert(i, u' ');
     return text;
 }
 
-// Operation codes with their share of a year's work, in percent.
-constexpr std::array<std::pair<int, int>, 11> kPaylar{{
-    {IslemKodu::CariTahsilat, 19},
-    {IslemKodu::Borclandir, 20},
-    {IslemKodu::Alacaklandir, 9},
-    {IslemKodu::CariOdeme, 12},
-    {IslemKodu::CariVirman, 3},
-    {IslemKodu::KasaTahsilat, 7},
-    {IslemKodu::KasaOdeme, 11},
-    {IslemKodu::KasaDegisim, 4},
-    {IslemKodu::BankaYatan, 6},
-    {IslemKodu::BankaCekilen, 6},
-    {IslemKodu::BankaVirman, 3},
-}};
-
 } // namespace
 
-DemoData::DemoData(const Options &options, Converter converter)
-    : m_options(options), m_converter(std::move(converter))
+DemoData::DemoData(const Options &options) : m_options(options)
 {
     m_state = options.seed;
 }
@@ -134,14 +119,15 @@ bool DemoData::run()
         ShowError(u"İşlem sayısı negatif olamaz."_s);
         return false;
     }
-    if (!m_converter) {
-        ShowError(u"Döviz çevrimi tanımlı değil; örnek veri yazılmadı."_s);
+    try {
+        if (!bosMu())
+            return false;
+        kurlariHazirla();
+        return kartlariYaz() && islemleriYaz();
+    } catch (const DbError &e) {
+        ShowError(e.message());
         return false;
     }
-    if (!bosMu())
-        return false;
-    kurlariHazirla();
-    return kartlariYaz() && islemleriYaz();
 }
 
 // Sample data goes only into a new book: mixed into a real one it would spoil its balances.
@@ -149,8 +135,6 @@ bool DemoData::bosMu()
 {
     TOdmParaBirimKartlar pb;
     pb.GetYPB();
-    if (!pb.lastRequestOk())
-        return false;
     if (pb.RecordCount() != 1) {
         ShowError(u"Veritabanında tek bir yerel para birimi tanımlı olmalı; örnek veri yazılmadı."_s);
         return false;
@@ -176,10 +160,6 @@ bool DemoData::bosMu()
     ki.GetAll();
     TOdmBankaIslem bi;
     bi.GetAll();
-    for (const TdsHelper *m : std::initializer_list<const TdsHelper *>{&cari, &banka, &ci, &ki, &bi}) {
-        if (!m->lastRequestOk())
-            return false;
-    }
     if (cari.RecordCount() + banka.RecordCount() + ci.RecordCount() + ki.RecordCount() + bi.RecordCount() >
         0) {
         ShowError(u"Veritabanında kayıtlı hesaplar ya da işlemler var. Örnek veri yalnızca yeni "
@@ -212,12 +192,12 @@ bool DemoData::kartlariYaz()
         if (dbi.GetById(1) && dbi.Adi() == u"Buraya Adınızı Yazın"_s) {
             requireStep(dbi.KayitDuzelt(1, u"Örnek Ticaret Ltd. Şti."_s, u"info@ornek-ticaret.example.com"_s,
                                         u"02164567890"_s, dbi.Password(), dbi.PassReq()),
-                        u"Sahip bilgisi yazılamadı."_s, dbi.lastErrorShown());
+                        u"Sahip bilgisi yazılamadı."_s);
         }
 
         TOdmKasaKartlar kasa;
         requireStep(kasa.KayitEkle(u"ŞUBE"_s, u"Şube Kasası"_s, m_yerel, u"2"_s) > 0,
-                    u"Kasa kartı eklenemedi."_s, kasa.lastErrorShown());
+                    u"Kasa kartı eklenemedi."_s);
 
         struct BankaTanimi
         {
@@ -237,7 +217,7 @@ bool DemoData::kartlariYaz()
             const QString pb = QString::fromUtf16(b.pb) == u"TL"_s ? m_yerel : QString::fromUtf16(b.pb);
             requireStep(banka.KayitEkle(QString::fromUtf16(b.kod), QString::fromUtf16(b.adi), pb,
                                         iban(QString::fromUtf16(b.banka), account)) > 0,
-                        u"Banka kartı eklenemedi."_s, banka.lastErrorShown());
+                        u"Banka kartı eklenemedi."_s);
         }
 
         TOdmCariKartlar cari;
@@ -277,13 +257,11 @@ bool DemoData::kartlariYaz()
                 eposta = sirket ? u"info@%1%2.example.com"_s.arg(slug(words.value(0)), slug(words.value(1)))
                                 : u"%1.%2@example.com"_s.arg(slug(words.value(0)), slug(words.value(1)));
             }
-            requireStep(cari.KayitEkle(kod, adi, eposta, telefon, pb) > 0, u"Cari kart eklenemedi."_s,
-                        cari.lastErrorShown());
+            requireStep(cari.KayitEkle(kod, adi, eposta, telefon, pb) > 0, u"Cari kart eklenemedi."_s);
             m_cariler << Hesap{kod, adi, pb};
         }
 
         kasa.GetAll();
-        requireOk(kasa, u"Kasa kartları okunamadı."_s);
         for (bool ok = kasa.First(); ok && kasa.NotEof(); ok = kasa.Next()) {
             // Gold has no rate of the day here; it is left out of the sample operations.
             if (kasa.ParaBirimi() == m_yerel || kasa.ParaBirimi() == u"USD"_s ||
@@ -291,7 +269,6 @@ bool DemoData::kartlariYaz()
                 m_kasalar << Hesap{kasa.Kodu(), kasa.Adi(), kasa.ParaBirimi()};
         }
         banka.GetAll();
-        requireOk(banka, u"Banka kartları okunamadı."_s);
         for (bool ok = banka.First(); ok && banka.NotEof(); ok = banka.Next())
             m_bankalar << Hesap{banka.Kodu(), banka.Adi(), banka.ParaBirimi()};
         QStringList first;
@@ -302,7 +279,7 @@ bool DemoData::kartlariYaz()
         m_ilkBanka = first.value(0);
         requireStep(!m_kasalar.isEmpty() && !m_bankalar.isEmpty() && !m_ilkKasa.isEmpty() &&
                         !m_ilkBanka.isEmpty(),
-                    u"Kasa ve banka kartları okunamadı."_s, false);
+                    u"Kasa ve banka kartları okunamadı."_s);
     });
 }
 
@@ -360,13 +337,13 @@ QString DemoData::belgeNo(const QString &prefix)
     return u"%1%2/%3"_s.arg(prefix).arg(kYear).arg(++m_belge, 6, 10, QChar(u'0'));
 }
 
-DemoCevrim DemoData::cevir(const QString &from, const QString &to, Money amount, const QDate &date)
+PanelCevrimi DemoData::cevir(const QString &from, const QString &to, Money amount, const QDate &date)
 {
     const Money fromRate = from == m_yerel ? Money() : rate(from, date);
     const Money toRate = to == m_yerel ? Money() : rate(to, date);
     if (from == to)
-        return m_converter(from, to, m_yerel, amount, Money(), Money());
-    return m_converter(from, to, m_yerel, amount, fromRate, toRate);
+        return panelCevrimi(from, to, m_yerel, amount, Money(), Money());
+    return panelCevrimi(from, to, m_yerel, amount, fromRate, toRate);
 }
 
 DemoData::Hesap DemoData::karsiKasaVeyaBanka(bool banka, const QString &preferPb)
@@ -388,19 +365,18 @@ bool DemoData::islemleriYaz()
     const int total = m_options.operations;
     // Every code at least once, the rest by its share; then shuffled.
     QList<int> codes;
-    for (const auto &[code, share] : kPaylar) {
-        Q_UNUSED(share);
+    for (const IslemTanimi &t : kIslemTanimlari) {
         if (codes.size() < total)
-            codes << code;
+            codes << t.kod;
     }
     while (codes.size() < total) {
         int r = below(100);
-        for (const auto &[code, share] : kPaylar) {
-            if (r < share) {
-                codes << code;
+        for (const IslemTanimi &t : kIslemTanimlari) {
+            if (r < t.ornekPayi) {
+                codes << t.kod;
                 break;
             }
-            r -= share;
+            r -= t.ornekPayi;
         }
     }
     for (qsizetype i = codes.size() - 1; i > 0; --i)
@@ -429,6 +405,147 @@ bool DemoData::islemleriYaz()
     return true;
 }
 
+// A collection from or payment to a current account through a cash box or bank account.
+void DemoData::yazCariTahsilat(IslemKaydi &k, bool giris, const QString &ay)
+{
+    PostingArgs &a = k.posting;
+    const QDate &date = k.tarih;
+    const Hesap &cari = pick(m_cariler);
+    const bool banka = chance(45);
+    Hesap karsi = karsiKasaVeyaBanka(banka, cari.pb);
+    if (giris)
+        a.ATutar = tutar(karsi.pb, 200, 60000);
+    else
+        a.ATutar = cikis(karsi, banka ? m_bankalar : m_kasalar, 200, 60000);
+    const PanelCevrimi c = cevir(karsi.pb, cari.pb, a.ATutar, date);
+    a.ASonuc = c.sonuc;
+    a.ACarKod = cari.kod;
+    a.ACarAd = cari.adi;
+    const QStringList tahsilat{u"Fatura tahsilatı"_s, u"Açık hesap tahsilatı"_s,
+                               u"%1 ayı cari hesap tahsilatı"_s.arg(ay),
+                               banka ? u"Gelen havale/EFT"_s : u"Elden tahsilat"_s,
+                               u"%1 nolu fatura tahsilatı"_s.arg(belgeNo(u"A"_s))};
+    const QStringList odeme{u"Mal alımı ödemesi"_s, u"Fatura ödemesi"_s, u"Avans ödemesi"_s,
+                            u"%1 ayı hizmet bedeli ödemesi"_s.arg(ay),
+                            banka ? u"Giden havale/EFT"_s : u"Elden ödeme"_s};
+    a.AAck = aciklama(pick(giris ? tahsilat : odeme), c);
+    a.edKhk = karsi.kod;
+    a.edKht = banka ? KarsiHesapTuru::Banka : KarsiHesapTuru::Kasa;
+    k.kht = a.edKht;
+    k.meta = c.meta;
+}
+
+// A debit or credit note on a current account.
+void DemoData::yazCariNot(IslemKaydi &k, bool borc, const QString &ay)
+{
+    PostingArgs &a = k.posting;
+    const Hesap &cari = pick(m_cariler);
+    a.ATutar = tutar(cari.pb, 150, 80000);
+    a.ACarKod = cari.kod;
+    a.ACarAd = cari.adi;
+    const QStringList borcMetinleri{u"Satış faturası %1"_s.arg(belgeNo(u"SF"_s)),
+                                    u"%1 ayı hizmet bedeli"_s.arg(ay), u"Nakliye bedeli"_s, u"Vade farkı"_s,
+                                    u"Satış faturası %1"_s.arg(belgeNo(u"SF"_s))};
+    const QStringList alacakMetinleri{u"Alış faturası %1"_s.arg(belgeNo(u"AF"_s)), u"Satış iadesi"_s,
+                                      u"Fiyat farkı"_s, u"%1 ayı kira bedeli"_s.arg(ay)};
+    a.AAck = pick(borc ? borcMetinleri : alacakMetinleri);
+    a.edKht = KarsiHesapTuru::Kasa;
+    k.kht = a.edKht;
+}
+
+// A transfer between two current accounts, converted when their currencies differ.
+void DemoData::yazCariVirman(IslemKaydi &k)
+{
+    PostingArgs &a = k.posting;
+    const QDate &date = k.tarih;
+    const int from = below(int(m_cariler.size()));
+    int to = below(int(m_cariler.size()) - 1);
+    if (to >= from)
+        ++to;
+    const Hesap &kaynak = m_cariler.at(from);
+    const Hesap &hedef = m_cariler.at(to);
+    a.ATutar = tutar(kaynak.pb, 100, 25000);
+    const PanelCevrimi c = cevir(kaynak.pb, hedef.pb, a.ATutar, date);
+    a.ASonuc = c.sonuc;
+    a.ACarKod = kaynak.kod;
+    a.ACarAd = kaynak.adi;
+    a.AAck = aciklama(
+        pick(QStringList{u"Cari hesaplar arası virman"_s, u"Borç devri"_s, u"Mahsup: %1"_s.arg(hedef.adi)}),
+        c);
+    a.edKhk = hedef.kod;
+    a.edKht = KarsiHesapTuru::Virman;
+    k.kht = a.edKht;
+    k.meta = c.meta;
+}
+
+// Money into or out of one cash box or bank account.
+void DemoData::yazHesapIslemi(IslemKaydi &k, bool giris, bool banka, const QString &ay)
+{
+    PostingArgs &a = k.posting;
+    const QDate &date = k.tarih;
+    Hesap h = karsiKasaVeyaBanka(banka, m_yerel);
+    a.ATutar = giris ? tutar(h.pb, 100, 30000) : cikis(h, banka ? m_bankalar : m_kasalar, 50, 12000);
+    const PanelCevrimi c = cevir(h.pb, h.pb, a.ATutar, date);
+    a.ASonuc = c.sonuc;
+    a.ACarKod = h.kod;
+    a.ACarAd = h.adi;
+    QStringList texts;
+    if (!banka && giris)
+        texts = {u"Peşin satış"_s, u"Perakende satış hasılatı"_s, u"Ortak sermaye girişi"_s,
+                 u"Hurda satışı"_s};
+    else if (!banka)
+        texts = {u"Kırtasiye gideri"_s, u"Elektrik faturası"_s, u"Personel yemek gideri"_s,
+                 u"Kargo ücreti"_s,     u"Yakıt gideri"_s,      u"Çay, su, temizlik malzemesi"_s};
+    else if (giris)
+        texts = {u"Nakit yatırma"_s, u"Gelen havale"_s, u"Mevduat faizi"_s, u"POS tahsilatı"_s};
+    else
+        texts = {u"Nakit çekim"_s,         u"Banka masrafı"_s,
+                 u"Kredi kartı ödemesi"_s, u"%1 ayı işyeri kirası"_s.arg(ay),
+                 u"SGK prim ödemesi"_s,    u"Vergi ödemesi"_s};
+    a.AAck = pick(texts);
+    // The voucher keeps the first code of its list as the record's counter-account and posts
+    // with type 0; only the record says 21.
+    a.edKhk = banka ? m_ilkBanka : m_ilkKasa;
+    a.edKht = 0;
+    k.kht = KarsiHesapTuru::Virman;
+    k.meta = c.meta;
+}
+
+// A transfer between two cash boxes or two bank accounts, converted when their currencies differ.
+void DemoData::yazAktarim(IslemKaydi &k, bool banka)
+{
+    PostingArgs &a = k.posting;
+    const QDate &date = k.tarih;
+    const QList<Hesap> &all = banka ? m_bankalar : m_kasalar;
+    Hesap kaynak = pick(all);
+    a.ATutar = cikis(kaynak, all, 100, 20000);
+    Hesap hedef = pick(all);
+    for (int attempt = 0; attempt < 10 && hedef.kod == kaynak.kod; ++attempt)
+        hedef = pick(all);
+    const PanelCevrimi c = cevir(kaynak.pb, hedef.pb, a.ATutar, date);
+    a.ASonuc = c.sonuc;
+    a.ACarKod = kaynak.kod;
+    a.ACarAd = kaynak.adi;
+    QString text;
+    if (kaynak.pb == hedef.pb)
+        text = banka ? u"Hesaplar arası virman"_s : u"Kasalar arası nakit aktarımı"_s;
+    else if (kaynak.pb == m_yerel)
+        text = u"Döviz alımı (%1)"_s.arg(hedef.pb);
+    else
+        text = u"Döviz bozdurma (%1)"_s.arg(kaynak.pb);
+    a.AAck = aciklama(text, c);
+    a.edKhk = hedef.kod;
+    a.edKht = KarsiHesapTuru::Virman;
+    k.kht = a.edKht;
+    k.meta = c.meta;
+}
+
+QString DemoData::aciklama(const QString &typed, const PanelCevrimi &c)
+{
+    // A user who leaves the description empty saves the panel's own text.
+    return !c.ack.isEmpty() && chance(30) ? c.ack : typed;
+}
+
 bool DemoData::islemYaz(int code, const QDate &date, const QTime &time)
 {
     IslemKaydi k;
@@ -437,165 +554,50 @@ bool DemoData::islemYaz(int code, const QDate &date, const QTime &time)
     PostingArgs &a = k.posting;
     a.IKod = code;
     const QString ay = kAylar.at(date.month() - 1);
-    // A user who leaves the description empty saves the panel's own text.
-    const auto describe = [&](const QString &typed, const DemoCevrim &c) {
-        return !c.ack.isEmpty() && chance(30) ? c.ack : typed;
-    };
 
-    switch (code) {
-    case IslemKodu::CariTahsilat:
-    case IslemKodu::CariOdeme: {
-        const Hesap &cari = pick(m_cariler);
-        const bool banka = chance(45);
-        Hesap karsi = karsiKasaVeyaBanka(banka, cari.pb);
-        if (code == IslemKodu::CariTahsilat)
-            a.ATutar = tutar(karsi.pb, 200, 60000);
-        else
-            a.ATutar = cikis(karsi, banka ? m_bankalar : m_kasalar, 200, 60000);
-        const DemoCevrim c = cevir(karsi.pb, cari.pb, a.ATutar, date);
-        a.ASonuc = c.sonuc;
-        a.ACarKod = cari.kod;
-        a.ACarAd = cari.adi;
-        const QStringList tahsilat{u"Fatura tahsilatı"_s, u"Açık hesap tahsilatı"_s,
-                                   u"%1 ayı cari hesap tahsilatı"_s.arg(ay),
-                                   banka ? u"Gelen havale/EFT"_s : u"Elden tahsilat"_s,
-                                   u"%1 nolu fatura tahsilatı"_s.arg(belgeNo(u"A"_s))};
-        const QStringList odeme{u"Mal alımı ödemesi"_s, u"Fatura ödemesi"_s, u"Avans ödemesi"_s,
-                                u"%1 ayı hizmet bedeli ödemesi"_s.arg(ay),
-                                banka ? u"Giden havale/EFT"_s : u"Elden ödeme"_s};
-        a.AAck = describe(pick(code == IslemKodu::CariTahsilat ? tahsilat : odeme), c);
-        a.edKhk = karsi.kod;
-        a.edKht = banka ? KarsiHesapTuru::Banka : KarsiHesapTuru::Kasa;
-        k.kht = a.edKht;
-        k.meta = c.meta;
-        break;
-    }
-    case IslemKodu::Borclandir:
-    case IslemKodu::Alacaklandir: {
-        const Hesap &cari = pick(m_cariler);
-        a.ATutar = tutar(cari.pb, 150, 80000);
-        a.ACarKod = cari.kod;
-        a.ACarAd = cari.adi;
-        const QStringList borc{u"Satış faturası %1"_s.arg(belgeNo(u"SF"_s)),
-                               u"%1 ayı hizmet bedeli"_s.arg(ay), u"Nakliye bedeli"_s, u"Vade farkı"_s,
-                               u"Satış faturası %1"_s.arg(belgeNo(u"SF"_s))};
-        const QStringList alacak{u"Alış faturası %1"_s.arg(belgeNo(u"AF"_s)), u"Satış iadesi"_s,
-                                 u"Fiyat farkı"_s, u"%1 ayı kira bedeli"_s.arg(ay)};
-        a.AAck = pick(code == IslemKodu::Borclandir ? borc : alacak);
-        a.edKht = KarsiHesapTuru::Kasa;
-        k.kht = a.edKht;
-        break;
-    }
-    case IslemKodu::CariVirman: {
-        const int from = below(int(m_cariler.size()));
-        int to = below(int(m_cariler.size()) - 1);
-        if (to >= from)
-            ++to;
-        const Hesap &kaynak = m_cariler.at(from);
-        const Hesap &hedef = m_cariler.at(to);
-        a.ATutar = tutar(kaynak.pb, 100, 25000);
-        const DemoCevrim c = cevir(kaynak.pb, hedef.pb, a.ATutar, date);
-        a.ASonuc = c.sonuc;
-        a.ACarKod = kaynak.kod;
-        a.ACarAd = kaynak.adi;
-        a.AAck = describe(pick(QStringList{u"Cari hesaplar arası virman"_s, u"Borç devri"_s,
-                                           u"Mahsup: %1"_s.arg(hedef.adi)}),
-                          c);
-        a.edKhk = hedef.kod;
-        a.edKht = KarsiHesapTuru::Virman;
-        k.kht = a.edKht;
-        k.meta = c.meta;
-        break;
-    }
-    case IslemKodu::KasaTahsilat:
-    case IslemKodu::KasaOdeme:
-    case IslemKodu::BankaYatan:
-    case IslemKodu::BankaCekilen: {
-        const bool banka = code == IslemKodu::BankaYatan || code == IslemKodu::BankaCekilen;
-        Hesap h = karsiKasaVeyaBanka(banka, m_yerel);
-        const bool giris = code == IslemKodu::KasaTahsilat || code == IslemKodu::BankaYatan;
-        a.ATutar = giris ? tutar(h.pb, 100, 30000) : cikis(h, banka ? m_bankalar : m_kasalar, 50, 12000);
-        const DemoCevrim c = cevir(h.pb, h.pb, a.ATutar, date);
-        a.ASonuc = c.sonuc;
-        a.ACarKod = h.kod;
-        a.ACarAd = h.adi;
-        QStringList texts;
-        if (code == IslemKodu::KasaTahsilat)
-            texts = {u"Peşin satış"_s, u"Perakende satış hasılatı"_s, u"Ortak sermaye girişi"_s,
-                     u"Hurda satışı"_s};
-        else if (code == IslemKodu::KasaOdeme)
-            texts = {u"Kırtasiye gideri"_s, u"Elektrik faturası"_s, u"Personel yemek gideri"_s,
-                     u"Kargo ücreti"_s,     u"Yakıt gideri"_s,      u"Çay, su, temizlik malzemesi"_s};
-        else if (code == IslemKodu::BankaYatan)
-            texts = {u"Nakit yatırma"_s, u"Gelen havale"_s, u"Mevduat faizi"_s, u"POS tahsilatı"_s};
-        else
-            texts = {u"Nakit çekim"_s,         u"Banka masrafı"_s,
-                     u"Kredi kartı ödemesi"_s, u"%1 ayı işyeri kirası"_s.arg(ay),
-                     u"SGK prim ödemesi"_s,    u"Vergi ödemesi"_s};
-        a.AAck = pick(texts);
-        // The voucher keeps the first code of its list as the record's counter-account and posts
-        // with type 0; only the record says 21.
-        a.edKhk = banka ? m_ilkBanka : m_ilkKasa;
-        a.edKht = 0;
-        k.kht = KarsiHesapTuru::Virman;
-        k.meta = c.meta;
-        break;
-    }
-    case IslemKodu::KasaDegisim:
-    case IslemKodu::BankaVirman: {
-        const bool banka = code == IslemKodu::BankaVirman;
-        const QList<Hesap> &all = banka ? m_bankalar : m_kasalar;
-        Hesap kaynak = pick(all);
-        a.ATutar = cikis(kaynak, all, 100, 20000);
-        Hesap hedef = pick(all);
-        for (int attempt = 0; attempt < 10 && hedef.kod == kaynak.kod; ++attempt)
-            hedef = pick(all);
-        const DemoCevrim c = cevir(kaynak.pb, hedef.pb, a.ATutar, date);
-        a.ASonuc = c.sonuc;
-        a.ACarKod = kaynak.kod;
-        a.ACarAd = kaynak.adi;
-        QString text;
-        if (kaynak.pb == hedef.pb)
-            text = banka ? u"Hesaplar arası virman"_s : u"Kasalar arası nakit aktarımı"_s;
-        else if (kaynak.pb == m_yerel)
-            text = u"Döviz alımı (%1)"_s.arg(hedef.pb);
-        else
-            text = u"Döviz bozdurma (%1)"_s.arg(kaynak.pb);
-        a.AAck = describe(text, c);
-        a.edKhk = hedef.kod;
-        a.edKht = KarsiHesapTuru::Virman;
-        k.kht = a.edKht;
-        k.meta = c.meta;
-        break;
-    }
-    default:
+    const IslemTanimi *t = islemTanimi(code);
+    if (!t) {
         ShowError(u"Bilinmeyen işlem kodu: %1"_s.arg(code));
         return false;
+    }
+    // Money comes in (a collection, a debit note, a deposit) on the own account's debit side for
+    // cash and bank, on its credit side for a current account.
+    const bool giris = t->modul == IslemModulu::Cari ? t->taraf == Taraf::Alacak : t->taraf == Taraf::Borc;
+    const bool cari = t->modul == IslemModulu::Cari;
+    const bool banka = t->modul == IslemModulu::Banka;
+    switch (t->isleyis) {
+    case Isleyis::KarsiHesapli:
+        yazCariTahsilat(k, giris, ay);
+        break;
+    case Isleyis::TekSatir:
+        if (cari)
+            yazCariNot(k, t->taraf == Taraf::Borc, ay);
+        else
+            yazHesapIslemi(k, giris, banka, ay);
+        break;
+    case Isleyis::Virman:
+        if (cari)
+            yazCariVirman(k);
+        else
+            yazAktarim(k, banka);
+        break;
     }
     if (islemKaydet(k) <= 0)
         return false;
     // What the posting did to the cash boxes and bank accounts, so that later payments find money.
-    switch (code) {
-    case IslemKodu::CariTahsilat:
-        m_bakiye[a.edKhk] += a.ATutar.units();
+    switch (t->isleyis) {
+    case Isleyis::KarsiHesapli:
+        m_bakiye[a.edKhk] += giris ? a.ATutar.units() : -a.ATutar.units();
         break;
-    case IslemKodu::CariOdeme:
-        m_bakiye[a.edKhk] -= a.ATutar.units();
+    case Isleyis::TekSatir:
+        if (t->modul != IslemModulu::Cari)
+            m_bakiye[a.ACarKod] += giris ? a.ATutar.units() : -a.ATutar.units();
         break;
-    case IslemKodu::KasaTahsilat:
-    case IslemKodu::BankaYatan:
-        m_bakiye[a.ACarKod] += a.ATutar.units();
-        break;
-    case IslemKodu::KasaOdeme:
-    case IslemKodu::BankaCekilen:
-        m_bakiye[a.ACarKod] -= a.ATutar.units();
-        break;
-    case IslemKodu::KasaDegisim:
-    case IslemKodu::BankaVirman:
-        m_bakiye[a.ACarKod] -= a.ATutar.units();
-        m_bakiye[a.edKhk] += a.ASonuc.units();
-        break;
-    default:
+    case Isleyis::Virman:
+        if (t->modul != IslemModulu::Cari) {
+            m_bakiye[a.ACarKod] -= a.ATutar.units();
+            m_bakiye[a.edKhk] += a.ASonuc.units();
+        }
         break;
     }
     return true;

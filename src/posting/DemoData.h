@@ -1,21 +1,14 @@
 #pragma once
 
+#include "convert/PanelCevirici.h"
 #include "data/Money.h"
+#include "posting/IslemKaydi.h"
 
 #include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <functional>
-
-// What the voucher's conversion panel gives for one amount: the converted amount, its meta text
-// and the automatic description (empty when nothing is converted).
-struct DemoCevrim
-{
-    Money sonuc;
-    QString meta;
-    QString ack;
-};
 
 // Fills an empty book with sample data: an owner name, customers and suppliers in TL, USD and
 // EUR, a second cash box, bank accounts, and operations of every code spread over one year, each
@@ -31,14 +24,10 @@ public:
         quint64 seed = 1;
     };
 
-    // The conversion of one amount from `from` to `to` with `yerel` as the local currency; a
-    // rate is zero where the method does not use it. The voucher layer supplies its panel.
-    using Converter = std::function<DemoCevrim(const QString &from, const QString &to, const QString &yerel,
-                                               Money amount, Money fromRate, Money toRate)>;
     // Called after every operation written.
     using Progress = std::function<void(int done, int total)>;
 
-    DemoData(const Options &options, Converter converter);
+    explicit DemoData(const Options &options);
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
@@ -70,16 +59,21 @@ private:
     void kurlariHazirla();
     bool islemleriYaz();
     bool islemYaz(int code, const QDate &date, const QTime &time);
+    void yazCariTahsilat(IslemKaydi &k, bool giris, const QString &ay);
+    void yazCariNot(IslemKaydi &k, bool borc, const QString &ay);
+    void yazCariVirman(IslemKaydi &k);
+    void yazHesapIslemi(IslemKaydi &k, bool giris, bool banka, const QString &ay);
+    void yazAktarim(IslemKaydi &k, bool banka);
+    QString aciklama(const QString &typed, const PanelCevrimi &c);
 
     Money tutar(const QString &pb, int loWhole, int hiWhole);
     QString belgeNo(const QString &prefix);
     QString uniqueName(const std::function<QString()> &make);
-    DemoCevrim cevir(const QString &from, const QString &to, Money amount, const QDate &date);
+    PanelCevrimi cevir(const QString &from, const QString &to, Money amount, const QDate &date);
     Hesap karsiKasaVeyaBanka(bool banka, const QString &preferPb);
     Money cikis(Hesap &h, const QList<Hesap> &all, int loWhole, int hiWhole);
 
     Options m_options;
-    Converter m_converter;
     Progress m_progress;
     quint64 m_state = 0;
     QString m_yerel;

@@ -1,14 +1,16 @@
 #include "posting/IslemKaydi.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/K.h"
 #include "data/Messages.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmKasaIslem.h"
-#include "posting/IslemKodlari.h"
 #include "posting/WriteUnit.h"
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,13 +39,11 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
         if (existingId > 0) {
             requireStep(islem.KayitDuzelt(existingId, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk,
                                           alanlar.meta, tarih, saat, alanlar.tutar),
-                        QStringLiteral("İşlem kaydı değiştirilemedi; işlem kaydedilmedi."),
-                        islem.lastErrorShown());
+                        u"İşlem kaydı değiştirilemedi; işlem kaydedilmedi."_s);
         } else {
             *id = islem.KayitEkle(ikod, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk, alanlar.meta,
                                   tarih, saat, alanlar.tutar);
-            requireStep(*id > 0, QStringLiteral("İşlem kaydı eklenemedi; işlem kaydedilmedi."),
-                        islem.lastErrorShown());
+            requireStep(*id > 0, u"İşlem kaydı eklenemedi; işlem kaydedilmedi."_s);
         }
         post(*id);
     });
@@ -55,7 +55,7 @@ qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId)
     a.zaman = K::TarihSaatSql(kayit.tarih, kayit.saat);
     const std::unique_ptr<TOdmIslem> islem = islemModeli(a.IKod);
     if (!islem) {
-        ShowError(QStringLiteral("Bilinmeyen işlem kodu: %1").arg(a.IKod));
+        ShowError(u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
         return -1;
     }
     const KayitAlanlari alanlar{kayit.kht, a.ACarKod, a.AAck, a.edKhk, kayit.meta, a.ATutar};
@@ -64,7 +64,7 @@ qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId)
         *islem, a.IKod, alanlar, kayit.tarih, kayit.saat, existingId,
         [&](qint64 recordId) {
             a.AId = recordId;
-            requireStep(postOperation(a), QStringLiteral("Bilinmeyen işlem kodu: %1").arg(a.IKod), false);
+            requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
         },
         &id);
     return ok ? id : -1;

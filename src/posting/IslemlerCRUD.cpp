@@ -1,12 +1,14 @@
 #include "posting/IslemlerCRUD.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/Messages.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmKasaIslem.h"
-#include "posting/IslemKodlari.h"
 #include "posting/TBundle.h"
 #include "posting/WriteUnit.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -46,15 +48,17 @@ template <class Islem> void reverseAll(int AIKod, qint64 AId)
     BanHrkBundle(AId, AIKod).combine();
     Islem islem;
     islem.deleteById(AId);
-    requireOk(islem, QStringLiteral("İşlem kaydı silinemedi."));
 }
 
 } // namespace
 
 void CariHesapIslemlerCRUD::doTahsilatSaveLinks(const PostingArgs &a)
 {
-    const bool tahsilat = a.IKod == IslemKodu::CariTahsilat;
-    const QString counterAck = a.ACarAd + QStringLiteral(" - ") + a.AAck;
+    // A collection credits the current account and debits the cash box or bank; a payment the
+    // other way round.
+    const IslemTanimi *t = islemTanimi(a.IKod);
+    const bool tahsilat = t && t->isleyis == Isleyis::KarsiHesapli && t->taraf == Taraf::Alacak;
+    const QString counterAck = a.ACarAd + u" - "_s + a.AAck;
     CarHrkBundle car(a.AId, a.IKod);
     KasHrkBundle kas(a.AId, a.IKod);
     BanHrkBundle ban(a.AId, a.IKod);
@@ -83,7 +87,8 @@ void CariHesapIslemlerCRUD::doTahsilatSaveLinks(const PostingArgs &a)
 
 void CariHesapIslemlerCRUD::doBorclandirSaveLinks(const PostingArgs &a)
 {
-    postOne<CarHrkBundle>(a, a.IKod == IslemKodu::Borclandir);
+    const IslemTanimi *t = islemTanimi(a.IKod);
+    postOne<CarHrkBundle>(a, t && t->taraf == Taraf::Borc);
 }
 
 void CariHesapIslemlerCRUD::doVirmanSaveLinks(const PostingArgs &a)
@@ -138,48 +143,65 @@ void BankaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId)
 
 bool postOperation(const PostingArgs &a)
 {
-    switch (a.IKod) {
-    case IslemKodu::CariTahsilat:
-    case IslemKodu::CariOdeme:
+    const IslemTanimi *t = islemTanimi(a.IKod);
+    if (!t)
+        return false;
+    switch (t->isleyis) {
+    case Isleyis::KarsiHesapli:
         CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
         return true;
-    case IslemKodu::Borclandir:
-    case IslemKodu::Alacaklandir:
-        CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
-        return true;
-    case IslemKodu::CariVirman:
-        CariHesapIslemlerCRUD::doVirmanSaveLinks(a);
-        return true;
-    case IslemKodu::KasaTahsilat:
-        KasaIslemlerCRUD::doTahsilatSaveLinks(a);
-        return true;
-    case IslemKodu::KasaOdeme:
-        KasaIslemlerCRUD::doOdemeSaveLinks(a);
-        return true;
-    case IslemKodu::KasaDegisim:
-        KasaIslemlerCRUD::doVirmanSaveLinks(a);
-        return true;
-    case IslemKodu::BankaYatan:
-        BankaIslemlerCRUD::doYatanSaveLinks(a);
-        return true;
-    case IslemKodu::BankaCekilen:
-        BankaIslemlerCRUD::doCekilenSaveLinks(a);
-        return true;
-    case IslemKodu::BankaVirman:
-        BankaIslemlerCRUD::doVirmanSaveLinks(a);
-        return true;
-    default:
+    case Isleyis::TekSatir:
+        switch (t->modul) {
+        case IslemModulu::Cari:
+            CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
+            return true;
+        case IslemModulu::Kasa:
+            if (t->taraf == Taraf::Borc)
+                KasaIslemlerCRUD::doTahsilatSaveLinks(a);
+            else
+                KasaIslemlerCRUD::doOdemeSaveLinks(a);
+            return true;
+        case IslemModulu::Banka:
+            if (t->taraf == Taraf::Borc)
+                BankaIslemlerCRUD::doYatanSaveLinks(a);
+            else
+                BankaIslemlerCRUD::doCekilenSaveLinks(a);
+            return true;
+        case IslemModulu::Yok:
+            return false;
+        }
+        return false;
+    case Isleyis::Virman:
+        switch (t->modul) {
+        case IslemModulu::Cari:
+            // A transfer stored with a cash box or bank account as its counter-account posts as a
+            // payment to it, as the transfer voucher always did.
+            if (a.edKht == KarsiHesapTuru::Kasa || a.edKht == KarsiHesapTuru::Banka)
+                CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
+            else if (a.edKht == KarsiHesapTuru::Virman)
+                CariHesapIslemlerCRUD::doVirmanSaveLinks(a);
+            return true;
+        case IslemModulu::Kasa:
+            KasaIslemlerCRUD::doVirmanSaveLinks(a);
+            return true;
+        case IslemModulu::Banka:
+            BankaIslemlerCRUD::doVirmanSaveLinks(a);
+            return true;
+        case IslemModulu::Yok:
+            return false;
+        }
         return false;
     }
+    return false;
 }
 
 bool deleteOperation(int code, qint64 id, const NotifyCallback &callback)
 {
-    if (!AskYesNo(QStringLiteral("Bu hesabı silmek istediğinizden emin misiniz?")))
+    if (!AskYesNo(u"Bu hesabı silmek istediğinizden emin misiniz?"_s))
         return false;
     const IslemModulu module = islemModulu(code);
     if (module == IslemModulu::Yok) {
-        ShowError(QStringLiteral("Silinecek işlem türü bilinmiyor"));
+        ShowError(u"Silinecek işlem türü bilinmiyor"_s);
         return false;
     }
     const bool deleted = runUnit([&] {

@@ -21,7 +21,7 @@ struct PostingArgs
     int edKht = 0;   // counter-account type
 };
 
-// Posting procedures throw StepFailed or DbError when a step does not go through; callers run
+// Posting procedures throw DbError (StepFailed) when a step does not go through; callers run
 // them inside runUnit() together with the record write, so nothing is left half done.
 class CariHesapIslemlerCRUD
 {

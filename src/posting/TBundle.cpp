@@ -10,6 +10,8 @@
 #include "ledger/TOdmKasaKartlar.h"
 #include "posting/WriteUnit.h"
 
+using namespace Qt::StringLiterals;
+
 TBundle::TBundle(qint64 AId, int AIKod) : FSrcMdl(AIKod), FSrcId(AId) {}
 
 TBundle::~TBundle() = default;
@@ -25,7 +27,6 @@ void TBundle::combine()
 {
     const auto hrk = makeHrk();
     hrk->getBySrcMdlId(FSrcMdl, FSrcId);
-    requireOk(*hrk, QStringLiteral("İşlemin hareketleri okunamadı."));
     // Read the old rows before anything changes; adjusting balances runs other queries.
     struct Old
     {
@@ -39,14 +40,12 @@ void TBundle::combine()
         adjustBalance(o.kod, o.borc, o.alck, -1);
     if (!old.empty()) {
         const int n = hrk->deleteBySrcMdlId(FSrcMdl, FSrcId);
-        requireOk(*hrk, QStringLiteral("İşlemin eski hareketleri silinemedi."));
-        requireStep(n > 0, QStringLiteral("İşlemin eski hareketleri silinemedi."), false);
+        requireStep(n > 0, u"İşlemin eski hareketleri silinemedi."_s);
     }
     for (const Item &item : FList) {
         const qint64 id =
             hrk->KayitEkle(item.srcmdl, item.srcid, item.zaman, item.kod, item.ack, item.borc, item.alck);
-        requireOk(*hrk, QStringLiteral("Hareket kaydedilemedi."));
-        requireStep(id > 0, QStringLiteral("Hareket kaydedilemedi."), false);
+        requireStep(id > 0, u"Hareket kaydedilemedi."_s);
         adjustBalance(item.kod, item.borc, item.alck, +1);
     }
 }
@@ -55,7 +54,6 @@ void TBundle::adjustBalance(const QString &kod, Money borc, Money alck, int dire
 {
     const auto kart = makeKart();
     const bool found = kart->GetByKod(kod);
-    requireOk(*kart, QStringLiteral("Hesap kartı okunamadı."));
     if (!found) {
         // The row stays; only its balance effect is skipped, as the user is told.
         ShowError(notFoundMessage());
@@ -63,13 +61,12 @@ void TBundle::adjustBalance(const QString &kod, Money borc, Money alck, int dire
     }
     const Money delta = direction > 0 ? borc - alck : alck - borc;
     bool ok;
-    if (DM().DbType == 0) {
+    if (DM().DbType == Backend::Firebird) {
         ok = kart->BakiyeArttir(kart->Id(), delta);
     } else {
         ok = kart->BakiyeDuzelt(kart->Id(), kart->Bakiye() + delta);
     }
-    requireOk(*kart, QStringLiteral("Hesap bakiyesi güncellenemedi: ") + kod);
-    requireStep(ok, QStringLiteral("Hesap bakiyesi güncellenemedi: ") + kod, false);
+    requireStep(ok, u"Hesap bakiyesi güncellenemedi: "_s + kod);
 }
 
 std::unique_ptr<TOdmHrk> CarHrkBundle::makeHrk() const

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 class TOdmHrk;
 class TOdmKartlar;
 
@@ -52,7 +54,7 @@ public:
 protected:
     std::unique_ptr<TOdmHrk> makeHrk() const override;
     std::unique_ptr<TOdmKartlar> makeKart() const override;
-    QString notFoundMessage() const override { return QStringLiteral("Cari Hesap Bulunamadı"); }
+    QString notFoundMessage() const override { return u"Cari Hesap Bulunamadı"_s; }
 };
 
 class KasHrkBundle : public TBundle
@@ -63,7 +65,7 @@ public:
 protected:
     std::unique_ptr<TOdmHrk> makeHrk() const override;
     std::unique_ptr<TOdmKartlar> makeKart() const override;
-    QString notFoundMessage() const override { return QStringLiteral("Kasa Hesabı Bulunamadı"); }
+    QString notFoundMessage() const override { return u"Kasa Hesabı Bulunamadı"_s; }
 };
 
 class BanHrkBundle : public TBundle
@@ -74,5 +76,5 @@ public:
 protected:
     std::unique_ptr<TOdmHrk> makeHrk() const override;
     std::unique_ptr<TOdmKartlar> makeKart() const override;
-    QString notFoundMessage() const override { return QStringLiteral("Banka Hesabı Bulunamadı"); }
+    QString notFoundMessage() const override { return u"Banka Hesabı Bulunamadı"_s; }
 };

@@ -3,12 +3,11 @@
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/Messages.h"
-#include "data/TdsHelper.h"
 
 #include <QRandomGenerator>
 #include <QThread>
 
-WriteUnit::WriteUnit() : m_db(DM().DbType == 0)
+WriteUnit::WriteUnit() : m_db(DM().DbType == Backend::Firebird)
 {
     if (m_db)
         DMdb().beginUnit();
@@ -45,50 +44,55 @@ static bool isLockConflict(const DbError &e)
     }
 }
 
+namespace {
+int g_unitDepth = 0;
+
+struct UnitDepth
+{
+    UnitDepth() { ++g_unitDepth; }
+    ~UnitDepth() { --g_unitDepth; }
+};
+} // namespace
+
 bool runUnit(const std::function<void()> &steps)
 {
+    if (g_unitDepth > 0) {
+        // Part of the enclosing unit: its transaction, its retries, its one message.
+        const UnitDepth nested;
+        steps();
+        return true;
+    }
     // Another desktop holds the card only for the length of one operation: a few seconds of
     // retries outlast any realistic queue of them.
     constexpr int attempts = 25;
     for (int attempt = 1;; ++attempt) {
         try {
+            const UnitDepth outer;
             WriteUnit unit;
             steps();
             unit.commit();
             return true;
-        } catch (const StepFailed &e) {
-            if (!e.shown())
-                ShowError(e.message());
-            return false;
         } catch (const DbError &e) {
             if (isLockConflict(e) && attempt < attempts && DMdb().unitDepth() == 0) {
-                WriteLog(QStringLiteral(
-                             "Kayıt başka bir kullanıcı tarafından değiştiriliyor, tekrar deneniyor (") +
+                WriteLog(u"Kayıt başka bir kullanıcı tarafından değiştiriliyor, tekrar deneniyor ("_s +
                          QString::number(attempt) + u')');
                 QThread::msleep(5 + QRandomGenerator::global()->bounded(qMin(20 * attempt, 300)));
                 continue;
             }
             if (DMdb().unitDepth() > 0)
-                throw; // an enclosing unit decides
-            ShowError(
-                isLockConflict(e)
-                    ? QStringLiteral("Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. İşlem "
-                                     "kaydedilmedi; lütfen tekrar deneyin.\r\n") +
-                          e.message()
-                    : e.message());
+                throw; // a unit opened by the caller decides
+            ShowError(isLockConflict(e)
+                          ? u"Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. İşlem "
+                            u"kaydedilmedi; lütfen tekrar deneyin.\r\n"_s +
+                                e.message()
+                          : e.message());
             return false;
         }
     }
 }
 
-void requireStep(bool ok, const QString &message, bool shown)
+void requireStep(bool ok, const QString &message)
 {
     if (!ok)
-        throw StepFailed(message, shown);
-}
-
-void requireOk(const TdsHelper &model, const QString &message)
-{
-    if (!model.lastRequestOk())
-        throw StepFailed(message, model.lastErrorShown());
+        throw StepFailed(message);
 }

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 // Runs one piece of a screen's work at the screen boundary: a database or conversion error
 // is shown to the user through ShowError and ends the piece, so no exception ever reaches
 // Qt's event loop. Returns false when the piece failed; when `f` itself returns bool, its
@@ -28,7 +30,7 @@ template <class F> bool guarded(F &&f)
     } catch (const std::exception &e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        ShowError(QStringLiteral("Beklenmeyen bir hata oluştu."));
+        ShowError(u"Beklenmeyen bir hata oluştu."_s);
     }
     return false;
 }

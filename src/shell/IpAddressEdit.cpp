@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QValidator>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class Ipv4Validator : public QValidator
@@ -35,7 +37,7 @@ IpAddressEdit::IpAddressEdit(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new Ipv4Validator(this));
     setMaxLength(15);
-    setPlaceholderText(QStringLiteral("0.0.0.0"));
+    setPlaceholderText(u"0.0.0.0"_s);
 }
 
 std::optional<quint32> IpAddressEdit::parse(const QString &text)
@@ -56,11 +58,7 @@ std::optional<quint32> IpAddressEdit::parse(const QString &text)
 
 QString IpAddressEdit::dotted(quint32 a)
 {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(a >> 24)
-        .arg((a >> 16) & 0xFF)
-        .arg((a >> 8) & 0xFF)
-        .arg(a & 0xFF);
+    return u"%1.%2.%3.%4"_s.arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
 }
 
 std::optional<quint32> IpAddressEdit::address() const

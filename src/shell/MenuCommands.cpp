@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QPushButton>
 
 namespace {
 
@@ -47,4 +48,15 @@ void MenuCommands::bind(QAbstractButton *button, TaaKart *menu, const QString &k
 {
     button->setProperty("menuCommand", key);
     QObject::connect(button, &QAbstractButton::clicked, button, [menu, key] { run(key, menu); });
+}
+
+QPushButton *MenuCommands::button(const QString &text, const char *name, QWidget *parent, TaaKart *menu,
+                                  const QString &prefix)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumHeight(56);
+    if (menu && !prefix.isEmpty())
+        bind(b, menu, prefix + b->objectName());
+    return b;
 }

@@ -4,6 +4,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QPushButton;
+class QWidget;
 class TaaKart;
 
 // The commands behind menu buttons whose screens live in other parts of the program. A menu
@@ -24,4 +26,8 @@ public:
     static void clear();
     // Makes `button` (on `menu`) run the command registered under `key` when pressed.
     static void bind(QAbstractButton *button, TaaKart *menu, const QString &key);
+    // A menu screen's button of the usual height, named `name`, in `parent`; bound to the
+    // command under menu's key prefix + `name` when `prefix` is given.
+    static QPushButton *button(const QString &text, const char *name, QWidget *parent,
+                               TaaKart *menu = nullptr, const QString &prefix = {});
 };

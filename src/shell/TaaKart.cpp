@@ -10,27 +10,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TaaKart::TaaKart(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("[Sayfa Başlığı]"));
+    setWindowTitle(u"[Sayfa Başlığı]"_s);
     QFont f = font();
     f.setPixelSize(16);
     setFont(f);
 
     hdrPnl = new QFrame(this);
-    hdrPnl->setObjectName(QStringLiteral("hdrPnl"));
+    hdrPnl->setObjectName(u"hdrPnl"_s);
     hdrPnl->setFixedHeight(64);
     hdrPnl->setFrameShape(QFrame::StyledPanel);
 
-    btClose = new QPushButton(QStringLiteral("< Geri"), hdrPnl);
-    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose = new QPushButton(u"< Geri"_s, hdrPnl);
+    btClose->setObjectName(u"btClose"_s);
     btClose->setFixedSize(78, 58);
     btClose->setFocusPolicy(Qt::NoFocus);
-    btClose->setAccessibleName(QStringLiteral("Geri"));
+    btClose->setAccessibleName(u"Geri"_s);
 
-    hdrLbl = new QLabel(QStringLiteral("[Sayfa Başlığı]"), hdrPnl);
-    hdrLbl->setObjectName(QStringLiteral("hdrLbl"));
+    hdrLbl = new QLabel(u"[Sayfa Başlığı]"_s, hdrPnl);
+    hdrLbl->setObjectName(u"hdrLbl"_s);
     hdrLbl->setAlignment(Qt::AlignCenter);
     QFont hf = hdrLbl->font();
     hf.setPixelSize(32);
@@ -46,7 +48,7 @@ TaaKart::TaaKart(QWidget *parent) : QWidget(parent)
     header->addLayout(m_rightButtons);
 
     m_body = new QWidget(this);
-    m_body->setObjectName(QStringLiteral("body"));
+    m_body->setObjectName(u"body"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,8 +58,8 @@ TaaKart::TaaKart(QWidget *parent) : QWidget(parent)
 
     connect(btClose, &QPushButton::clicked, this, &TaaKart::btCloseClick);
 
-    m_escape = new QAction(QStringLiteral("Geri"), this);
-    m_escape->setObjectName(QStringLiteral("acEscape"));
+    m_escape = new QAction(u"Geri"_s, this);
+    m_escape->setObjectName(u"acEscape"_s);
     m_escape->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_escape, &QAction::triggered, btClose, &QPushButton::click);
     AdoptActions({m_escape});

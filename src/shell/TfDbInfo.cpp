@@ -18,31 +18,33 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kDemoWarning = QStringLiteral(
-    "Bu sunucu tanıtım amaçlı kullanılan bir sunucudur.\r\nHerkez bu sunucuda deneme yapabilir.\r\n"
+const QString kDemoWarning =
+    u"Bu sunucu tanıtım amaçlı kullanılan bir sunucudur.\r\nHerkez bu sunucuda deneme yapabilir.\r\n"
     "Girişte Şifre kullanılması diğerler kullanıcıların çalışmasını engelleyeğinden\r\n"
-    "Bu sunucu için şifre belirlemek İYİ BİR FİKİR değil !");
+    "Bu sunucu için şifre belirlemek İYİ BİR FİKİR değil !"_s;
 
 } // namespace
 
 TfDbInfo::TfDbInfo(QWidget *parent) : TaaKart(parent)
 {
-    setObjectName(QStringLiteral("fDbInfo"));
-    setCaption(QStringLiteral("Tanım Bilgileri"));
+    setObjectName(u"fDbInfo"_s);
+    setCaption(u"Tanım Bilgileri"_s);
     hdrLbl->hide();
 
-    btSave = new QPushButton(QStringLiteral("Kaydet"));
-    btSave->setObjectName(QStringLiteral("btSave"));
+    btSave = new QPushButton(u"Kaydet"_s);
+    btSave->setObjectName(u"btSave"_s);
     btSave->setFixedHeight(58);
     btSave->setMinimumWidth(100);
     btSave->setFocusPolicy(Qt::NoFocus);
     addHeaderWidget(btSave, HeaderSide::Left);
     hdrPnl->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding));
 
-    acSave = new QAction(QStringLiteral("Kaydet"), this);
-    acSave->setObjectName(QStringLiteral("acSave"));
+    acSave = new QAction(u"Kaydet"_s, this);
+    acSave->setObjectName(u"acSave"_s);
     acSave->setShortcut(QKeySequence(Qt::Key_F2));
     connect(acSave, &QAction::triggered, this, &TfDbInfo::acSaveExecute);
     connect(btSave, &QPushButton::clicked, acSave, &QAction::trigger);
@@ -58,14 +60,12 @@ TfDbInfo::TfDbInfo(QWidget *parent) : TaaKart(parent)
     edTelefon = static_cast<QLineEdit *>(field(new QLineEdit, "edTelefon"));
     edPB = static_cast<QComboBox *>(field(new QComboBox, "edPB"));
     edPB->setEnabled(false);
-    edPassReq = static_cast<QCheckBox *>(
-        field(new QCheckBox(QStringLiteral("Girişte Şifre Kullanılsın")), "edPassReq"));
+    edPassReq = static_cast<QCheckBox *>(field(new QCheckBox(u"Girişte Şifre Kullanılsın"_s), "edPassReq"));
     edPass1 = static_cast<QLineEdit *>(field(new QLineEdit, "edPass1"));
     edPass1->setEchoMode(QLineEdit::Password);
     edPass2 = static_cast<QLineEdit *>(field(new QLineEdit, "edPass2"));
     edPass2->setEchoMode(QLineEdit::Password);
-    cxCheckBox2 =
-        static_cast<QCheckBox *>(field(new QCheckBox(QStringLiteral("Şifreyi Göster")), "cxCheckBox2"));
+    cxCheckBox2 = static_cast<QCheckBox *>(field(new QCheckBox(u"Şifreyi Göster"_s), "cxCheckBox2"));
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -74,20 +74,19 @@ TfDbInfo::TfDbInfo(QWidget *parent) : TaaKart(parent)
         label->setBuddy(w);
         form->addRow(label, w);
     };
-    addRow(QStringLiteral("Hesap Sahibi :"), edAdi);
-    addRow(QStringLiteral("e-posta :"), edEposta);
-    addRow(QStringLiteral("Telefon :"), edTelefon);
-    addRow(QStringLiteral("Yerel Para Birimi :"), edPB);
+    addRow(u"Hesap Sahibi :"_s, edAdi);
+    addRow(u"e-posta :"_s, edEposta);
+    addRow(u"Telefon :"_s, edTelefon);
+    addRow(u"Yerel Para Birimi :"_s, edPB);
     form->addRow(QString(), edPassReq);
-    addRow(QStringLiteral("Giriş Şifresi :"), edPass1);
-    addRow(QStringLiteral("Giriş Şifresi (Tekrar) :"), edPass2);
+    addRow(u"Giriş Şifresi :"_s, edPass1);
+    addRow(u"Giriş Şifresi (Tekrar) :"_s, edPass2);
     form->addRow(QString(), cxCheckBox2);
 
-    auto *note =
-        new QLabel(QStringLiteral("ÖNEMLİ NOT: Giriş şifrenizi unuttuğunuzda, yukarıda yazılı e-posta "
-                                  "adresinize şifreniz gönderilebilir. Lütfen e-posta adresinizin "
-                                  "doğruluğunu kontrol ediniz."),
-                   body());
+    auto *note = new QLabel(u"ÖNEMLİ NOT: Giriş şifrenizi unuttuğunuzda, yukarıda yazılı e-posta "
+                            "adresinize şifreniz gönderilebilir. Lütfen e-posta adresinizin "
+                            "doğruluğunu kontrol ediniz."_s,
+                            body());
     note->setWordWrap(true);
     note->setFixedWidth(260);
 
@@ -126,15 +125,14 @@ void TfDbInfo::doLoad(qint64 Aid, int AOpMode, NotifyCallback ACallBack)
         edPB->clear();
         edPB->addItems(codes);
         if (FId <= 0) {
-            ShowError(QStringLiteral("Bilgiler Hatalı"));
+            ShowError(u"Bilgiler Hatalı"_s);
             return false;
         }
-        setCaption(QStringLiteral("Tanım Bilgileri Değiştir"));
+        setCaption(u"Tanım Bilgileri Değiştir"_s);
         TOdmDbInfo dbi;
         if (!dbi.GetById(FId)) {
-            // No such row (or no answer): there is nothing this screen could save to.
-            if (dbi.lastRequestOk())
-                ShowError(QStringLiteral("Bilgiler Hatalı"));
+            // No such row: there is nothing this screen could save to.
+            ShowError(u"Bilgiler Hatalı"_s);
             return false;
         }
         dbi.First();
@@ -160,7 +158,7 @@ void TfDbInfo::acSaveExecute()
         return;
     // The demonstration server is shared by everyone trying the program: a password there
     // would lock the others out.
-    if (edPassReq->isChecked() && DM().DbType == 0 && !DM().gServerIP.isEmpty() &&
+    if (edPassReq->isChecked() && DM().DbType == Backend::Firebird && !DM().gServerIP.isEmpty() &&
         DM().gServerIP == VezaSettings::demoServerAddress()) {
         ShowError(kDemoWarning);
         edPassReq->setChecked(false);
@@ -168,12 +166,12 @@ void TfDbInfo::acSaveExecute()
     bool ok = true;
     if (edPassReq->isChecked() && edPass1->text().isEmpty()) {
         edPass1->setFocus();
-        ok = K::Error(QStringLiteral("Şifre boş olamaz. Şifresiz kullanım için \"Girişte şifre kullanılsın\" "
-                                     "işaretini kaldırın."));
+        ok = K::Error(u"Şifre boş olamaz. Şifresiz kullanım için \"Girişte şifre kullanılsın\" "
+                      "işaretini kaldırın."_s);
     }
     if (ok && edPassReq->isChecked() && edPass1->text() != edPass2->text()) {
         edPass1->setFocus();
-        ok = K::Error(QStringLiteral("Şifreler birbirinden farklı."));
+        ok = K::Error(u"Şifreler birbirinden farklı."_s);
     }
     if (!ok)
         return;

@@ -10,14 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TfLogin::TfLogin(TOdmDbInfo *dbi, QWidget *parent) : QDialog(parent), FDbi(dbi)
 {
-    setObjectName(QStringLiteral("fLogin"));
-    setWindowTitle(QStringLiteral("Şifre"));
+    setObjectName(u"fLogin"_s);
+    setWindowTitle(u"Şifre"_s);
     setFixedSize(359, 283);
 
     lblDbName = new QLabel(this);
-    lblDbName->setObjectName(QStringLiteral("lblDbName"));
+    lblDbName->setObjectName(u"lblDbName"_s);
     lblDbName->setAlignment(Qt::AlignCenter);
     lblDbName->setWordWrap(true);
     QFont nf = lblDbName->font();
@@ -25,17 +27,17 @@ TfLogin::TfLogin(TOdmDbInfo *dbi, QWidget *parent) : QDialog(parent), FDbi(dbi)
     nf.setBold(true);
     lblDbName->setFont(nf);
 
-    auto *caption = new QLabel(QStringLiteral("Giriş Şifresi :"), this);
+    auto *caption = new QLabel(u"Giriş Şifresi :"_s, this);
     edPass1 = new QLineEdit(this);
-    edPass1->setObjectName(QStringLiteral("edPass1"));
+    edPass1->setObjectName(u"edPass1"_s);
     edPass1->setEchoMode(QLineEdit::Password);
     caption->setBuddy(edPass1);
 
-    cbShow = new QCheckBox(QStringLiteral("Karaktereleri Göster"), this);
-    cbShow->setObjectName(QStringLiteral("cbShow"));
+    cbShow = new QCheckBox(u"Karaktereleri Göster"_s, this);
+    cbShow->setObjectName(u"cbShow"_s);
 
-    btOk = new QPushButton(QStringLiteral("Tamam"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk = new QPushButton(u"Tamam"_s, this);
+    btOk->setObjectName(u"btOk"_s);
     btOk->setDefault(true);
     btOk->setMinimumHeight(36);
 
@@ -71,7 +73,7 @@ void TfLogin::btOkClick()
         accept();
         return;
     }
-    ShowError(QStringLiteral("Şifre yanlış."));
+    ShowError(u"Şifre yanlış."_s);
 }
 
 bool TfLogin::Login(QWidget *owner, TOdmDbInfo &dbi)

@@ -1,18 +1,17 @@
 #include "shell/TfWorkspace.h"
 
 #include "accounts/TfMainMenu.h"
-#include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/Messages.h"
-#include "data/TSQLiteHelper.h"
 #include "ledger/TOdmDbInfo.h"
-#include "ledger/TOdmParaBirimKartlar.h"
+#include "session/BookSession.h"
 #include "shell/EnterAsTab.h"
 #include "shell/Guard.h"
 #include "shell/IpAddressEdit.h"
 #include "shell/TfLogin.h"
 #include "shell/UiMessageService.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +33,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 TfWorkspace *g_instance = nullptr;
@@ -42,27 +43,16 @@ QString g_applicationTitle;
 constexpr quint32 kPhonePreset = 0xC0A80100; // 192.168.1.0
 constexpr quint32 kServerPreset = 0;         // 0.0.0.0
 
-const QString kGroup = QStringLiteral("fWorkspace");
+const QString kGroup = u"fWorkspace"_s;
 
 // Editors share one look: lime while focused, light green under the mouse, grey when disabled.
-const QString kEditorLook = QStringLiteral(
-    "QLineEdit:hover, QComboBox:hover, QAbstractSpinBox:hover, QPlainTextEdit:hover, QTextEdit:hover "
+const QString kEditorLook =
+    u"QLineEdit:hover, QComboBox:hover, QAbstractSpinBox:hover, QPlainTextEdit:hover, QTextEdit:hover "
     "{ background-color: rgb(176, 255, 176); }\n"
     "QLineEdit:focus, QComboBox:focus, QAbstractSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus "
     "{ background-color: lime; }\n"
     "QLineEdit:disabled, QComboBox:disabled, QAbstractSpinBox:disabled, QPlainTextEdit:disabled, "
-    "QTextEdit:disabled { background-color: rgb(221, 221, 221); color: gray; }\n");
-
-// The phone's SQL port: 8080 as the phone app listens, settable for the emulator on a free port.
-QString phonePort()
-{
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    const QString text =
-        s.value(QStringLiteral("Phone/SqlPort"), QStringLiteral("8080")).toString().trimmed();
-    bool ok = false;
-    const uint port = text.toUInt(&ok);
-    return ok && port > 0 && port <= 65535 ? QString::number(port) : QStringLiteral("8080");
-}
+    "QTextEdit:disabled { background-color: rgb(221, 221, 221); color: gray; }\n"_s;
 
 QIcon webIcon(int index)
 {
@@ -76,7 +66,7 @@ QIcon webIcon(int index)
     p.setPen(Qt::NoPen);
     p.drawEllipse(1, 1, 30, 30);
     p.setPen(Qt::white);
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(u"DejaVu Sans"_s);
     f.setBold(true);
     f.setPixelSize(index == 0 ? 10 : 18);
     p.setFont(f);
@@ -115,15 +105,20 @@ QString TfWorkspace::applicationTitle()
     return g_applicationTitle;
 }
 
+QString TfWorkspace::versionText()
+{
+    return u"V:"_s + QString::fromUtf8(kVezaVersion);
+}
+
 QString TfWorkspace::defaultCaption()
 {
-    return QStringLiteral("VEZA - Korent Yazılım Genel Kayıt Sistemi");
+    return u"VEZA - Korent Yazılım Genel Kayıt Sistemi"_s;
 }
 
 TfWorkspace::TfWorkspace(UiMessageService *ui, QWidget *parent) : QMainWindow(parent), m_ui(ui)
 {
     g_instance = this;
-    setObjectName(QStringLiteral("fWorkspace"));
+    setObjectName(u"fWorkspace"_s);
     setWindowTitle(defaultCaption());
     g_applicationTitle = defaultCaption();
     setFixedSize(1000, 700);
@@ -137,11 +132,11 @@ TfWorkspace::TfWorkspace(UiMessageService *ui, QWidget *parent) : QMainWindow(pa
     m_pages->setCurrentWidget(choicePanel);
     setCentralWidget(m_pages);
 
-    statusPanel0 = new QLabel(QStringLiteral("VEZA ") + versionText(), this);
-    statusPanel0->setObjectName(QStringLiteral("statusPanel0"));
+    statusPanel0 = new QLabel(u"VEZA "_s + versionText(), this);
+    statusPanel0->setObjectName(u"statusPanel0"_s);
     statusPanel0->setMinimumWidth(80);
     statusPanel1 = new QLabel(this);
-    statusPanel1->setObjectName(QStringLiteral("statusPanel1"));
+    statusPanel1->setObjectName(u"statusPanel1"_s);
     statusPanel1->setMinimumWidth(100);
     statusBar()->addWidget(statusPanel0);
     statusBar()->addWidget(statusPanel1, 1);
@@ -150,7 +145,7 @@ TfWorkspace::TfWorkspace(UiMessageService *ui, QWidget *parent) : QMainWindow(pa
         m_ui->setStatusLabel(statusPanel1);
 
     new EnterAsTab(this);
-    auto *logKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), this);
+    auto *logKey = new QShortcut(QKeySequence(u"Ctrl+Shift+L"_s), this);
     connect(logKey, &QShortcut::activated, this, &TfWorkspace::openLogWindow);
 
     readSettings();
@@ -169,25 +164,25 @@ TfWorkspace::~TfWorkspace()
 QWidget *TfWorkspace::buildChoice()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("choicePanel"));
+    page->setObjectName(u"choicePanel"_s);
 
     auto *titleBox = new QFrame(page);
     titleBox->setFrameShape(QFrame::StyledPanel);
-    auto *title = new QLabel(QStringLiteral("KORENT YAZILIM GENEL KAYIT SİSTEMİ"), titleBox);
+    auto *title = new QLabel(u"KORENT YAZILIM GENEL KAYIT SİSTEMİ"_s, titleBox);
     title->setAlignment(Qt::AlignCenter);
     QFont tf = title->font();
     tf.setPixelSize(30);
     tf.setBold(true);
     title->setFont(tf);
     lblVersion = new QLabel(versionText(), titleBox);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setObjectName(u"lblVersion"_s);
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignTop);
     auto *titleLayout = new QGridLayout(titleBox);
     titleLayout->addWidget(lblVersion, 0, 0, Qt::AlignRight | Qt::AlignTop);
     titleLayout->addWidget(title, 1, 0);
     titleLayout->setRowMinimumHeight(1, 90);
 
-    auto *bar = new QLabel(QStringLiteral("Başlamak için Bağlantınızı seçin"), page);
+    auto *bar = new QLabel(u"Başlamak için Bağlantınızı seçin"_s, page);
     bar->setAlignment(Qt::AlignCenter);
     bar->setFrameShape(QFrame::StyledPanel);
     QFont bf = bar->font();
@@ -216,45 +211,43 @@ QWidget *TfWorkspace::buildChoice()
 
     // The phone or tablet.
     auto [phone, phoneLayout] =
-        makePanel(QStringLiteral("Android İşletim Sistemli Telefon veya Tablete Bağlanarak İşlem Yap"));
-    phoneLayout->addWidget(
-        wrappedLabel(QStringLiteral("Mobil cihazınızdan Bağlan menüsüne girip 'Bağlantıya "
-                                    "İzin Ver'e dokunun. Ekrandaki IP adresini buraya yazın"),
-                     phone));
+        makePanel(u"Android İşletim Sistemli Telefon veya Tablete Bağlanarak İşlem Yap"_s);
+    phoneLayout->addWidget(wrappedLabel(u"Mobil cihazınızdan Bağlan menüsüne girip 'Bağlantıya "
+                                        "İzin Ver'e dokunun. Ekrandaki IP adresini buraya yazın"_s,
+                                        phone));
     JvIPAddress2 = new IpAddressEdit(phone);
-    JvIPAddress2->setObjectName(QStringLiteral("JvIPAddress2"));
-    JvIPAddress2->setAccessibleName(QStringLiteral("Mobil cihazın IP adresi"));
+    JvIPAddress2->setObjectName(u"JvIPAddress2"_s);
+    JvIPAddress2->setAccessibleName(u"Mobil cihazın IP adresi"_s);
     JvIPAddress2->setAddress(kPhonePreset);
     phoneLayout->addWidget(JvIPAddress2);
     phoneLayout->addStretch();
-    btTelefon = bigButton(QStringLiteral("Telefon/Tablete Bağlan"), phone, "btTelefon");
+    btTelefon = bigButton(u"Telefon/Tablete Bağlan"_s, phone, "btTelefon");
     phoneLayout->addWidget(btTelefon);
 
     // This computer.
-    auto [local, localLayout] =
-        makePanel(QStringLiteral("Bu Bilgisayarda Kayıtlı Veritabanına Bağlanarak İşlem Yap"));
-    lblKlasor = wrappedLabel(QStringLiteral("Klasör: ") + QDir::toNativeSeparators(programFolder()), local);
-    lblKlasor->setObjectName(QStringLiteral("lblKlasor"));
+    auto [local, localLayout] = makePanel(u"Bu Bilgisayarda Kayıtlı Veritabanına Bağlanarak İşlem Yap"_s);
+    lblKlasor = wrappedLabel(u"Klasör: "_s + QDir::toNativeSeparators(programFolder()), local);
+    lblKlasor->setObjectName(u"lblKlasor"_s);
     localLayout->addWidget(lblKlasor);
     localLayout->addStretch();
-    btYerel = bigButton(QStringLiteral("Bu Bilgisayara Bağlan"), local, "btYerel");
+    btYerel = bigButton(u"Bu Bilgisayara Bağlan"_s, local, "btYerel");
     localLayout->addWidget(btYerel);
 
     // Another computer, or the demonstration server.
     auto [remote, remoteLayout] =
-        makePanel(QStringLiteral("Başka Bir Bilgisayarda Kayıtlı Veritabanına Bağlanarak İşlem Yap"));
-    auto *ipCaption = new QLabel(QStringLiteral("Sunucu IP Adresi"), remote);
+        makePanel(u"Başka Bir Bilgisayarda Kayıtlı Veritabanına Bağlanarak İşlem Yap"_s);
+    auto *ipCaption = new QLabel(u"Sunucu IP Adresi"_s, remote);
     JvIPAddress1 = new IpAddressEdit(remote);
-    JvIPAddress1->setObjectName(QStringLiteral("JvIPAddress1"));
+    JvIPAddress1->setObjectName(u"JvIPAddress1"_s);
     JvIPAddress1->setAddress(kServerPreset);
     ipCaption->setBuddy(JvIPAddress1);
     remoteLayout->addWidget(ipCaption);
     remoteLayout->addWidget(JvIPAddress1);
     remoteLayout->addStretch();
-    btSunucu = bigButton(QStringLiteral("Başka Bilgisayara Bağlan"), remote, "btSunucu");
+    btSunucu = bigButton(u"Başka Bilgisayara Bağlan"_s, remote, "btSunucu");
     remoteLayout->addWidget(btSunucu);
-    btTestSunucu = new QPushButton(QStringLiteral("Test Sunucusuna Bağlan"), remote);
-    btTestSunucu->setObjectName(QStringLiteral("btTestSunucu"));
+    btTestSunucu = new QPushButton(u"Test Sunucusuna Bağlan"_s, remote);
+    btTestSunucu->setObjectName(u"btTestSunucu"_s);
     remoteLayout->addWidget(btTestSunucu, 0, Qt::AlignRight);
 
     auto *panels = new QHBoxLayout;
@@ -277,14 +270,14 @@ QWidget *TfWorkspace::buildChoice()
 QWidget *TfWorkspace::buildPageArea()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("pageArea"));
+    page->setObjectName(u"pageArea"_s);
 
     auto *header = new QFrame(page);
     header->setFixedHeight(38);
     header->setFrameShape(QFrame::StyledPanel);
-    hdrLbl = new QLabel(QStringLiteral("Ana Menü"), header);
-    hdrLbl->setObjectName(QStringLiteral("hdrLbl"));
-    auto *contact = new QLabel(QStringLiteral("Bize Ulaşın:"), header);
+    hdrLbl = new QLabel(u"Ana Menü"_s, header);
+    hdrLbl->setObjectName(u"hdrLbl"_s);
+    auto *contact = new QLabel(u"Bize Ulaşın:"_s, header);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(6, 0, 0, 0);
     headerLayout->setSpacing(0);
@@ -293,7 +286,7 @@ QWidget *TfWorkspace::buildPageArea()
     static const char16_t *const names[] = {u"Web sitemiz", u"Destek sayfamız", u"İletişim sayfamız"};
     for (int i = 0; i < 3; ++i) {
         auto *b = new QToolButton(header);
-        b->setObjectName(QStringLiteral("btWeb%1").arg(i + 1));
+        b->setObjectName(u"btWeb%1"_s.arg(i + 1));
         b->setFixedSize(38, 38);
         b->setIcon(webIcon(i));
         b->setIconSize(QSize(32, 32));
@@ -304,14 +297,14 @@ QWidget *TfWorkspace::buildPageArea()
         connect(b, &QToolButton::clicked, this, [i] {
             const QString url = VezaSettings::webUrl(i + 1);
             if (!OpenUrl(url))
-                ShowError(QStringLiteral("Web sayfası açılamadı: ") + url);
+                ShowError(u"Web sayfası açılamadı: "_s + url);
         });
         headerLayout->addWidget(b);
         btWeb[i] = b;
     }
 
     Panel1 = new QWidget(page);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setObjectName(u"Panel1"_s);
     auto *dockLayout = new QVBoxLayout(Panel1);
     dockLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -377,7 +370,7 @@ QString TfWorkspace::GetFormList()
     QStringList captions;
     for (TaaKart *s : std::as_const(m_frmlist))
         captions << s->caption();
-    const QString text = captions.join(QStringLiteral(" / "));
+    const QString text = captions.join(u" / "_s);
     hdrLbl->setText(text);
     return text;
 }
@@ -386,19 +379,12 @@ QString TfWorkspace::GetFormList()
 
 QString TfWorkspace::databasePath()
 {
-    const QString ip = DM().gServerIP;
-    if (ip.isEmpty())
-        return programFolder() + QStringLiteral("Data/VEZAMOBIL.GDB");
-    // A server port in the settings gives "address/port:path" (tests and the demonstration server
-    // use a private port); without one the server's default 3050 is used.
-    const QString port = VezaSettings::serverPort();
-    return ip + (port.isEmpty() ? QString() : u'/' + port) + u':' + VezaSettings::remoteDbPath();
+    return BookSession::databasePath();
 }
 
-void TfWorkspace::SelectBackEnd(int type)
+void TfWorkspace::SelectBackEnd(Backend type)
 {
-    DM().DbType = type;
-    DMdb().setDatabaseName(databasePath()); // closes an open connection first
+    BookSession::selectBackEnd(type);
 }
 
 bool TfWorkspace::isChoosing() const
@@ -410,40 +396,23 @@ void TfWorkspace::btTelefonClick()
 {
     const auto address = JvIPAddress2->address();
     if (!address || *address == kPhonePreset) {
-        ShowError(QStringLiteral("Mobil cihazın IP adresini kontrol edin"));
+        ShowError(u"Mobil cihazın IP adresini kontrol edin"_s);
         return;
     }
-    DM().gServerIP = IpAddressEdit::dotted(*address);
-    DM().gServerPort = phonePort();
-    guarded([&] { SelectBackEnd(1); });
-    openWorkspace();
+    if (guarded([&] { BookSession::selectPhone(IpAddressEdit::dotted(*address)); }))
+        openWorkspace();
 }
 
 void TfWorkspace::btYerelClick()
 {
-    DM().gServerIP.clear();
-    if (!guarded([&] { SelectBackEnd(0); }))
+    if (!guarded([] { BookSession::selectServer(QString()); }))
         return;
-    const QString path = databasePath();
-    if (!QFileInfo::exists(path) &&
-        AskYesNo(QStringLiteral("Veritabanı bulunamadı, yeni bir veritabanı oluşturulsun mu?"))) {
-        const QString dataFolder = programFolder() + QStringLiteral("Data");
-        QDir().mkpath(dataFolder);
-        if (!QFileInfo(dataFolder).isDir()) {
-            ShowError(QStringLiteral("Veri klasörü oluşturulamadı") + QStringLiteral("\r\n") +
-                      QDir::toNativeSeparators(dataFolder));
+    if (!BookSession::localBookExists() &&
+        AskYesNo(u"Veritabanı bulunamadı, yeni bir veritabanı oluşturulsun mu?"_s)) {
+        if (!guarded([] { BookSession::createLocalBook(); }))
             return;
-        }
-        const bool created =
-            guarded([&] { createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword()); });
-        if (!created) {
-            // A half-made database would be taken for a good one at the next press: remove it
-            // so that the next attempt creates it anew.
-            QFile::remove(path);
-            return;
-        }
     }
-    if (QFileInfo::exists(path))
+    if (BookSession::localBookExists())
         openWorkspace();
 }
 
@@ -451,62 +420,34 @@ void TfWorkspace::btSunucuClick()
 {
     const auto address = JvIPAddress1->address();
     if (!address || *address == kServerPreset) {
-        ShowError(QStringLiteral("Sunucunun IP adresini kontrol edin"));
+        ShowError(u"Sunucunun IP adresini kontrol edin"_s);
         return;
     }
-    DM().gServerIP = IpAddressEdit::dotted(*address);
-    if (guarded([&] { SelectBackEnd(0); }))
+    if (guarded([&] { BookSession::selectServer(IpAddressEdit::dotted(*address)); }))
         openWorkspace();
 }
 
 void TfWorkspace::btTestSunucuClick()
 {
-    DM().gServerIP = VezaSettings::demoServerAddress();
-    if (guarded([&] { SelectBackEnd(0); }))
+    if (guarded([] { BookSession::selectServer(VezaSettings::demoServerAddress()); }))
         openWorkspace();
 }
 
 bool TfWorkspace::openWorkspace()
 {
-    QString owner;
-    const bool accepted = guarded([&] {
-        TOdmDbInfo dbi;
-        dbi.GetAll();
-        if (!dbi.isOpen() || !dbi.lastRequestOk())
-            return false; // the phone did not answer; the link has said so
-        if (DM().DbType == 1) {
-            // Only for a fresh greeting: its version field is what counts, not the answer.
-            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-            link.GetData(QStringLiteral("li"));
-        }
-        if (DM().DbType == 1 && DM().gAver != phoneVersion()) {
-            ShowError(QStringLiteral("Sürüm hatası. programınızı güncelleyin"));
-            return false;
-        }
-        dbi.First();
-        if (!TfLogin::Login(this, dbi))
-            return false;
-        owner = dbi.Adi();
-        return true;
-    });
-    if (!accepted)
+    std::optional<QString> owner;
+    if (!guarded([&] {
+            owner = BookSession::open([this](TOdmDbInfo &dbi) { return TfLogin::Login(this, dbi); });
+        }) ||
+        !owner)
         return false;
 
     showPageArea();
     auto *menu = new TfMainMenu;
     FMainMenuForm = menu;
-    SetTitle(owner);
+    SetTitle(*owner);
     Dock(menu);
-
-    guarded([] {
-        TOdmParaBirimKartlar pb;
-        pb.GetYPB();
-        // Of none or several flagged local, none is taken: YPB keeps what it had.
-        if (pb.lastRequestOk() && pb.isOpen() && pb.RecordCount() == 1) {
-            pb.First();
-            DM().YPB = pb.ParaBirimi();
-        }
-    });
+    guarded([] { BookSession::readLocalCurrency(); });
     return true;
 }
 
@@ -574,15 +515,15 @@ void TfWorkspace::readSettings()
     QSettings s(settingsPath(), QSettings::IniFormat);
     s.beginGroup(kGroup);
     bool ok = false;
-    const int server = s.value(QStringLiteral("JvIPAddress1")).toInt(&ok);
+    const int server = s.value(u"JvIPAddress1"_s).toInt(&ok);
     if (ok)
         JvIPAddress1->setAddress(IpAddressEdit::fromStored(server));
-    const int phone = s.value(QStringLiteral("JvIPAddress2")).toInt(&ok);
+    const int phone = s.value(u"JvIPAddress2"_s).toInt(&ok);
     if (ok)
         JvIPAddress2->setAddress(IpAddressEdit::fromStored(phone));
     bool okLeft = false, okTop = false;
-    const int left = s.value(QStringLiteral("Left")).toInt(&okLeft);
-    const int top = s.value(QStringLiteral("Top")).toInt(&okTop);
+    const int left = s.value(u"Left"_s).toInt(&okLeft);
+    const int top = s.value(u"Top"_s).toInt(&okTop);
     s.endGroup();
 
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -598,15 +539,15 @@ void TfWorkspace::writeSettings()
     QSettings s(settingsPath(), QSettings::IniFormat);
     s.beginGroup(kGroup);
     if (const auto a = JvIPAddress1->address())
-        s.setValue(QStringLiteral("JvIPAddress1"), IpAddressEdit::toStored(*a));
+        s.setValue(u"JvIPAddress1"_s, IpAddressEdit::toStored(*a));
     if (const auto a = JvIPAddress2->address())
-        s.setValue(QStringLiteral("JvIPAddress2"), IpAddressEdit::toStored(*a));
-    s.setValue(QStringLiteral("Left"), x());
-    s.setValue(QStringLiteral("Top"), y());
+        s.setValue(u"JvIPAddress2"_s, IpAddressEdit::toStored(*a));
+    s.setValue(u"Left"_s, x());
+    s.setValue(u"Top"_s, y());
     s.endGroup();
     s.sync();
     if (s.status() != QSettings::NoError)
-        WriteLogError(QStringLiteral("Ayar dosyası yazılamadı: ") + QDir::toNativeSeparators(settingsPath()));
+        WriteLogError(u"Ayar dosyası yazılamadı: "_s + QDir::toNativeSeparators(settingsPath()));
 }
 
 void TfWorkspace::closeEvent(QCloseEvent *event)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "data/DM.h"
 #include "shell/TaaKart.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+
+using namespace Qt::StringLiterals;
 
 class IpAddressEdit;
 class QLabel;
@@ -41,7 +44,7 @@ public:
 
     // ---- Connection ----
     static QString databasePath(); // the path rule for the database name
-    void SelectBackEnd(int type);
+    void SelectBackEnd(Backend type);
     // After a connection button: owner row, version check, login, main menu, local currency.
     bool openWorkspace();
     // Back to the connection choice (the main menu's "< Geri").
@@ -58,8 +61,7 @@ public:
     void mainMenuClosed(TfMainMenu *menu);
     static bool OpenUrl(const QString &address);
     static QString defaultCaption();
-    static QString versionText() { return QStringLiteral("V:1.19c"); }
-    static QString phoneVersion() { return QStringLiteral("V:1.19"); }
+    static QString versionText();
 
     // ---- Controls (named as the screens and tests know them) ----
     IpAddressEdit *JvIPAddress1 = nullptr; // another computer, 0.0.0.0 at first

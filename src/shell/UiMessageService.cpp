@@ -9,21 +9,23 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TfLogWindow::TfLogWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("Kayıt İzleme Yöneticisi"));
+    setWindowTitle(u"Kayıt İzleme Yöneticisi"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(635, 337);
     auto *top = new QWidget(this);
     top->setFixedHeight(41);
-    auto *clear = new QPushButton(QStringLiteral("Temizle"), top);
+    auto *clear = new QPushButton(u"Temizle"_s, top);
     auto *topLayout = new QHBoxLayout(top);
     topLayout->addWidget(clear);
     topLayout->addStretch();
     m_txt = new QPlainTextEdit(this);
     m_txt->setReadOnly(true);
-    m_txt->setObjectName(QStringLiteral("txtDebug"));
-    m_txt->setAccessibleName(QStringLiteral("Kayıt satırları"));
+    m_txt->setObjectName(u"txtDebug"_s);
+    m_txt->setAccessibleName(u"Kayıt satırları"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(top);
@@ -56,16 +58,16 @@ static QWidget *boxParent()
 
 void UiMessageService::showInfo(const QString &message)
 {
-    QMessageBox box(QMessageBox::Information, kTitleInfo, QStringLiteral("Bilgi :\r\n") + message,
-                    QMessageBox::Ok, boxParent());
+    QMessageBox box(QMessageBox::Information, kTitleInfo, u"Bilgi :\r\n"_s + message, QMessageBox::Ok,
+                    boxParent());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 void UiMessageService::showError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, kTitleError, QStringLiteral("Hata :\r\n") + message,
-                    QMessageBox::Ok, boxParent());
+    QMessageBox box(QMessageBox::Critical, kTitleError, u"Hata :\r\n"_s + message, QMessageBox::Ok,
+                    boxParent());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

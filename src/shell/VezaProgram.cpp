@@ -12,17 +12,19 @@
 #include <QFont>
 #include <QIcon>
 
+using namespace Qt::StringLiterals;
+
 // The icon's resource lives in a static library: register it by hand.
 static void loadIcon(QApplication &app)
 {
     Q_INIT_RESOURCE(veza);
-    app.setWindowIcon(QIcon(QStringLiteral(":/veza/veza.png")));
+    app.setWindowIcon(QIcon(u":/veza/veza.png"_s));
 }
 
 VezaProgram::VezaProgram(QApplication &app)
 {
     // Every Turkish letter and the lira sign render in DejaVu.
-    app.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    app.setFont(QFont(u"DejaVu Sans"_s, 9));
     loadIcon(app);
 
     m_ui = std::make_unique<UiMessageService>();

@@ -1,7 +1,7 @@
 #include "tools/ReportPreview.h"
 
-#include "tools/Report.h"
-#include "tools/ReportRenderer.h"
+#include "print/Report.h"
+#include "print/ReportRenderer.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,18 +1,19 @@
 #include "tools/TfExcelImport.h"
 
 #include "accounts/GridFooter.h"
+#include "codes/IslemKodlari.h"
 #include "data/K.h"
 #include "data/Messages.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartlar.h"
-#include "posting/IslemKodlari.h"
+#include "posting/IslemKaydi.h"
 #include "posting/IslemlerCRUD.h"
 #include "posting/WriteUnit.h"
+#include "sheets/SpreadsheetReader.h"
 #include "shell/EnterAsTab.h"
 #include "shell/Guard.h"
 #include "shell/ResultSetModel.h"
 #include "tools/OptionalDateEdit.h"
-#include "tools/SpreadsheetReader.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -474,26 +475,29 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
         return runUnit([&] {
             TOdmCariIslem islem;
             for (int r = 0; r < rows; ++r) {
-                const QString kod = m_qTmp.text(r, fKOD);
-                const QString ack = m_qTmp.text(r, fACK);
-                const Money tutar = m_qTmp.money(r, fTUTAR);
-                const qint64 id = islem.KayitEkle(code, 0, kod, ack, QString(), QString(), date, at, tutar);
-                requireStep(
-                    id > 0,
-                    u"%1 sıradaki işlem kaydedilemedi; aktarım yapılmadı."_s.arg(m_qTmp.integer(r, fID)),
-                    islem.lastErrorShown());
                 PostingArgs a;
-                a.AId = id;
                 a.IKod = code;
                 a.zaman = zaman;
-                a.ATutar = tutar;
-                a.ASonuc = Money();
-                a.ACarKod = kod;
+                a.ATutar = m_qTmp.money(r, fTUTAR);
+                a.ACarKod = m_qTmp.text(r, fKOD);
                 a.ACarAd = m_qTmp.text(r, fAD);
-                a.AAck = ack;
-                a.edKhk = QString();
-                a.edKht = 0;
-                CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
+                a.AAck = m_qTmp.text(r, fACK);
+                const KayitAlanlari alanlar{0, a.ACarKod, a.AAck, QString(), QString(), a.ATutar};
+                qint64 id = 0;
+                try {
+                    // Each row is saved as a voucher saves it, inside the one unit of the transfer.
+                    kaydetVeIsle(
+                        islem, code, alanlar, date, at, 0,
+                        [&a](qint64 recordId) {
+                            a.AId = recordId;
+                            requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
+                        },
+                        &id);
+                } catch (const DbError &e) {
+                    throw StepFailed(u"%1 sıradaki işlem kaydedilemedi; aktarım yapılmadı.\r\n"_s.arg(
+                                         m_qTmp.integer(r, fID)) +
+                                     e.message());
+                }
                 pbAktar->setValue(r + 1);
                 // Keeps the window painted and the progress moving; the buttons are off meanwhile.
                 QCoreApplication::processEvents();

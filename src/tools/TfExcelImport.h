@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 class GridFooter;
 class OptionalDateEdit;
 class QComboBox;
@@ -33,8 +35,8 @@ public:
     // What the tools menu does: the window, modal, freed when it closes.
     static void open(QWidget *parent = nullptr);
 
-    static QString notFoundName() { return QStringLiteral("** Cari Hesap Bulunamadı **"); }
-    static QString noColumnName() { return QStringLiteral("Sütun Adı"); }
+    static QString notFoundName() { return u"** Cari Hesap Bulunamadı **"_s; }
+    static QString noColumnName() { return u"Sütun Adı"_s; }
     // "A" → 1 … "G" → 7.
     static int columnNumber(const QString &letter);
     static QString columnLetters(int column); // 1 → "A", 27 → "AA"

@@ -1,10 +1,11 @@
 #include "tools/TfRapKasaDefteri.h"
 
 #include "data/Messages.h"
-#include "tools/KasaDefteriReport.h"
+#include "print/KasaDefteriReport.h"
+#include "print/ReportRenderer.h"
 #include "tools/OptionalDateEdit.h"
+#include "tools/ReportDialogs.h"
 #include "tools/ReportPreview.h"
-#include "tools/ReportRenderer.h"
 #include "tools/TfKasaRaporAK.h"
 
 #include <QComboBox>
@@ -121,7 +122,7 @@ void TfRapKasaDefteri::btPrintClick()
         ShowError(nothingToPrintText());
         return;
     }
-    ReportRenderer::printWithDialog(*m_report, this);
+    ReportDialogs::print(*m_report, this);
 }
 
 bool TfRapKasaDefteri::printTo(QPrinter &printer)

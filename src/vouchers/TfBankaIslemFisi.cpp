@@ -1,6 +1,8 @@
 #include "vouchers/TfBankaIslemFisi.h"
 
+using namespace Qt::StringLiterals;
+
 TfBankaIslemFisi::TfBankaIslemFisi(QWidget *parent) : TfHesapIslemFisi(CardKind::Banka, parent)
 {
-    setObjectName(QStringLiteral("TfBankaIslemFisi"));
+    setObjectName(u"TfBankaIslemFisi"_s);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vouchers/C2C2CLogic.h"
+#include "convert/C2C2CLogic.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "vouchers/TfCariBorclandir.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/Messages.h"
 #include "ledger/TOdmCariIslem.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
 #include "shell/MoneyEdit.h"
@@ -38,13 +38,6 @@ TfCariBorclandir::TfCariBorclandir(QWidget *parent) : TfFis(parent)
     auto *layout = new QVBoxLayout(body());
     layout->addWidget(box);
     layout->addStretch(1);
-}
-
-QString TfCariBorclandir::titleWord(int ikod) const
-{
-    if (ikod == IslemKodu::Borclandir || ikod == IslemKodu::Alacaklandir)
-        return islemBaslikKelimesi(ikod);
-    return u"****"_s;
 }
 
 bool TfCariBorclandir::doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId,
@@ -100,14 +93,14 @@ TfFis::RecordValues TfCariBorclandir::recordValues()
     return v;
 }
 
-void TfCariBorclandir::saveLinks(qint64 AId)
+PostingArgs TfCariBorclandir::postingArgsFor(qint64 AId) const
 {
     PostingArgs a = postingArgs(AId);
     a.ASonuc = Money();
     a.AAck = edAck->text();
     a.edKhk = QString();
     a.edKht = 0;
-    CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
+    return a;
 }
 
 TOdmIslem *TfCariBorclandir::newIslemModel() const

@@ -13,13 +13,13 @@ public:
     explicit TfCariBorclandir(QWidget *parent = nullptr);
 
     bool doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId, const NotifyCallback &ACallBack) override;
-    QString titleWord(int ikod) const override;
+    FisTuru fisTuru() const override { return FisTuru::CariBorclandir; }
 
     QLabel *lbToPB = nullptr; // the account's currency
 
 protected:
     bool validate() override;
     RecordValues recordValues() override;
-    void saveLinks(qint64 AId) override;
+    PostingArgs postingArgsFor(qint64 AId) const override;
     TOdmIslem *newIslemModel() const override;
 };

@@ -1,7 +1,7 @@
 #include "vouchers/TfCariTahsilat.h"
 
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmCariIslem.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/MoneyEdit.h"
 #include "vouchers/TfC2C2C.h"
@@ -75,13 +75,6 @@ TfCariTahsilat::TfCariTahsilat(QWidget *parent) : TfKarsiHesapliFis(parent)
     setTabOrder(edTarih, edSaat);
 }
 
-QString TfCariTahsilat::titleWord(int ikod) const
-{
-    if (ikod == IslemKodu::CariTahsilat || ikod == IslemKodu::CariOdeme)
-        return islemBaslikKelimesi(ikod);
-    return u"****"_s;
-}
-
 void TfCariTahsilat::setToPB(const QString &APb)
 {
     lbToPB->setText(APb);
@@ -120,11 +113,6 @@ bool TfCariTahsilat::counterCardFound(CardKind *kind)
         return true;
     *kind = kht == KarsiHesapTuru::Kasa ? CardKind::Kasa : CardKind::Banka;
     return readCard(*kind, 0, edKhk->currentText()).found;
-}
-
-void TfCariTahsilat::saveLinks(qint64 AId)
-{
-    CariHesapIslemlerCRUD::doTahsilatSaveLinks(counterPostingArgs(AId, khtValue()));
 }
 
 TOdmIslem *TfCariTahsilat::newIslemModel() const

@@ -11,7 +11,7 @@ class TfCariTahsilat : public TfKarsiHesapliFis
 public:
     explicit TfCariTahsilat(QWidget *parent = nullptr);
 
-    QString titleWord(int ikod) const override;
+    FisTuru fisTuru() const override { return FisTuru::CariTahsilat; }
 
     // The current account's currency: its labels and the panel's to code.
     void setToPB(const QString &APb);
@@ -25,6 +25,6 @@ protected:
     void counterChanged() override { setFromPB(); }
     void setCurrencies(const QString &ownPB) override;
     bool counterCardFound(CardKind *kind) override;
-    void saveLinks(qint64 AId) override;
+    PostingArgs postingArgsFor(qint64 AId) const override { return counterPostingArgs(AId, khtValue()); }
     TOdmIslem *newIslemModel() const override;
 };

@@ -1,5 +1,6 @@
 #include "vouchers/TfFis.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/K.h"
 #include "data/Messages.h"
@@ -7,7 +8,6 @@
 #include "ledger/TOdmCariKartlar.h"
 #include "ledger/TOdmIslem.h"
 #include "ledger/TOdmKasaKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
 #include "shell/MoneyEdit.h"
@@ -174,6 +174,12 @@ void TfFis::beginLoad(int AIkod, qint64 Aid, int AOpMode, const NotifyCallback &
         setSaveBtn(false);
 }
 
+QString TfFis::titleWord(int ikod) const
+{
+    const IslemTanimi *t = islemTanimi(ikod);
+    return t && t->fis == fisTuru() ? t->baslikKelimesi() : u"****"_s;
+}
+
 void TfFis::setModeTitle()
 {
     const QString word = titleWord(FIkod);
@@ -224,6 +230,13 @@ void TfFis::addAckAndTime(QGridLayout *grid, int row, const QString &ackCaption,
     grid->addLayout(when, row + 1, 1, 1, 2);
 }
 
+void TfFis::saveLinks(qint64 AId)
+{
+    const IslemTanimi *t = islemTanimi(FIkod);
+    if (t && t->fis == fisTuru())
+        postOperation(postingArgsFor(AId));
+}
+
 PostingArgs TfFis::postingArgs(qint64 AId) const
 {
     PostingArgs a;
@@ -267,7 +280,7 @@ void TfFis::acSaveExecute()
     if (!saved) {
         // The database took everything back; the phone keeps a record it already wrote, so the
         // next attempt changes that one rather than adding a second.
-        if (adding && id > 0 && DM().DbType == 1)
+        if (adding && id > 0 && DM().DbType == Backend::Phone)
             m_writtenId = id;
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codes/IslemKodlari.h"
 #include "posting/IslemKaydi.h"
 
 #include "data/Money.h"
@@ -61,8 +62,10 @@ public:
     // the first code is selected. An unknown type shows an error and leaves the list empty.
     static bool loadKhk(int type, QComboBox *list, QLabel *label);
 
+    // The voucher screen this class is.
+    virtual FisTuru fisTuru() const = 0;
     // The title word of an operation code, "****" for a code this voucher does not know.
-    virtual QString titleWord(int ikod) const = 0;
+    QString titleWord(int ikod) const;
 
     qint64 FId = 0;
     int FIkod = 0;
@@ -85,8 +88,11 @@ protected:
     // The checks before writing, in order; false after the first failure has been shown.
     virtual bool validate() = 0;
     virtual RecordValues recordValues() = 0;
-    // Posts the saved operation with record id AId.
-    virtual void saveLinks(qint64 AId) = 0;
+    // What posting the saved operation with record id AId gets.
+    virtual PostingArgs postingArgsFor(qint64 AId) const = 0;
+    // Posts the saved operation with record id AId by its code's rule; a code of another
+    // voucher posts nothing.
+    void saveLinks(qint64 AId);
     // A fresh model of the voucher's operation table.
     virtual TOdmIslem *newIslemModel() const = 0;
 

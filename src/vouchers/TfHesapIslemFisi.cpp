@@ -1,99 +1,46 @@
 #include "vouchers/TfHesapIslemFisi.h"
 
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmKasaIslem.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
-#include "shell/MoneyEdit.h"
 #include "vouchers/TfC2C2C.h"
 
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
-#include <QTimeEdit>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-TfHesapIslemFisi::TfHesapIslemFisi(CardKind kind, QWidget *parent) : TfKarsiHesapliFis(parent), m_kind(kind)
+namespace {
+
+QString word(TfFis::CardKind kind)
 {
-    const bool kasa = kind == CardKind::Kasa;
-    if (kasa) {
-        m_codes[0] = IslemKodu::KasaTahsilat;
-        m_codes[1] = IslemKodu::KasaOdeme;
-        m_codes[2] = IslemKodu::KasaDegisim;
-    } else {
-        m_codes[0] = IslemKodu::BankaYatan;
-        m_codes[1] = IslemKodu::BankaCekilen;
-        m_codes[2] = IslemKodu::BankaVirman;
-    }
-    const QString word = kasa ? u"Kasa"_s : u"Banka"_s;
-
-    lbFromPB2 = new QLabel(body());
-    lbFromPB2->setObjectName(u"lbFromPB2"_s);
-    {
-        // The lists are filled by doLoad, not while the screen is built.
-        const QSignalBlocker quiet(edKht);
-        edKht->addItem(u"Virman"_s, KarsiHesapTuru::Virman);
-    }
-    edKht->hide();
-    lbKhk->setText(word + u" Kodu :"_s);
-
-    grp1 = new QGroupBox(kasa ? u"İşlem Yapılan Kasa Hesabı"_s : u"İşlem Yapılan Banka Hesabı"_s, body());
-    auto *g1 = new QGridLayout(grp1);
-    g1->addWidget(captionFor(word + u" Kodu :"_s, edCarKod, grp1), 0, 0);
-    g1->addWidget(edCarKod, 0, 1, 1, 2);
-    g1->addWidget(captionFor(word + u" Adı :"_s, edAdi, grp1), 1, 0);
-    g1->addWidget(edAdi, 1, 1, 1, 2);
-    g1->addWidget(captionFor(u"Para Birimi :"_s, nullptr, grp1), 2, 0);
-    g1->addWidget(lbFromPB2, 2, 1, 1, 2);
-    g1->addWidget(captionFor(u"Tutar :"_s, edTutar, grp1), 3, 0);
-    g1->addWidget(edTutar, 3, 1);
-    g1->addWidget(lbFromPB, 3, 2);
-    g1->setColumnStretch(1, 1);
-
-    grp2 = new QGroupBox(kasa ? u"Giriş Yapılan Kasa Hesabı"_s : u"Giriş Yapılan Banka Hesabı"_s, body());
-    auto *g2 = new QGridLayout(grp2);
-    g2->addWidget(lbKhk, 0, 0);
-    g2->addWidget(edKhk, 0, 1, 1, 2);
-    g2->addWidget(captionFor(word + u" Adı :"_s, edKhAdi, grp2), 1, 0);
-    g2->addWidget(edKhAdi, 1, 1, 1, 2);
-    g2->addWidget(lbCCC, 2, 0);
-    g2->addWidget(edSonuc, 2, 1);
-    g2->addWidget(lbToPB, 2, 2);
-    g2->addWidget(edKht, 3, 1);
-    g2->setColumnStretch(1, 1);
-
-    auto *grp3 = new QGroupBox(body());
-    auto *g3 = new QGridLayout(grp3);
-    addAckAndTime(g3, 0, u"Açıklama :"_s, u"İşlem Zamanı :"_s);
-    g3->setColumnStretch(1, 1);
-
-    // The groups stand one under the other and close up when group 2 is hidden.
-    auto *left = new QVBoxLayout;
-    left->addWidget(grp1);
-    left->addWidget(grp2);
-    left->addWidget(grp3);
-    left->addStretch(1);
-    placePanel(left);
-
-    setTabOrder(edTutar, edKhk);
-    setTabOrder(edKhk, edAck);
-    setTabOrder(edAck, edTarih);
-    setTabOrder(edTarih, edSaat);
+    return kind == TfFis::CardKind::Kasa ? u"Kasa"_s : u"Banka"_s;
 }
 
-QString TfHesapIslemFisi::titleWord(int ikod) const
+} // namespace
+
+TfHesapIslemFisi::TfHesapIslemFisi(CardKind kind, QWidget *parent)
+    : TfAktarimFisi(
+          {kind == CardKind::Kasa ? u"İşlem Yapılan Kasa Hesabı"_s : u"İşlem Yapılan Banka Hesabı"_s,
+           kind == CardKind::Kasa ? u"Giriş Yapılan Kasa Hesabı"_s : u"Giriş Yapılan Banka Hesabı"_s,
+           word(kind) + u" Kodu :"_s, word(kind) + u" Adı :"_s, u"Para Birimi :"_s},
+          parent),
+      m_kind(kind)
 {
-    for (const int code : m_codes) {
-        if (code == ikod)
-            return islemBaslikKelimesi(ikod);
-    }
-    return u"****"_s;
+}
+
+bool TfHesapIslemFisi::isTransfer() const
+{
+    const IslemTanimi *t = islemTanimi(FIkod);
+    return t && t->fis == fisTuru() && t->isleyis == Isleyis::Virman;
+}
+
+FisTuru TfHesapIslemFisi::fisTuru() const
+{
+    return m_kind == CardKind::Kasa ? FisTuru::KasaIslem : FisTuru::BankaIslem;
 }
 
 int TfHesapIslemFisi::khkSelector(int kht) const
@@ -104,14 +51,6 @@ int TfHesapIslemFisi::khkSelector(int kht) const
 void TfHesapIslemFisi::prepareGroups()
 {
     grp2->setVisible(isTransfer());
-}
-
-void TfHesapIslemFisi::setFromPB(const QString &APb)
-{
-    lbFromPB->setText(APb);
-    lbFromPB2->setText(APb);
-    fC2C2C1->setFromPB(APb);
-    fC2C2C1->setTitle();
 }
 
 void TfHesapIslemFisi::setToPB()
@@ -129,17 +68,6 @@ void TfHesapIslemFisi::setToPB()
     showConversion();
 }
 
-void TfHesapIslemFisi::setCurrencies(const QString &ownPB)
-{
-    setFromPB(ownPB);
-    setToPB();
-}
-
-QString TfHesapIslemFisi::sonucMessage() const
-{
-    return u"Karşı Hesaba İşlenecek Tutar boş olamaz. Döviz Kurlarını Kontrol Edin"_s;
-}
-
 bool TfHesapIslemFisi::counterCardFound(CardKind *kind)
 {
     if (!isTransfer() || khtValue() != KarsiHesapTuru::Virman)
@@ -148,13 +76,10 @@ bool TfHesapIslemFisi::counterCardFound(CardKind *kind)
     return readCard(m_kind, 0, edKhk->currentText()).found;
 }
 
-void TfHesapIslemFisi::saveLinks(qint64 AId)
+PostingArgs TfHesapIslemFisi::postingArgsFor(qint64 AId) const
 {
-    const int in = m_codes[0], out = m_codes[1];
-    if (FIkod != in && FIkod != out && !isTransfer())
-        return; // a code of the other voucher or of none
-    const int kht = FIkod == in || FIkod == out ? 0 : KarsiHesapTuru::Virman;
-    postOperation(counterPostingArgs(AId, kht));
+    // Money in or out posts without a counter-account (type 0); only the record says 21.
+    return counterPostingArgs(AId, isTransfer() ? KarsiHesapTuru::Virman : 0);
 }
 
 TOdmIslem *TfHesapIslemFisi::newIslemModel() const

@@ -1,25 +1,19 @@
 #pragma once
 
-#include "vouchers/TfKarsiHesapliFis.h"
+#include "vouchers/TfAktarimFisi.h"
 
 // The cash and the bank voucher, one design for two kinds of account: money in, money out,
 // or a transfer from the operated account to another of its kind (possibly in another
 // currency, converted by the panel). Group 2, the receiving account, shows for transfers only.
-class TfHesapIslemFisi : public TfKarsiHesapliFis
+class TfHesapIslemFisi : public TfAktarimFisi
 {
     Q_OBJECT
 public:
-    QString titleWord(int ikod) const override;
+    FisTuru fisTuru() const override;
 
-    // The operated account's currency: its labels and the panel's from code.
-    void setFromPB(const QString &APb);
     // The receiving side: the operated account itself, or for a transfer the chosen account.
-    void setToPB();
-    bool isTransfer() const { return FIkod == m_codes[2]; }
-
-    QLabel *lbFromPB2 = nullptr;
-    QGroupBox *grp1 = nullptr;
-    QGroupBox *grp2 = nullptr; // the receiving account
+    void setToPB() override;
+    bool isTransfer() const;
 
 protected:
     explicit TfHesapIslemFisi(CardKind kind, QWidget *parent = nullptr);
@@ -27,14 +21,10 @@ protected:
     int khkSelector(int kht) const override;
     CardKind ownKind() const override { return m_kind; }
     void prepareGroups() override;
-    void counterChanged() override { setToPB(); }
-    void setCurrencies(const QString &ownPB) override;
-    QString sonucMessage() const override;
     bool counterCardFound(CardKind *kind) override;
-    void saveLinks(qint64 AId) override;
+    PostingArgs postingArgsFor(qint64 AId) const override;
     TOdmIslem *newIslemModel() const override;
 
 private:
     CardKind m_kind;
-    int m_codes[3]; // in, out, transfer
 };

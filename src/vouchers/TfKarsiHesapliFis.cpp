@@ -1,8 +1,8 @@
 #include "vouchers/TfKarsiHesapliFis.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/Messages.h"
 #include "ledger/TOdmIslem.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
 #include "shell/MoneyEdit.h"

@@ -1,6 +1,8 @@
 #include "vouchers/TfKasaIslemFisi.h"
 
+using namespace Qt::StringLiterals;
+
 TfKasaIslemFisi::TfKasaIslemFisi(QWidget *parent) : TfHesapIslemFisi(CardKind::Kasa, parent)
 {
-    setObjectName(QStringLiteral("TfKasaIslemFisi"));
+    setObjectName(u"TfKasaIslemFisi"_s);
 }

@@ -1,8 +1,8 @@
 #include "vouchers/VoucherOpener.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/Messages.h"
-#include "posting/IslemKodlari.h"
 #include "vouchers/TfBankaIslemFisi.h"
 #include "vouchers/TfCariBorclandir.h"
 #include "vouchers/TfCariTahsilat.h"
@@ -15,28 +15,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The screen of each voucher kind the code table names.
 TfFis *createVoucher(int code)
 {
-    switch (code) {
-    case IslemKodu::CariTahsilat:
-    case IslemKodu::CariOdeme:
+    const IslemTanimi *t = islemTanimi(code);
+    switch (t ? t->fis : FisTuru::Yok) {
+    case FisTuru::CariTahsilat:
         return new TfCariTahsilat;
-    case IslemKodu::Borclandir:
-    case IslemKodu::Alacaklandir:
+    case FisTuru::CariBorclandir:
         return new TfCariBorclandir;
-    case IslemKodu::CariVirman:
+    case FisTuru::CariVirman:
         return new TfCariVirman;
-    case IslemKodu::KasaTahsilat:
-    case IslemKodu::KasaOdeme:
-    case IslemKodu::KasaDegisim:
+    case FisTuru::KasaIslem:
         return new TfKasaIslemFisi;
-    case IslemKodu::BankaYatan:
-    case IslemKodu::BankaCekilen:
-    case IslemKodu::BankaVirman:
+    case FisTuru::BankaIslem:
         return new TfBankaIslemFisi;
-    default:
-        return nullptr;
+    case FisTuru::Yok:
+        break;
     }
+    return nullptr;
 }
 
 } // namespace

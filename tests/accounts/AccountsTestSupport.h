@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The main window with its page area, on a fresh back-end with TL as the local currency.
 struct Desk
 {
@@ -26,7 +28,7 @@ struct Desk
     {
         if (!backend.isReady())
             return;
-        DM().YPB = QStringLiteral("TL");
+        DM().YPB = u"TL"_s;
         ws = std::make_unique<TfWorkspace>();
         ws->showPageArea();
         ws->show();
@@ -62,7 +64,7 @@ struct Desk
 inline qint64 addCari(const QString &kod, const QString &adi, const QString &tel = {}, const QString &pb = {})
 {
     TOdmCariKartlar m;
-    return m.KayitEkle(kod, adi, QStringLiteral("x@y.com"), tel, pb.isEmpty() ? QStringLiteral("TL") : pb);
+    return m.KayitEkle(kod, adi, u"x@y.com"_s, tel, pb.isEmpty() ? u"TL"_s : pb);
 }
 
 // A movement row straight into the current-account ledger (what posting would write) and the

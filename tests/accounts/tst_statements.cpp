@@ -7,12 +7,12 @@
 #include "accounts/GridFooter.h"
 #include "accounts/Hatirlatma.h"
 #include "accounts/TfCariExtre.h"
+#include "codes/IslemKodlari.h"
 #include "data/ResultSet.h"
 #include "ledger/TOdmBankaKartHrk.h"
 #include "ledger/TOdmHrk.h"
-#include "posting/IslemKodlari.h"
+#include "sheets/SpreadsheetReader.h"
 #include "shell/MoneyEdit.h"
-#include "tools/SpreadsheetReader.h"
 #include "vouchers/TfFis.h"
 
 #include <QAbstractItemModelTester>

@@ -1,9 +1,11 @@
 #include "ConsistencyCheck.h"
 
+#include "codes/IslemKodlari.h"
 #include "data/DMdb.h"
 #include "data/ResultSet.h"
 #include "ledger/BalanceCheck.h"
-#include "posting/IslemKodlari.h"
+
+using namespace Qt::StringLiterals;
 
 QStringList consistencyFaults()
 {
@@ -20,11 +22,11 @@ QStringList consistencyFaults()
     for (const Table t : {Table{"carislem", IslemModulu::Cari}, Table{"kasislem", IslemModulu::Kasa},
                           Table{"banislem", IslemModulu::Banka}}) {
         ResultSet rs;
-        DMdb().select(u"select id, ikod from %1"_qs.arg(QString::fromLatin1(t.name)), rs);
+        DMdb().select(u"select id, ikod from %1"_s.arg(QString::fromLatin1(t.name)), rs);
         for (int r = 0; r < rs.rowCount(); ++r) {
             if (islemModulu(int(rs.integer(r, 1))) != t.modul)
-                faults << u"%1 %2: işlem kodu %3 bu tabloya ait değil"_qs.arg(QString::fromLatin1(t.name),
-                                                                              rs.text(r, 0), rs.text(r, 1));
+                faults << u"%1 %2: işlem kodu %3 bu tabloya ait değil"_s.arg(QString::fromLatin1(t.name),
+                                                                             rs.text(r, 0), rs.text(r, 1));
         }
     }
     return faults;

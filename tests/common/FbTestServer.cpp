@@ -9,6 +9,8 @@
 #include <QThread>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 quint16 freeLoopbackPort()
@@ -31,14 +33,13 @@ bool listening(quint16 port)
 FbTestServer::FbTestServer()
 {
     if (::geteuid() != 0) {
-        m_reason =
-            QStringLiteral("Firebird test sunucusu root yetkisi ister (firebird kullanıcısıyla çalışır); "
-                           "sunucu testi atlandı.");
+        m_reason = u"Firebird test sunucusu root yetkisi ister (firebird kullanıcısıyla çalışır); "
+                   "sunucu testi atlandı."_s;
         return;
     }
-    const QString script = QStringLiteral(VEZA_SOURCE_DIR "/scripts/fb-server");
+    const QString script = QString::fromUtf8(VEZA_SOURCE_DIR "/scripts/fb-server");
     if (!QFileInfo(script).isExecutable()) {
-        m_reason = QStringLiteral("Betik bulunamadı: ") + script;
+        m_reason = u"Betik bulunamadı: "_s + script;
         return;
     }
     // Another program may take the port between the probe and the start: try a few.
@@ -53,14 +54,14 @@ FbTestServer::~FbTestServer()
 
 bool FbTestServer::start()
 {
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/veza-fbserver-XXXXXX"));
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/veza-fbserver-XXXXXX"_s);
     if (!m_dir->isValid()) {
-        m_reason = QStringLiteral("Geçici klasör oluşturulamadı: ") + m_dir->errorString();
+        m_reason = u"Geçici klasör oluşturulamadı: "_s + m_dir->errorString();
         return false;
     }
     m_port = freeLoopbackPort();
     if (m_port == 0) {
-        m_reason = QStringLiteral("Boş bir yerel port bulunamadı.");
+        m_reason = u"Boş bir yerel port bulunamadı."_s;
         return false;
     }
     return run();
@@ -77,10 +78,10 @@ bool FbTestServer::restart()
 bool FbTestServer::run()
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral(VEZA_SOURCE_DIR "/scripts/fb-server"),
-                    {QStringLiteral("run"), QString::number(m_port), m_dir->path()});
+    m_process.start(QString::fromUtf8(VEZA_SOURCE_DIR "/scripts/fb-server"),
+                    {u"run"_s, QString::number(m_port), m_dir->path()});
     if (!m_process.waitForStarted(5000)) {
-        m_reason = QStringLiteral("fb-server başlatılamadı: ") + m_process.errorString();
+        m_reason = u"fb-server başlatılamadı: "_s + m_process.errorString();
         return false;
     }
     const QDeadlineTimer deadline(20000);
@@ -93,8 +94,7 @@ bool FbTestServer::run()
     }
     const QString output = QString::fromUtf8(m_process.readAll()).trimmed();
     stop();
-    m_reason = QStringLiteral("Firebird test sunucusu başlamadı: ") +
-               (output.isEmpty() ? QStringLiteral("zaman aşımı") : output);
+    m_reason = u"Firebird test sunucusu başlamadı: "_s + (output.isEmpty() ? u"zaman aşımı"_s : output);
     return false;
 }
 
@@ -105,12 +105,12 @@ bool FbTestServer::isRunning() const
 
 QString FbTestServer::dataFolder() const
 {
-    return m_dir ? m_dir->path() + QStringLiteral("/data") : QString();
+    return m_dir ? m_dir->path() + u"/data"_s : QString();
 }
 
 QString FbTestServer::databasePath(const QString &fileName) const
 {
-    return QStringLiteral("127.0.0.1/%1:%2/%3").arg(m_port).arg(dataFolder(), fileName);
+    return u"127.0.0.1/%1:%2/%3"_s.arg(m_port).arg(dataFolder(), fileName);
 }
 
 void FbTestServer::stop()

@@ -76,7 +76,7 @@ void PhoneEmulator::start(const Options &options)
 
     // A test that crashes or is killed on its time-out must not leave a server behind.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start(QStringLiteral(VEZA_PHONE_EXE), args);
+    m_process.start(QString::fromUtf8(VEZA_PHONE_EXE), args);
     if (!m_process.waitForStarted(kStartTimeoutMs)) {
         m_error = u"veza-phone did not start: "_s + m_process.errorString();
         return;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // Runs the built veza-phone on free loopback ports in a temporary folder for one test, or,
 // when VEZA_TEST_PHONE=host:port is set, uses the phone server found there (SMS on port+1)
 // and starts nothing. The process is killed when the object goes.
@@ -82,7 +84,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
     QProcess m_process;
-    QString m_host = QStringLiteral("127.0.0.1");
+    QString m_host = u"127.0.0.1"_s;
     QString m_dataDir;
     QString m_error;
     QStringList m_lines;

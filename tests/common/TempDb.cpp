@@ -8,16 +8,18 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The template database of this test program, made on first use.
 QString templatePath(QString &error)
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/veza-template-XXXXXX"));
+    static QTemporaryDir dir(QDir::tempPath() + u"/veza-template-XXXXXX"_s);
     static QString path;
     static QString failure;
     if (path.isEmpty() && failure.isEmpty()) {
-        const QString p = dir.filePath(QStringLiteral("template.fdb"));
+        const QString p = dir.filePath(u"template.fdb"_s);
         try {
             createDatabase(p, VezaSettings::dbUser(), VezaSettings::dbPassword());
             path = p;
@@ -35,13 +37,13 @@ TempDb::TempDb(Mode mode)
 {
     m_hadHome = qEnvironmentVariableIsSet("VEZA_HOME");
     m_oldHome = qgetenv("VEZA_HOME");
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/veza-test-XXXXXX"));
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/veza-test-XXXXXX"_s);
     if (!m_dir->isValid()) {
-        m_error = QStringLiteral("Geçici klasör oluşturulamadı: ") + m_dir->errorString();
+        m_error = u"Geçici klasör oluşturulamadı: "_s + m_dir->errorString();
         return;
     }
     qputenv("VEZA_HOME", QFile::encodeName(m_dir->path()));
-    QDir(m_dir->path()).mkpath(QStringLiteral("Data"));
+    QDir(m_dir->path()).mkpath(u"Data"_s);
     DMdb().close();
     try {
         if (mode == Mode::Create) {
@@ -54,7 +56,7 @@ TempDb::TempDb(Mode mode)
                 return;
             }
             if (!QFile::copy(source, path())) {
-                m_error = QStringLiteral("Veritabanı kopyalanamadı: ") + path();
+                m_error = u"Veritabanı kopyalanamadı: "_s + path();
                 return;
             }
         }
@@ -83,5 +85,5 @@ QString TempDb::folder() const
 
 QString TempDb::path() const
 {
-    return folder() + QStringLiteral("Data/VEZAMOBIL.GDB");
+    return folder() + u"Data/VEZAMOBIL.GDB"_s;
 }

@@ -9,48 +9,50 @@
 #include <QFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 TestBackend::TestBackend(Kind kind, const PhoneEmulator::Options &phoneOptions) : m_kind(kind)
 {
     m_oldHome = qgetenv("VEZA_HOME");
     m_dir = std::make_unique<QTemporaryDir>();
     if (!m_dir->isValid()) {
-        m_error = QStringLiteral("temporary folder unavailable");
+        m_error = u"temporary folder unavailable"_s;
         return;
     }
     qputenv("VEZA_HOME", m_dir->path().toLocal8Bit());
     resetDM();
     DMdb().close();
     if (kind == Firebird) {
-        m_dbPath = m_dir->filePath(QStringLiteral("VEZAMOBIL.GDB"));
+        m_dbPath = m_dir->filePath(u"VEZAMOBIL.GDB"_s);
         // Creating a book commits every DDL statement with forced writes; one new book per
         // test program, copied for each test, keeps the suite quick.
         static QTemporaryDir templateDir;
         static QString templatePath;
         if (templatePath.isEmpty()) {
-            const QString path = templateDir.filePath(QStringLiteral("template.fdb"));
+            const QString path = templateDir.filePath(u"template.fdb"_s);
             try {
-                createDatabase(path, QStringLiteral("plok"), QStringLiteral("plok"));
+                createDatabase(path, u"plok"_s, u"plok"_s);
             } catch (const DbError &e) {
-                m_error = QStringLiteral("cannot create a database: ") + e.message();
+                m_error = u"cannot create a database: "_s + e.message();
                 return;
             }
             templatePath = path;
         }
         if (!QFile::copy(templatePath, m_dbPath)) {
-            m_error = QStringLiteral("cannot copy the template database");
+            m_error = u"cannot copy the template database"_s;
             return;
         }
         QFile::setPermissions(m_dbPath, QFile::ReadOwner | QFile::WriteOwner);
-        DM().DbType = 0;
+        DM().DbType = Backend::Firebird;
         DMdb().setDatabaseName(m_dbPath);
         m_ready = true;
     } else {
         m_phone = std::make_unique<PhoneEmulator>(phoneOptions);
         if (!m_phone->isReady()) {
-            m_error = QStringLiteral("phone emulator did not start: ") + m_phone->errorString();
+            m_error = u"phone emulator did not start: "_s + m_phone->errorString();
             return;
         }
-        DM().DbType = 1;
+        DM().DbType = Backend::Phone;
         DM().gServerIP = m_phone->host();
         DM().gServerPort = QString::number(m_phone->sqlPort());
         m_ready = true;
@@ -79,7 +81,7 @@ void TestBackend::exec(const QString &sql)
         return;
     }
     TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-    link.GetData(QStringLiteral("q;") + sql);
+    link.GetData(u"q;"_s + sql);
     if (!link.succeeded())
         QTest::qFail("phone request failed", __FILE__, __LINE__);
 }

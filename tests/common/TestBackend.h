@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // One of the two back-ends, fresh for a test: a new embedded Firebird database in a temporary
 // folder (DbType 0) or a new phone emulator on loopback (DbType 1). The global settings point
 // at it for the object's lifetime.
@@ -28,10 +30,7 @@ public:
     // Runs a statement straight on the back-end, bypassing the models (arranging test data).
     void exec(const QString &sql);
 
-    static QString kindName(Kind kind)
-    {
-        return kind == Firebird ? QStringLiteral("firebird") : QStringLiteral("phone");
-    }
+    static QString kindName(Kind kind) { return kind == Firebird ? u"firebird"_s : u"phone"_s; }
 
 private:
     Kind m_kind;

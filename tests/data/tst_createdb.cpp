@@ -41,7 +41,7 @@ QStringList rowsText(const ResultSet &rs)
     for (int r = 0; r < rs.rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < rs.fieldCount(); ++c)
-            cells << (rs.isNull(r, c) ? u"<null>"_qs : rs.text(r, c));
+            cells << (rs.isNull(r, c) ? u"<null>"_s : rs.text(r, c));
         lines << cells.join(u'|');
     }
     return lines;
@@ -59,10 +59,10 @@ QString domainText(const QString &domain)
         "LEFT JOIN RDB$CHARACTER_SETS cs ON cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
         "LEFT JOIN RDB$COLLATIONS co ON co.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
         "AND co.RDB$COLLATION_ID = f.RDB$COLLATION_ID "
-        "WHERE f.RDB$FIELD_NAME = "_qs +
+        "WHERE f.RDB$FIELD_NAME = "_s +
         quoteSql(domain));
     if (rs.rowCount() != 1)
-        return u"<yok>"_qs;
+        return u"<yok>"_s;
     QString t;
     const qint64 type = rs.integer(0, 0);
     const qint64 scale = rs.integer(0, 4);
@@ -71,56 +71,56 @@ QString domainText(const QString &domain)
     case 8:
     case 16:
         if (scale < 0)
-            t = u"NUMERIC(%1, %2)"_qs.arg(rs.integer(0, 3)).arg(-scale);
+            t = u"NUMERIC(%1, %2)"_s.arg(rs.integer(0, 3)).arg(-scale);
         else
-            t = type == 7 ? u"SMALLINT"_qs : type == 8 ? u"INTEGER"_qs : u"BIGINT"_qs;
+            t = type == 7 ? u"SMALLINT"_s : type == 8 ? u"INTEGER"_s : u"BIGINT"_s;
         break;
     case 37:
-        t = u"VARCHAR(%1)"_qs.arg(rs.integer(0, 2));
+        t = u"VARCHAR(%1)"_s.arg(rs.integer(0, 2));
         break;
     case 261:
-        t = u"BLOB SUB_TYPE %1 SEGMENT SIZE %2"_qs.arg(rs.integer(0, 1) == 1 ? u"TEXT"_qs : u"0"_qs)
+        t = u"BLOB SUB_TYPE %1 SEGMENT SIZE %2"_s.arg(rs.integer(0, 1) == 1 ? u"TEXT"_s : u"0"_s)
                 .arg(rs.integer(0, 9));
         break;
     case 12:
-        t = u"DATE"_qs;
+        t = u"DATE"_s;
         break;
     case 13:
-        t = u"TIME"_qs;
+        t = u"TIME"_s;
         break;
     case 35:
-        t = u"TIMESTAMP"_qs;
+        t = u"TIMESTAMP"_s;
         break;
     default:
-        t = u"TYPE %1"_qs.arg(type);
+        t = u"TYPE %1"_s.arg(type);
     }
     const QString charset = rs.text(0, 7);
     const QString collation = rs.text(0, 8);
     if (!charset.isEmpty())
-        t += u" CHARACTER SET "_qs + charset;
+        t += u" CHARACTER SET "_s + charset;
     if (!rs.isNull(0, 6))
         t += u' ' + rs.text(0, 6).trimmed();
     if (rs.integer(0, 5) == 1)
-        t += u" NOT NULL"_qs;
+        t += u" NOT NULL"_s;
     if (!collation.isEmpty() && collation != charset)
-        t += u" COLLATE "_qs + collation;
+        t += u" COLLATE "_s + collation;
     return t;
 }
 
 QString columnsText(const QString &table)
 {
     const ResultSet rs = query(u"SELECT RDB$FIELD_NAME, RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS "
-                               "WHERE RDB$RELATION_NAME = "_qs +
-                               quoteSql(table) + u" ORDER BY RDB$FIELD_POSITION"_qs);
+                               "WHERE RDB$RELATION_NAME = "_s +
+                               quoteSql(table) + u" ORDER BY RDB$FIELD_POSITION"_s);
     QStringList cols;
     for (int r = 0; r < rs.rowCount(); ++r)
         cols << rs.text(r, 0) + u' ' + rs.text(r, 1);
-    return cols.join(u", "_qs);
+    return cols.join(u", "_s);
 }
 
 QString adminExe()
 {
-    return QStringLiteral(VEZA_ADMIN_EXE);
+    return QString::fromUtf8(VEZA_ADMIN_EXE);
 }
 
 } // namespace
@@ -151,23 +151,23 @@ private slots:
                   "(SELECT cs.RDB$CHARACTER_SET_NAME FROM MON$ATTACHMENTS a JOIN RDB$CHARACTER_SETS cs "
                   "ON cs.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID "
                   "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION) "
-                  "FROM MON$DATABASE"_qs);
+                  "FROM MON$DATABASE"_s);
         QCOMPARE(rs.integer(0, 0), 4096);
         QCOMPARE(rs.integer(0, 1), 3);
         QCOMPARE(rs.integer(0, 2), 1); // forced writes are on once the schema is in
-        QCOMPARE(rs.text(0, 3), u"WIN1254"_qs);
+        QCOMPARE(rs.text(0, 3), u"WIN1254"_s);
         QVERIFY(rs.isNull(0, 4)); // embedded: no network protocol
-        QCOMPARE(rs.text(0, 5), u"WIN1254"_qs);
+        QCOMPARE(rs.text(0, 5), u"WIN1254"_s);
     }
 
     void rowCounts_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("rows");
-        QTest::newRow("dbinfo") << u"dbinfo"_qs << 1;
-        QTest::newRow("pb") << u"pb"_qs << 4;
-        QTest::newRow("kaskart") << u"kaskart"_qs << 4;
-        QTest::newRow("doviz") << u"doviz"_qs << 3;
+        QTest::newRow("dbinfo") << u"dbinfo"_s << 1;
+        QTest::newRow("pb") << u"pb"_s << 4;
+        QTest::newRow("kaskart") << u"kaskart"_s << 4;
+        QTest::newRow("doviz") << u"doviz"_s << 3;
         for (const char *empty : {"varlik", "banhrk", "banislem", "bankart", "carhrk", "carislem", "carkart",
                                   "kashrk", "kasislem", "stkkart"})
             QTest::newRow(empty) << QString::fromLatin1(empty) << 0;
@@ -176,12 +176,12 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(int, rows);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM "_qs + table), qint64(rows));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM "_s + table), qint64(rows));
     }
 
     void generatorStandsAtEleven()
     {
-        QCOMPARE(scalar(u"SELECT GEN_ID(IDG, 0) FROM RDB$DATABASE"_qs), 11);
+        QCOMPARE(scalar(u"SELECT GEN_ID(IDG, 0) FROM RDB$DATABASE"_s), 11);
         QCOMPARE(DMdb().nextId(), 12);
         QCOMPARE(DMdb().nextId(), 13);
     }
@@ -192,23 +192,22 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("dbinfo") << u"SELECT id, dbid, adi, eposta, telefon, zaman, passreq, password, meta "
-                                   "FROM dbinfo"_qs
+                                   "FROM dbinfo"_s
                                 << QStringList{
-                                       u"1||Buraya Adınızı Yazın|bilgi@veza.com.tr|||0|<null>|<null>"_qs};
-        QTest::newRow("pb") << u"SELECT id, pbkod, ack, sira, yerel FROM pb ORDER BY id"_qs
-                            << QStringList{u"1|TL|TÜRK LİRASI|1|1"_qs, u"2|USD|ABD DOLARI|2|0"_qs,
-                                           u"3|EUR|AVRUPA PARA BİRİMİ|3|0"_qs,
-                                           u"4|ALT|ALTIN (24 AYAR)|4|0"_qs};
-        QTest::newRow("kaskart") << u"SELECT id, pb, kaskod, adi, bakiye, sira FROM kaskart ORDER BY id"_qs
-                                 << QStringList{u"5|TL|TL|TÜRK LIRASI|0|1"_qs, u"6|USD|USD|DOLAR|0|3"_qs,
-                                                u"7|EUR|EUR|EURO|0|4"_qs, u"8|ALT|ALT|ALTIN|0|5"_qs};
+                                       u"1||Buraya Adınızı Yazın|bilgi@veza.com.tr|||0|<null>|<null>"_s};
+        QTest::newRow("pb") << u"SELECT id, pbkod, ack, sira, yerel FROM pb ORDER BY id"_s
+                            << QStringList{u"1|TL|TÜRK LİRASI|1|1"_s, u"2|USD|ABD DOLARI|2|0"_s,
+                                           u"3|EUR|AVRUPA PARA BİRİMİ|3|0"_s, u"4|ALT|ALTIN (24 AYAR)|4|0"_s};
+        QTest::newRow("kaskart") << u"SELECT id, pb, kaskod, adi, bakiye, sira FROM kaskart ORDER BY id"_s
+                                 << QStringList{u"5|TL|TL|TÜRK LIRASI|0|1"_s, u"6|USD|USD|DOLAR|0|3"_s,
+                                                u"7|EUR|EUR|EURO|0|4"_s, u"8|ALT|ALT|ALTIN|0|5"_s};
         // The rates keep two decimals: the engine rounds the script's values half away from zero.
-        QTest::newRow("doviz") << u"SELECT id, pb, zaman, alis, satis FROM doviz ORDER BY id"_qs
-                               << QStringList{u"9|USD|2012-11-07 17:15:00|1.77|1.78"_qs,
-                                              u"10|EUR|2012-11-07 17:15:00|2.26|2.27"_qs,
-                                              u"11|ALT|2012-11-07 17:15:00|97.7|98.58"_qs};
+        QTest::newRow("doviz") << u"SELECT id, pb, zaman, alis, satis FROM doviz ORDER BY id"_s
+                               << QStringList{u"9|USD|2012-11-07 17:15:00|1.77|1.78"_s,
+                                              u"10|EUR|2012-11-07 17:15:00|2.26|2.27"_s,
+                                              u"11|ALT|2012-11-07 17:15:00|97.7|98.58"_s};
         QTest::newRow("one local currency")
-            << u"SELECT pbkod FROM pb WHERE yerel = 1"_qs << QStringList{u"TL"_qs};
+            << u"SELECT pbkod FROM pb WHERE yerel = 1"_s << QStringList{u"TL"_s};
     }
     void seedRows()
     {
@@ -221,48 +220,48 @@ private slots:
     {
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QString>("definition");
-        const QString w = u" CHARACTER SET WIN1254"_qs;
+        const QString w = u" CHARACTER SET WIN1254"_s;
         const QList<std::pair<const char *, QString>> rows = {
-            {"BOOLEAN", u"SMALLINT DEFAULT 0 NOT NULL"_qs},
-            {"BOOLEANT", u"SMALLINT DEFAULT -1 NOT NULL"_qs},
-            {"DACKFIS", u"VARCHAR(100)"_qs + w},
-            {"DACKSATIR", u"VARCHAR(128)"_qs + w},
-            {"DADI", u"VARCHAR(60)"_qs + w + u" COLLATE PXW_TURK"_qs},
-            {"DADR", u"VARCHAR(200)"_qs + w},
-            {"DADRIL", u"VARCHAR(15)"_qs + w},
-            {"DADRPK", u"VARCHAR(5)"_qs + w},
-            {"DADRSEMT", u"VARCHAR(20)"_qs + w},
-            {"DBELGENO", u"VARCHAR(15)"_qs + w},
-            {"DBIRIM", u"VARCHAR(10)"_qs + w},
-            {"DBIRIMFIYAT", u"NUMERIC(18, 4)"_qs},
-            {"DDOVIZ", u"NUMERIC(18, 4)"_qs},
-            {"DEMAIL", u"VARCHAR(80)"_qs + w},
-            {"DFISNO", u"INTEGER"_qs},
-            {"DFISTUR", u"INTEGER NOT NULL"_qs},
-            {"DID", u"INTEGER NOT NULL"_qs},
-            {"DIDLINK", u"INTEGER"_qs},
-            {"DKOD", u"VARCHAR(15)"_qs + w + u" NOT NULL COLLATE PXW_TURK"_qs},
-            {"DKODLINK", u"VARCHAR(15)"_qs + w + u" COLLATE PXW_TURK"_qs},
-            {"DLOGT", u"TIMESTAMP DEFAULT 'NOW'"_qs},
-            {"DLOGU", u"VARCHAR(15)"_qs + w + u" DEFAULT USER"_qs},
-            {"DMIKTAR", u"NUMERIC(18, 4)"_qs},
-            {"DNOTLAR", u"VARCHAR(4096)"_qs + w},
-            {"DORAN", u"NUMERIC(8, 2)"_qs},
-            {"DOZELKOD", u"VARCHAR(15)"_qs + w},
-            {"DPARA", u"NUMERIC(18, 2)"_qs},
-            {"DRESIM", u"BLOB SUB_TYPE 0 SEGMENT SIZE 80"_qs},
-            {"DSAYI", u"SMALLINT"_qs},
-            {"DSIRA", u"SMALLINT NOT NULL"_qs},
-            {"DTARIH", u"DATE"_qs},
-            {"DTCKIMLIK", u"VARCHAR(14)"_qs + w},
-            {"DTEL", u"VARCHAR(30)"_qs + w},
-            {"DTEXT", u"BLOB SUB_TYPE TEXT SEGMENT SIZE 80"_qs + w},
-            {"DVD", u"VARCHAR(30)"_qs + w},
-            {"DVN", u"VARCHAR(15)"_qs + w},
-            {"DZAMAN", u"TIME"_qs},
-            {"DTS", u"VARCHAR(19)"_qs + w},
-            {"DSVG", u"INTEGER"_qs},
-            {"DADRILCE", u"VARCHAR(30)"_qs + w},
+            {"BOOLEAN", u"SMALLINT DEFAULT 0 NOT NULL"_s},
+            {"BOOLEANT", u"SMALLINT DEFAULT -1 NOT NULL"_s},
+            {"DACKFIS", u"VARCHAR(100)"_s + w},
+            {"DACKSATIR", u"VARCHAR(128)"_s + w},
+            {"DADI", u"VARCHAR(60)"_s + w + u" COLLATE PXW_TURK"_s},
+            {"DADR", u"VARCHAR(200)"_s + w},
+            {"DADRIL", u"VARCHAR(15)"_s + w},
+            {"DADRPK", u"VARCHAR(5)"_s + w},
+            {"DADRSEMT", u"VARCHAR(20)"_s + w},
+            {"DBELGENO", u"VARCHAR(15)"_s + w},
+            {"DBIRIM", u"VARCHAR(10)"_s + w},
+            {"DBIRIMFIYAT", u"NUMERIC(18, 4)"_s},
+            {"DDOVIZ", u"NUMERIC(18, 4)"_s},
+            {"DEMAIL", u"VARCHAR(80)"_s + w},
+            {"DFISNO", u"INTEGER"_s},
+            {"DFISTUR", u"INTEGER NOT NULL"_s},
+            {"DID", u"INTEGER NOT NULL"_s},
+            {"DIDLINK", u"INTEGER"_s},
+            {"DKOD", u"VARCHAR(15)"_s + w + u" NOT NULL COLLATE PXW_TURK"_s},
+            {"DKODLINK", u"VARCHAR(15)"_s + w + u" COLLATE PXW_TURK"_s},
+            {"DLOGT", u"TIMESTAMP DEFAULT 'NOW'"_s},
+            {"DLOGU", u"VARCHAR(15)"_s + w + u" DEFAULT USER"_s},
+            {"DMIKTAR", u"NUMERIC(18, 4)"_s},
+            {"DNOTLAR", u"VARCHAR(4096)"_s + w},
+            {"DORAN", u"NUMERIC(8, 2)"_s},
+            {"DOZELKOD", u"VARCHAR(15)"_s + w},
+            {"DPARA", u"NUMERIC(18, 2)"_s},
+            {"DRESIM", u"BLOB SUB_TYPE 0 SEGMENT SIZE 80"_s},
+            {"DSAYI", u"SMALLINT"_s},
+            {"DSIRA", u"SMALLINT NOT NULL"_s},
+            {"DTARIH", u"DATE"_s},
+            {"DTCKIMLIK", u"VARCHAR(14)"_s + w},
+            {"DTEL", u"VARCHAR(30)"_s + w},
+            {"DTEXT", u"BLOB SUB_TYPE TEXT SEGMENT SIZE 80"_s + w},
+            {"DVD", u"VARCHAR(30)"_s + w},
+            {"DVN", u"VARCHAR(15)"_s + w},
+            {"DZAMAN", u"TIME"_s},
+            {"DTS", u"VARCHAR(19)"_s + w},
+            {"DSVG", u"INTEGER"_s},
+            {"DADRILCE", u"VARCHAR(30)"_s + w},
         };
         for (const auto &[name, def] : rows)
             QTest::newRow(name) << QString::fromLatin1(name) << def;
@@ -279,7 +278,7 @@ private slots:
         const ResultSet rs =
             query(u"SELECT RDB$FIELD_NAME FROM RDB$FIELDS WHERE RDB$FIELD_NAME NOT STARTING "
                   "WITH 'RDB$' AND RDB$FIELD_NAME NOT STARTING WITH 'MON$' AND "
-                  "RDB$FIELD_NAME NOT STARTING WITH 'SEC$' AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_qs);
+                  "RDB$FIELD_NAME NOT STARTING WITH 'SEC$' AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s);
         QCOMPARE(rs.rowCount(), 40);
     }
 
@@ -288,35 +287,35 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("columns");
         const QString hrk = u"ID DID, SRCMDL DSVG, SRCTUR DSVG, SRCID %1, ZAMAN DTS, %2 DKOD, BORC DPARA, "
-                            "ALCK DPARA, ACK DACKSATIR"_qs;
+                            "ALCK DPARA, ACK DACKSATIR"_s;
         const QString islem = u"ID DID, IKOD DSVG, ZAMAN DTS, %1 DKOD, TUTAR DPARA, KHT DSVG, KHK DKODLINK, "
-                              "ACK DACKSATIR, META DNOTLAR"_qs;
-        QTest::newRow("PB") << u"PB"_qs << u"ID DID, PBKOD DKOD, ACK DACKSATIR, SIRA DSIRA, YEREL BOOLEAN"_qs;
-        QTest::newRow("DOVIZ") << u"DOVIZ"_qs << u"ID DID, PB DKOD, ZAMAN DTS, ALIS DPARA, SATIS DPARA"_qs;
+                              "ACK DACKSATIR, META DNOTLAR"_s;
+        QTest::newRow("PB") << u"PB"_s << u"ID DID, PBKOD DKOD, ACK DACKSATIR, SIRA DSIRA, YEREL BOOLEAN"_s;
+        QTest::newRow("DOVIZ") << u"DOVIZ"_s << u"ID DID, PB DKOD, ZAMAN DTS, ALIS DPARA, SATIS DPARA"_s;
         QTest::newRow("DBINFO")
-            << u"DBINFO"_qs
+            << u"DBINFO"_s
             << u"ID DID, DBID DACKSATIR, ADI DADI, EPOSTA DEMAIL, TELEFON DTEL, ZAMAN DTS, "
-               "PASSREQ BOOLEAN, PASSWORD DOZELKOD, META DNOTLAR"_qs;
+               "PASSREQ BOOLEAN, PASSWORD DOZELKOD, META DNOTLAR"_s;
         QTest::newRow("VARLIK")
-            << u"VARLIK"_qs
+            << u"VARLIK"_s
             << u"ID DID, VARKOD DKOD, TURU DSVG, SIRA DSIRA, ADI DADI, PB DKOD, ZAMAN DTS, "
-               "META DNOTLAR, TUTAR DPARA"_qs;
-        QTest::newRow("BANHRK") << u"BANHRK"_qs << hrk.arg(u"DID"_qs, u"BANKOD"_qs);
-        QTest::newRow("BANISLEM") << u"BANISLEM"_qs << islem.arg(u"BANKOD"_qs);
-        QTest::newRow("BANKART")
-            << u"BANKART"_qs << u"ID DID, BANKOD DKOD, ADI DADI, BAKIYE DPARA, PB DKOD, HSNO DACKSATIR"_qs;
-        QTest::newRow("CARHRK") << u"CARHRK"_qs << hrk.arg(u"DID"_qs, u"CARKOD"_qs);
-        QTest::newRow("CARISLEM") << u"CARISLEM"_qs << islem.arg(u"CARKOD"_qs);
+               "META DNOTLAR, TUTAR DPARA"_s;
+        QTest::newRow("BANHRK") << u"BANHRK"_s << hrk.arg(u"DID"_s, u"BANKOD"_s);
+        QTest::newRow("BANISLEM") << u"BANISLEM"_s << islem.arg(u"BANKOD"_s);
+        QTest::newRow("BANKART") << u"BANKART"_s
+                                 << u"ID DID, BANKOD DKOD, ADI DADI, BAKIYE DPARA, PB DKOD, HSNO DACKSATIR"_s;
+        QTest::newRow("CARHRK") << u"CARHRK"_s << hrk.arg(u"DID"_s, u"CARKOD"_s);
+        QTest::newRow("CARISLEM") << u"CARISLEM"_s << islem.arg(u"CARKOD"_s);
         QTest::newRow("CARKART")
-            << u"CARKART"_qs
+            << u"CARKART"_s
             << u"ID DID, CARKOD DKOD, ADI DADI, BAKIYE DPARA, TELEFON DTEL, EPOSTA DEMAIL, "
-               "PB DKOD"_qs;
-        QTest::newRow("KASHRK") << u"KASHRK"_qs << hrk.arg(u"DSVG"_qs, u"KASKOD"_qs);
-        QTest::newRow("KASISLEM") << u"KASISLEM"_qs << islem.arg(u"KASKOD"_qs);
-        QTest::newRow("KASKART") << u"KASKART"_qs
-                                 << u"ID DID, KASKOD DKOD, ADI DADI, PB DKOD, BAKIYE DPARA, SIRA DSIRA"_qs;
-        QTest::newRow("STKKART") << u"STKKART"_qs
-                                 << u"ID DID, STKKOD DKOD, ADI DADI, KALAN DPARA, PB DKOD, ACK DACKSATIR"_qs;
+               "PB DKOD"_s;
+        QTest::newRow("KASHRK") << u"KASHRK"_s << hrk.arg(u"DSVG"_s, u"KASKOD"_s);
+        QTest::newRow("KASISLEM") << u"KASISLEM"_s << islem.arg(u"KASKOD"_s);
+        QTest::newRow("KASKART") << u"KASKART"_s
+                                 << u"ID DID, KASKOD DKOD, ADI DADI, PB DKOD, BAKIYE DPARA, SIRA DSIRA"_s;
+        QTest::newRow("STKKART") << u"STKKART"_s
+                                 << u"ID DID, STKKOD DKOD, ADI DADI, KALAN DPARA, PB DKOD, ACK DACKSATIR"_s;
     }
     void tables()
     {
@@ -327,32 +326,32 @@ private slots:
         const ResultSet keys = query(u"SELECT c.RDB$CONSTRAINT_NAME, c.RDB$CONSTRAINT_TYPE, s.RDB$FIELD_NAME "
                                      u"FROM RDB$RELATION_CONSTRAINTS c "
                                      "LEFT JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
-                                     "WHERE c.RDB$RELATION_NAME = "_qs +
-                                     quoteSql(table) + u" AND c.RDB$CONSTRAINT_TYPE <> 'NOT NULL'"_qs);
-        QCOMPARE(rowsText(keys), QStringList{u"PK_"_qs + table + u"|PRIMARY KEY|ID"_qs});
+                                     "WHERE c.RDB$RELATION_NAME = "_s +
+                                     quoteSql(table) + u" AND c.RDB$CONSTRAINT_TYPE <> 'NOT NULL'"_s);
+        QCOMPARE(rowsText(keys), QStringList{u"PK_"_s + table + u"|PRIMARY KEY|ID"_s});
     }
 
     void onlyTheFourteenTables()
     {
         const ResultSet rs = query(u"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
-                                   "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_qs);
+                                   "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_s);
         QCOMPARE(rowsText(rs),
-                 (QStringList{u"BANHRK"_qs, u"BANISLEM"_qs, u"BANKART"_qs, u"CARHRK"_qs, u"CARISLEM"_qs,
-                              u"CARKART"_qs, u"DBINFO"_qs, u"DOVIZ"_qs, u"KASHRK"_qs, u"KASISLEM"_qs,
-                              u"KASKART"_qs, u"PB"_qs, u"STKKART"_qs, u"VARLIK"_qs}));
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_qs), 0);
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_qs), 1);
+                 (QStringList{u"BANHRK"_s, u"BANISLEM"_s, u"BANKART"_s, u"CARHRK"_s, u"CARISLEM"_s,
+                              u"CARKART"_s, u"DBINFO"_s, u"DOVIZ"_s, u"KASHRK"_s, u"KASISLEM"_s, u"KASKART"_s,
+                              u"PB"_s, u"STKKART"_s, u"VARLIK"_s}));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s), 0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s), 1);
     }
 
     // The order the script runs in: dialect, generator, domains, tables, seeds, commit.
     void scriptOrder()
     {
         const QStringList &s = CreateScript::statements();
-        QCOMPARE(s.first(), u"SET SQL DIALECT 3"_qs);
-        QCOMPARE(s.at(1), u"CREATE GENERATOR IDG"_qs);
-        QCOMPARE(s.last(), u"commit"_qs);
-        static const QRegularExpression domain(u"^CREATE DOMAIN \"?(\\w+)\"? AS"_qs);
-        static const QRegularExpression table(u"^CREATE TABLE (\\w+) \\("_qs);
+        QCOMPARE(s.first(), u"SET SQL DIALECT 3"_s);
+        QCOMPARE(s.at(1), u"CREATE GENERATOR IDG"_s);
+        QCOMPARE(s.last(), u"commit"_s);
+        static const QRegularExpression domain(u"^CREATE DOMAIN \"?(\\w+)\"? AS"_s);
+        static const QRegularExpression table(u"^CREATE TABLE (\\w+) \\("_s);
         QStringList domains, tables;
         int lastDdl = 0, firstInsert = -1;
         for (int i = 0; i < s.size(); ++i) {
@@ -363,22 +362,21 @@ private slots:
             } else if (const auto t = table.match(s[i]); t.hasMatch()) {
                 tables << t.captured(1);
                 lastDdl = i;
-            } else if (s[i].startsWith(u"INSERT"_qs) && firstInsert < 0) {
+            } else if (s[i].startsWith(u"INSERT"_s) && firstInsert < 0) {
                 firstInsert = i;
             }
         }
         QCOMPARE(domains.size(), 40);
-        QCOMPARE(domains.first(), u"BOOLEAN"_qs);
-        QCOMPARE(domains.last(), u"DADRILCE"_qs);
-        QCOMPARE(tables,
-                 (QStringList{u"pb"_qs, u"doviz"_qs, u"dbinfo"_qs, u"varlik"_qs, u"banhrk"_qs, u"banislem"_qs,
-                              u"bankart"_qs, u"carhrk"_qs, u"carislem"_qs, u"carkart"_qs, u"kashrk"_qs,
-                              u"kasislem"_qs, u"kaskart"_qs, u"stkkart"_qs}));
+        QCOMPARE(domains.first(), u"BOOLEAN"_s);
+        QCOMPARE(domains.last(), u"DADRILCE"_s);
+        QCOMPARE(tables, (QStringList{u"pb"_s, u"doviz"_s, u"dbinfo"_s, u"varlik"_s, u"banhrk"_s,
+                                      u"banislem"_s, u"bankart"_s, u"carhrk"_s, u"carislem"_s, u"carkart"_s,
+                                      u"kashrk"_s, u"kasislem"_s, u"kaskart"_s, u"stkkart"_s}));
         QVERIFY(firstInsert > lastDdl);
         QCOMPARE(s.size(), 2 + 40 + 14 + 1 + 4 + 4 + 3 + 1);
-        QVERIFY(s.at(firstInsert + 1).contains(u"gen_id( IDG, 1 )"_qs));
-        QVERIFY(CreateScript::text().endsWith(u"commit;\n"_qs));
-        QVERIFY(s.at(42).endsWith(u", CONSTRAINT PK_PB PRIMARY KEY (ID))"_qs));
+        QVERIFY(s.at(firstInsert + 1).contains(u"gen_id( IDG, 1 )"_s));
+        QVERIFY(CreateScript::text().endsWith(u"commit;\n"_s));
+        QVERIFY(s.at(42).endsWith(u", CONSTRAINT PK_PB PRIMARY KEY (ID))"_s));
     }
 
     // Codes compare by Turkish rules: the search of the lists finds "tic" in either case,
@@ -387,27 +385,27 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("tic") << u"tic"_qs << QStringList{u"C1"_qs, u"C2"_qs};
-        QTest::newRow("TİC") << u"TİC"_qs << QStringList{u"C1"_qs, u"C2"_qs};
-        QTest::newRow("istanbul") << u"istanbul"_qs << QStringList{u"C2"_qs};
-        QTest::newRow("ıstanbul") << u"ıstanbul"_qs << QStringList{};
-        QTest::newRow("IŞIK") << u"IŞIK"_qs << QStringList{u"C1"_qs};
-        QTest::newRow("işik") << u"işik"_qs << QStringList{};
+        QTest::newRow("tic") << u"tic"_s << QStringList{u"C1"_s, u"C2"_s};
+        QTest::newRow("TİC") << u"TİC"_s << QStringList{u"C1"_s, u"C2"_s};
+        QTest::newRow("istanbul") << u"istanbul"_s << QStringList{u"C2"_s};
+        QTest::newRow("ıstanbul") << u"ıstanbul"_s << QStringList{};
+        QTest::newRow("IŞIK") << u"IŞIK"_s << QStringList{u"C1"_s};
+        QTest::newRow("işik") << u"işik"_s << QStringList{};
     }
     void turkishSearch()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, found);
-        if (scalar(u"SELECT COUNT(*) FROM carkart WHERE carkod IN ('C1', 'C2', 'C3')"_qs) == 0) {
+        if (scalar(u"SELECT COUNT(*) FROM carkart WHERE carkod IN ('C1', 'C2', 'C3')"_s) == 0) {
             DMdb().execute(
-                u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (101, 'C1', 'ışık ticaret', 'TL')"_qs);
+                u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (101, 'C1', 'ışık ticaret', 'TL')"_s);
             DMdb().execute(
-                u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (102, 'C2', 'İSTANBUL TİCARET', 'TL')"_qs);
+                u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (102, 'C2', 'İSTANBUL TİCARET', 'TL')"_s);
             DMdb().execute(
-                u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (103, 'C3', 'Ankara Ltd', 'TL')"_qs);
+                u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (103, 'C3', 'Ankara Ltd', 'TL')"_s);
         }
-        const ResultSet rs = query(u"SELECT carkod FROM carkart WHERE "_qs + LikeSql(u"adi"_qs, text) +
-                                   u" ORDER BY carkod"_qs);
+        const ResultSet rs =
+            query(u"SELECT carkod FROM carkart WHERE "_s + LikeSql(u"adi"_s, text) + u" ORDER BY carkod"_s);
         QCOMPARE(rowsText(rs), found);
     }
 
@@ -416,12 +414,12 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("accepted");
-        const QString code = u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (%1, '%2', 'x', 'TL')"_qs;
+        const QString code = u"INSERT INTO carkart (id, carkod, adi, pb) VALUES (%1, '%2', 'x', 'TL')"_s;
         QTest::newRow("code 15") << code.arg(201).arg(QString(15, u'Ş')) << true;
         QTest::newRow("code 16") << code.arg(202).arg(QString(16, u'Ş')) << false;
-        const QString pass = u"UPDATE dbinfo SET password = '%1' WHERE id = 1"_qs;
-        QTest::newRow("password 15") << pass.arg(u"ğüşiöçĞÜŞİÖÇ123"_qs) << true;
-        QTest::newRow("password 16") << pass.arg(u"ğüşiöçĞÜŞİÖÇ1234"_qs) << false;
+        const QString pass = u"UPDATE dbinfo SET password = '%1' WHERE id = 1"_s;
+        QTest::newRow("password 15") << pass.arg(u"ğüşiöçĞÜŞİÖÇ123"_s) << true;
+        QTest::newRow("password 16") << pass.arg(u"ğüşiöçĞÜŞİÖÇ1234"_s) << false;
     }
     void lengthLimits()
     {
@@ -432,12 +430,11 @@ private slots:
             QVERIFY(accepted);
         } catch (const DbError &e) {
             QVERIFY2(!accepted, qPrintable(e.message()));
-            QVERIFY2(e.message().contains(u"string right truncation"_qs), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"string right truncation"_s), qPrintable(e.message()));
             QCOMPARE(e.sqlCode(), -802);
-            QCOMPARE(e.sqlState(), u"22001"_qs);
+            QCOMPARE(e.sqlState(), u"22001"_s);
         }
-        QCOMPARE(scalar(u"SELECT COUNT(*) FROM carkart WHERE carkod = '"_qs + QString(16, u'Ş') + u"'"_qs),
-                 0);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM carkart WHERE carkod = '"_s + QString(16, u'Ş') + u"'"_s), 0);
     }
 
     void srcidNullability_data()
@@ -445,9 +442,9 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("codeColumn");
         QTest::addColumn<bool>("nullAccepted");
-        QTest::newRow("kashrk") << u"kashrk"_qs << u"kaskod"_qs << true;
-        QTest::newRow("carhrk") << u"carhrk"_qs << u"carkod"_qs << false;
-        QTest::newRow("banhrk") << u"banhrk"_qs << u"bankod"_qs << false;
+        QTest::newRow("kashrk") << u"kashrk"_s << u"kaskod"_s << true;
+        QTest::newRow("carhrk") << u"carhrk"_s << u"carkod"_s << false;
+        QTest::newRow("banhrk") << u"banhrk"_s << u"bankod"_s << false;
     }
     void srcidNullability()
     {
@@ -455,14 +452,14 @@ private slots:
         QFETCH(QString, codeColumn);
         QFETCH(bool, nullAccepted);
         const QString sql =
-            u"INSERT INTO %1 (id, srcmdl, srcid, %2) VALUES (%3, 1, NULL, 'TL')"_qs.arg(table, codeColumn)
+            u"INSERT INTO %1 (id, srcmdl, srcid, %2) VALUES (%3, 1, NULL, 'TL')"_s.arg(table, codeColumn)
                 .arg(DMdb().nextId());
         bool stored = true;
         try {
             DMdb().execute(sql);
         } catch (const DbError &e) {
             stored = false;
-            QVERIFY2(e.message().contains(u"SRCID"_qs), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"SRCID"_s), qPrintable(e.message()));
         }
         QCOMPARE(stored, nullAccepted);
     }
@@ -471,32 +468,32 @@ private slots:
     void adminCreatesDatabase_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::newRow("C.UTF-8") << u"C.UTF-8"_qs;
-        QTest::newRow("C") << u"C"_qs;
+        QTest::newRow("C.UTF-8") << u"C.UTF-8"_s;
+        QTest::newRow("C") << u"C"_s;
     }
     void adminCreatesDatabase()
     {
         QFETCH(QString, locale);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath(u"Muhasebe İşleri"_qs));
-        const QString path = dir.filePath(u"Muhasebe İşleri/Ağaç.fdb"_qs);
+        QVERIFY(QDir(dir.path()).mkpath(u"Muhasebe İşleri"_s));
+        const QString path = dir.filePath(u"Muhasebe İşleri/Ağaç.fdb"_s);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"LC_ALL"_qs, locale);
+        env.insert(u"LC_ALL"_s, locale);
         p.setProcessEnvironment(env);
-        p.start(adminExe(), {u"create-db"_qs, path});
+        p.start(adminExe(), {u"create-db"_s, path});
         QVERIFY(p.waitForFinished(60000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
         QVERIFY(out.contains(path));
-        QVERIFY(out.contains(u"IDG = 11"_qs));
+        QVERIFY(out.contains(u"IDG = 11"_s));
         QVERIFY(QFileInfo::exists(path));
 
         FbConnection db;
-        db.attach(path, u"plok"_qs, u"plok"_qs);
+        db.attach(path, u"plok"_s, u"plok"_s);
         FbTransaction tr(db);
         ResultSet rs;
-        db.select(tr, u"SELECT COUNT(*), (SELECT GEN_ID(IDG, 0) FROM RDB$DATABASE) FROM pb"_qs, rs);
+        db.select(tr, u"SELECT COUNT(*), (SELECT GEN_ID(IDG, 0) FROM RDB$DATABASE) FROM pb"_s, rs);
         QCOMPARE(rs.integer(0, 0), 4);
         QCOMPARE(rs.integer(0, 1), 11);
     }
@@ -504,16 +501,16 @@ private slots:
     void adminRefusesExistingFile()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"var.fdb"_qs);
+        const QString path = dir.filePath(u"var.fdb"_s);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("kullanıcının dosyası");
         f.close();
         QProcess p;
-        p.start(adminExe(), {u"create-db"_qs, path});
+        p.start(adminExe(), {u"create-db"_s, path});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"zaten var"_qs));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"zaten var"_s));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("kullanıcının dosyası"));
     }
@@ -521,10 +518,10 @@ private slots:
     void adminUnknownCommand()
     {
         QProcess p;
-        p.start(adminExe(), {u"yok-boyle-komut"_qs});
+        p.start(adminExe(), {u"yok-boyle-komut"_s});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"create-db"_qs));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"create-db"_s));
     }
 
     // The same schema on a Firebird server reached over the loopback network.
@@ -532,40 +529,42 @@ private slots:
     {
         FbTestServer server;
         VEZA_REQUIRE_FB_SERVER(server);
-        const QString path = server.databasePath(u"sunucu.fdb"_qs);
+        const QString path = server.databasePath(u"sunucu.fdb"_s);
         QProcess p;
-        p.start(adminExe(), {u"create-db"_qs, path});
+        p.start(adminExe(), {u"create-db"_s, path});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(u"IDG = 11"_qs));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(u"IDG = 11"_s));
 
         const QString localPath = DMdb().databaseName();
         DMdb().setDatabaseName(path);
         const qint64 id = DMdb().nextId();
         QCOMPARE(id, 12);
         QCOMPARE(DMdb().execute(u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES (%1, 'S1', "
-                                "'Şahin Ağaç İşleri', 1234.56, 'TL')"_qs.arg(id)),
+                                "'Şahin Ağaç İşleri', 1234.56, 'TL')"_s.arg(id)),
                  1);
         ResultSet rs;
         DMdb().select(u"SELECT c.carkod, c.adi, c.bakiye, (SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
-                      "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION) FROM carkart c WHERE "_qs +
-                          LikeSql(u"adi"_qs, u"AĞAÇ"_qs),
+                      "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION) FROM carkart c WHERE "_s +
+                          LikeSql(u"adi"_s, u"AĞAÇ"_s),
                       rs);
-        QCOMPARE(rowsText(rs), QStringList{u"S1|Şahin Ağaç İşleri|1234.56|TCPv4"_qs});
+        QCOMPARE(rowsText(rs), QStringList{u"S1|Şahin Ağaç İşleri|1234.56|TCPv4"_s});
 
         // The server checks the password, unlike the embedded engine.
         FbConnection wrong;
-        QVERIFY_THROWS_EXCEPTION(DbError, wrong.attach(path, u"plok"_qs, u"yanlis"_qs));
+        QVERIFY_THROWS_EXCEPTION(DbError, wrong.attach(path, u"plok"_s, u"yanlis"_s));
 
         // A server that goes away: the call fails and the next one connects afresh.
         server.stop();
-        QVERIFY_THROWS_EXCEPTION(DbError, DMdb().select(u"SELECT 1 FROM RDB$DATABASE"_qs, rs));
+        QVERIFY_THROWS_EXCEPTION(DbError, DMdb().select(u"SELECT 1 FROM RDB$DATABASE"_s, rs));
         QVERIFY(!DMdb().isConnected());
         DMdb().setDatabaseName(localPath);
-        DMdb().select(u"SELECT COUNT(*) FROM pb"_qs, rs);
+        DMdb().select(u"SELECT COUNT(*) FROM pb"_s, rs);
         QCOMPARE(rs.integer(0, 0), 4);
     }
 };
 
 QTEST_GUILESS_MAIN(TestCreateDb)
 #include "tst_createdb.moc"
+
+using namespace Qt::StringLiterals;

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "data/DbError.h"
 #include "data/TdsHelper.h"
 
 #include <QtTest>
@@ -45,10 +46,14 @@ private slots:
         MessageRecorder rec;
         TdsHelper model(u"TFuzzModel"_s, EFuzzColsMembers());
         model.txt2ds(R"({"cols":{"_id":"i","adi":"s"},"rows":[{"_id":"1","adi":"önceki"}]})");
-        QVERIFY(model.lastRequestOk());
 
-        model.txt2ds(answer);
-        QCOMPARE(model.lastRequestOk(), usable);
+        QString error;
+        try {
+            model.txt2ds(answer);
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+        QCOMPARE(error.isEmpty(), usable);
         model.First();
         QCOMPARE(model.RecordCount(), 1);
         if (usable) {
@@ -56,7 +61,7 @@ private slots:
             QCOMPARE(model.GetInteger(0), 5);
             QCOMPARE(model.GetString(1), adi);
         } else {
-            QCOMPARE(rec.errors, QStringList{u"Sunucudan beklenmeyen bir cevap geldi."_s});
+            QVERIFY2(error.startsWith(u"Sunucudan beklenmeyen bir cevap geldi"_s), qPrintable(error));
             QCOMPARE(model.GetString(1), u"önceki"_s); // the previous rows stay
         }
     }

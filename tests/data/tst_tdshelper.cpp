@@ -1,13 +1,17 @@
 #include "MessageRecorder.h"
 #include "TestBackend.h"
 #include "data/DM.h"
+#include "data/DbError.h"
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
 
 #include <QTcpServer>
 #include <QtTest>
+#include <algorithm>
 #include <arpa/inet.h>
+#include <functional>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -17,7 +21,7 @@ VEZA_COLUMNS(ETestCariHE, CK_iID, CK_iCARKOD, CK_iADI, CK_iBAKIYE, CK_iPB, CK_iT
 class CariHelper : public TdsHelper
 {
 public:
-    CariHelper() : TdsHelper(u"TCariHelper"_qs, ETestCariHEMembers()) { TBLNM = u"carkart"_qs; }
+    CariHelper() : TdsHelper(u"TCariHelper"_s, ETestCariHEMembers()) { TBLNM = u"carkart"_s; }
 };
 
 // A one-connection server on its own thread (the link blocks this one): sends `greeting`,
@@ -80,13 +84,13 @@ private slots:
         QTest::addColumn<QByteArray>("greeting");
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("plain") << QByteArray("a;b;c;d;V:1.19;x\n\n")
-                               << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"V:1.19"_qs, u"x"_qs};
+                               << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"V:1.19"_s, u"x"_s};
         QTest::newRow("blank splits a field")
             << QByteArray("a b;c;d;e;V:1.19;x\n\n")
-            << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"V:1.19"_qs, u"x"_qs};
+            << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"V:1.19"_s, u"x"_s};
         QTest::newRow("empty and quoted") << QByteArray(" ;\"q \"\"1\"\"\" ; ;x;\n")
-                                          << QStringList{QString(), u"q \"1\""_qs, QString(), u"x"_qs};
-        QTest::newRow("closing separator") << QByteArray("a;") << QStringList{u"a"_qs, QString()};
+                                          << QStringList{QString(), u"q \"1\""_s, QString(), u"x"_s};
+        QTest::newRow("closing separator") << QByteArray("a;") << QStringList{u"a"_s, QString()};
     }
     void greetingFields()
     {
@@ -100,26 +104,26 @@ private slots:
         MessageRecorder rec;
         { // one answer line, then the server closes: the answer is that line
             ScriptedServer server("a;b;c;d;V:9.9;x\n\n", "{\"x\":1}\n");
-            TSQLiteHelper link(u"127.0.0.1"_qs, server.port());
+            TSQLiteHelper link(u"127.0.0.1"_s, server.port());
             bool ok = false;
-            link.GetData(u"q;select 'Şifre'"_qs, [&](TSQLiteHelper &l) { ok = l.output == "{\"x\":1}\n"; });
+            link.GetData(u"q;select 'Şifre'"_s, [&](TSQLiteHelper &l) { ok = l.output == "{\"x\":1}\n"; });
             QVERIFY(ok);
             QCOMPARE(server.received, QByteArray("q;select 'Şifre'\n")); // UTF-8 on the wire
-            QCOMPARE(DM().gAver, u"V:9.9"_qs);
+            QCOMPARE(DM().gAver, u"V:9.9"_s);
         }
         { // a greeting of fewer than six fields: nothing is sent
             ScriptedServer server("a;b;c\n\n", "x\n\n");
-            TSQLiteHelper link(u"127.0.0.1"_qs, server.port());
+            TSQLiteHelper link(u"127.0.0.1"_s, server.port());
             bool failed = false;
-            link.GetData(u"q;x"_qs, {}, [&](TSQLiteHelper &) { failed = true; });
+            link.GetData(u"q;x"_s, {}, [&](TSQLiteHelper &) { failed = true; });
             QVERIFY(failed);
             QVERIFY(server.received.isEmpty());
         }
         { // a line break the request line cannot carry: nothing is sent, and the user is told
             ScriptedServer server("a;b;c;d;V:9.9;x\n\n", "x\n\n");
-            TSQLiteHelper link(u"127.0.0.1"_qs, server.port());
+            TSQLiteHelper link(u"127.0.0.1"_s, server.port());
             bool failed = false;
-            link.GetData(u"s;0532!!a\nb"_qs, {}, [&](TSQLiteHelper &) { failed = true; });
+            link.GetData(u"s;0532!!a\nb"_s, {}, [&](TSQLiteHelper &) { failed = true; });
             QVERIFY(!link.succeeded());
             QVERIFY(!failed);
             QCOMPARE(rec.errors, QStringList{TSQLiteHelper::badCommandText()});
@@ -130,8 +134,8 @@ private slots:
             probe.listen(QHostAddress::LocalHost);
             const QString port = QString::number(probe.serverPort());
             probe.close();
-            TSQLiteHelper link(u"127.0.0.1"_qs, port);
-            link.GetData(u"li"_qs);
+            TSQLiteHelper link(u"127.0.0.1"_s, port);
+            link.GetData(u"li"_s);
             QCOMPARE(rec.errors, QStringList{TSQLiteHelper::noConnectionText()});
         }
     }
@@ -141,18 +145,18 @@ private slots:
     {
         QTest::addColumn<QString>("cmd");
         QTest::addColumn<QString>("line"); // null: cannot be sent
-        QTest::newRow("plain") << u"q;select 'a''b' from t"_qs << u"q;select 'a''b' from t"_qs;
-        QTest::newRow("break in a literal") << u"i;insert into t values ('a\r\nb', 'x''y')"_qs
-                                            << u"i;insert into t values (('a' || X'0D0A' || 'b'), 'x''y')"_qs;
+        QTest::newRow("plain") << u"q;select 'a''b' from t"_s << u"q;select 'a''b' from t"_s;
+        QTest::newRow("break in a literal") << u"i;insert into t values ('a\r\nb', 'x''y')"_s
+                                            << u"i;insert into t values (('a' || X'0D0A' || 'b'), 'x''y')"_s;
         QTest::newRow("quote beside a control character")
-            << u"q;select 'it''s\x01'"_qs << u"q;select ('it''s' || X'01')"_qs;
-        QTest::newRow("tab stays") << u"q;select 'a\tb'"_qs << u"q;select 'a\tb'"_qs;
-        QTest::newRow("break between tokens") << u"q;select 1\nfrom t"_qs << u"q;select 1 from t"_qs;
-        QTest::newRow("line comment") << u"q;select 1 -- it's\nfrom t"_qs << u"q;select 1   from t"_qs;
+            << u"q;select 'it''s\x01'"_s << u"q;select ('it''s' || X'01')"_s;
+        QTest::newRow("tab stays") << u"q;select 'a\tb'"_s << u"q;select 'a\tb'"_s;
+        QTest::newRow("break between tokens") << u"q;select 1\nfrom t"_s << u"q;select 1 from t"_s;
+        QTest::newRow("line comment") << u"q;select 1 -- it's\nfrom t"_s << u"q;select 1   from t"_s;
         QTest::newRow("block comment")
-            << u"q;select 1 /* it's\n */ from t"_qs << u"q;select 1 /* it's  */ from t"_qs;
-        QTest::newRow("break in a quoted name") << u"q;select \"a\nb\" from t"_qs << QString();
-        QTest::newRow("break in an SMS") << u"s;0532!!a\nb"_qs << QString();
+            << u"q;select 1 /* it's\n */ from t"_s << u"q;select 1 /* it's  */ from t"_s;
+        QTest::newRow("break in a quoted name") << u"q;select \"a\nb\" from t"_s << QString();
+        QTest::newRow("break in an SMS") << u"s;0532!!a\nb"_s << QString();
     }
     void requestLine()
     {
@@ -172,45 +176,45 @@ private slots:
         MessageRecorder rec;
         CariHelper h;
         ContentValues v;
-        v.put(u"ADI"_qs, u"Şube'nin"_qs);
-        v.put(u"CARKOD"_qs, u"K1"_qs);
-        v.put(u"PB"_qs, u"TL"_qs);
-        const qint64 id = h.ins(u"Ekle"_qs, v);
+        v.put(u"ADI"_s, u"Şube'nin"_s);
+        v.put(u"CARKOD"_s, u"K1"_s);
+        v.put(u"PB"_s, u"TL"_s);
+        const qint64 id = h.ins(u"Ekle"_s, v);
         QVERIFY(id > 0);
         if (be.kind() == TestBackend::Firebird) {
             QCOMPARE(id, 12);
-            QCOMPARE(v.value(u"ID"_qs), u"12"_qs); // the caller's map gets the id
+            QCOMPARE(v.value(u"ID"_s), u"12"_s); // the caller's map gets the id
             QVERIFY(rec.log.last().endsWith(
-                u"INSERT INTO carkart (ADI,CARKOD,PB,ID) VALUES ('Şube''nin','K1','TL','12')"_qs));
+                u"INSERT INTO carkart (ADI,CARKOD,PB,ID) VALUES ('Şube''nin','K1','TL','12')"_s));
         } else {
-            QVERIFY(!v.contains(u"ID"_qs));
+            QVERIFY(!v.contains(u"ID"_s));
             QVERIFY(rec.log.last().endsWith(
-                u"INSERT INTO carkart (ADI,CARKOD,PB) VALUES ('Şube''nin','K1','TL')"_qs));
+                u"INSERT INTO carkart (ADI,CARKOD,PB) VALUES ('Şube''nin','K1','TL')"_s));
         }
         ContentValues u;
-        u.put(u"BAKIYE"_qs, u"12.5"_qs);
-        QVERIFY(h.upd(u"Değiştir"_qs, u, id));
-        QVERIFY(rec.log.last().endsWith(u"UPDATE carkart SET BAKIYE='12.5' WHERE "_qs + h.idColumn + u'=' +
+        u.put(u"BAKIYE"_s, u"12.5"_s);
+        QVERIFY(h.upd(u"Değiştir"_s, u, id));
+        QVERIFY(rec.log.last().endsWith(u"UPDATE carkart SET BAKIYE='12.5' WHERE "_s + h.idColumn + u'=' +
                                         QString::number(id)));
-        QCOMPARE(h.idColumn, be.kind() == TestBackend::Firebird ? u"ID"_qs : u"_id"_qs);
+        QCOMPARE(h.idColumn, be.kind() == TestBackend::Firebird ? u"ID"_s : u"_id"_s);
 
-        h.query(u"Liste"_qs, u"select * from carkart where carkod='K1'"_qs);
+        h.query(u"Liste"_s, u"select * from carkart where carkod='K1'"_s);
         QCOMPARE(h.RecordCount(), 1);
         QCOMPARE(h.GetInteger(0), id);
-        QCOMPARE(h.GetString(2), u"Şube'nin"_qs);
+        QCOMPARE(h.GetString(2), u"Şube'nin"_s);
         QCOMPARE(h.GetCurrency(3), Money::fromUnits(125000));
         QVERIFY(h.IsNull(5)); // telefon never written
-        QCOMPARE(h.GetString(4), u"TL"_qs);
-        QCOMPARE(h.DataSet()->field(0).name, u"ID"_qs);
-        QCOMPARE(rec.statuses.last(), u"Liste"_qs);
+        QCOMPARE(h.GetString(4), u"TL"_s);
+        QCOMPARE(h.DataSet()->field(0).name, u"ID"_s);
+        QCOMPARE(rec.statuses.last(), u"Liste"_s);
 
-        QCOMPARE(h.del(u"Sil"_qs, h.idColumn + u" = "_qs + QString::number(id)), 1);
-        QVERIFY(rec.log.last().endsWith(u"delete from carkart where  "_qs + h.idColumn + u" = "_qs +
+        QCOMPARE(h.del(u"Sil"_s, h.idColumn + u" = "_s + QString::number(id)), 1);
+        QVERIFY(rec.log.last().endsWith(u"delete from carkart where  "_s + h.idColumn + u" = "_s +
                                         QString::number(id)));
         if (be.kind() == TestBackend::Firebird) {
-            QVERIFY(!h.upd(u"Değiştir"_qs, u, id)); // no row changed
+            QVERIFY(!h.upd(u"Değiştir"_s, u, id)); // no row changed
             // Empty text: null in a nullable column, the empty text in a required one.
-            h.query(u"Liste"_qs, u"select id, pbkod as carkod, ack as adi from pb where pbkod='TL'"_qs);
+            h.query(u"Liste"_s, u"select id, pbkod as carkod, ack as adi from pb where pbkod='TL'"_s);
             h.SetString(1, QString());
             QVERIFY(!h.IsNull(1));
             QCOMPARE(h.GetString(1), QString());
@@ -224,13 +228,13 @@ private slots:
     void txt2ds()
     {
         MessageRecorder rec;
-        DM().DbType = 1;
+        DM().DbType = Backend::Phone;
         CariHelper h;
         h.txt2ds(QByteArray(R"({"cols":{"_id":"i","adi":"s","bakiye":"c","carkod":"s"},
                      "rows":[{"adi":"Ali","_id":"12","bakiye":"12.50","carkod":"<boş>"},
                              {"adi":"Veli","_id":"13","bakiye":"176.8199999999","carkod":"V"}]})") +
                  "\n\n");
-        QCOMPARE(h.DataSet()->field(0).name, u"ID"_qs); // moved first
+        QCOMPARE(h.DataSet()->field(0).name, u"ID"_s); // moved first
         QCOMPARE(h.DataSet()->field(0).type, FieldType::Integer);
         QCOMPARE(h.DataSet()->field(2).type, FieldType::Money);
         QCOMPARE(h.RecordCount(), 2);
@@ -241,32 +245,29 @@ private slots:
         QCOMPARE(h.GetCurrency(3), Money::fromUnits(1768200)); // float noise from the phone rounded off
         // columns the answer lacks are named once each, after binding
         QCOMPARE(rec.errors.size(), 3);
-        QVERIFY(rec.errors.first().endsWith(u" datasetinde PB alanı bulunamadı"_qs));
+        QVERIFY(rec.errors.first().endsWith(u" datasetinde PB alanı bulunamadı"_s));
         rec.clear();
 
+        // An answer that is no result is a failure, never an empty or unchanged list.
         for (const QByteArray &bad : {QByteArray("{}"), QByteArray(), QByteArray("ERR;no such table"),
-                                      QByteArray("{\"cols\":{\"a\":\"i\"}")}) {
-            h.txt2ds(bad);
+                                      QByteArray("{\"cols\":{\"a\":\"i\"}"), QByteArray("[1,2]")}) {
+            QVERIFY_THROWS_EXCEPTION(DbError, h.txt2ds(bad));
             QCOMPARE(h.RecordCount(), 2); // the previous rows stay
-            QVERIFY(!h.lastRequestOk());
         }
-        QVERIFY(rec.errors.isEmpty());
-        h.txt2ds("[1,2]");
-        QCOMPARE(rec.errors.size(), 1); // parses, but is no object
-        QCOMPARE(h.RecordCount(), 2);
+        QVERIFY(rec.errors.isEmpty()); // told once, by the screen that asked
     }
 
     void accessors()
     {
         MessageRecorder rec;
-        DM().DbType = 1;
+        DM().DbType = Backend::Phone;
         CariHelper h;
         QCOMPARE(h.GetInteger(0), 0);
         QCOMPARE(rec.errors.size(), 1);
-        QVERIFY(rec.errors.first().startsWith(u"Dataset Aktif Değil. - TCariHelper"_qs));
+        QVERIFY(rec.errors.first().startsWith(u"Dataset Aktif Değil. - TCariHelper"_s));
         rec.clear();
-        h.AddIgnoreField(u"TELEFON"_qs);
-        h.AddIgnoreField(u"EPOSTA"_qs);
+        h.AddIgnoreField(u"TELEFON"_s);
+        h.AddIgnoreField(u"EPOSTA"_s);
         h.txt2ds(
             R"({"cols":{"_id":"i","carkod":"s","adi":"s","bakiye":"c","pb":"i"},"rows":[{"_id":"1","pb":"2","adi":"x","carkod":"k"}]})");
         QVERIFY(rec.errors.isEmpty());
@@ -283,7 +284,7 @@ private slots:
         MessageRecorder rec;
         CariHelper h;
         h.Unlock();
-        QCOMPARE(rec.errors, QStringList{u"Satır henüz Kilitli değil..."_qs});
+        QCOMPARE(rec.errors, QStringList{u"Satır henüz Kilitli değil..."_s});
         QVERIFY(!h.isLocked());
         h.Lock();
         h.Lock();
@@ -297,11 +298,11 @@ private slots:
     void phoneFaults_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("no greeting") << u"no-greeting"_qs;
-        QTest::newRow("close after greeting") << u"close-after-greeting"_qs;
-        QTest::newRow("close mid answer") << u"close-mid-answer"_qs;
-        QTest::newRow("delay past the limit") << u"delay:3000"_qs;
-        QTest::newRow("garbage") << u"garbage"_qs;
+        QTest::newRow("no greeting") << u"no-greeting"_s;
+        QTest::newRow("close after greeting") << u"close-after-greeting"_s;
+        QTest::newRow("close mid answer") << u"close-mid-answer"_s;
+        QTest::newRow("delay past the limit") << u"delay:3000"_s;
+        QTest::newRow("garbage") << u"garbage"_s;
     }
     void phoneFaults()
     {
@@ -314,40 +315,52 @@ private slots:
             QSKIP("an external phone server cannot inject faults");
         MessageRecorder rec;
         CariHelper h;
-        h.query(u"Liste"_qs, u"select * from carkart"_qs);
-        QVERIFY(h.lastRequestOk());
+        h.query(u"Liste"_s, u"select * from carkart"_s);
         const int before = h.RecordCount();
         ContentValues v;
-        v.put(u"CARKOD"_qs, u"F"_qs);
-        v.put(u"PB"_qs, u"TL"_qs);
-        QVERIFY(h.ins(u"Ekle"_qs, v) > 0);
+        v.put(u"CARKOD"_s, u"F"_s);
+        v.put(u"PB"_s, u"TL"_s);
+        QVERIFY(h.ins(u"Ekle"_s, v) > 0);
 
         QVERIFY(be.phone()->setFault(fault));
         // Short limits so a silent server ends the wait quickly.
         DM().gServerPort = QString::number(be.phone()->sqlPort());
-        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_qs, 1000);
-        h.query(u"Liste"_qs, u"select * from carkart"_qs);
-        QVERIFY(!h.lastRequestOk());
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 1000);
+        // Every request fails the same way a database error does, with a Turkish message, and
+        // says whether the phone may have done it although its answer was lost.
+        // Once the greeting came the request went out: only no greeting proves it never ran.
+        const bool sent = fault != u"no-greeting"_s;
+        const auto failure = [&](const std::function<void()> &request) -> std::optional<LinkError> {
+            try {
+                request();
+            } catch (const LinkError &e) {
+                return e;
+            }
+            return std::nullopt;
+        };
+        const auto q = failure([&] { h.query(u"Liste"_s, u"select * from carkart"_s); });
+        QVERIFY(q);
         QCOMPARE(h.RecordCount(), before); // the rows shown before stay
-        // A link failure is shown; an unreadable answer to a query leaves the rows quietly.
-        QCOMPARE(rec.errors.isEmpty(), fault == u"close-mid-answer"_qs || fault == u"garbage"_qs);
-        rec.clear();
-        QCOMPARE(h.ins(u"Ekle"_qs, v), -1);
-        QVERIFY(!rec.errors.isEmpty());
+        const auto i = failure([&] { h.ins(u"Ekle"_s, v); });
+        QVERIFY(i);
+        QCOMPARE(i->mayHaveRun(), sent);
         ContentValues u;
-        u.put(u"ADI"_qs, u"x"_qs);
-        const bool updated = h.upd(u"Değiştir"_qs, u, 1);
-        const int deleted = h.del(u"Sil"_qs, u"_id = 1"_qs);
-        if (fault == u"garbage"_qs || fault == u"close-mid-answer"_qs) {
-            // The statement reached the phone; only its answer is odd, and updates do not read it.
-            QVERIFY(updated);
-            QCOMPARE(deleted, 1);
-        } else {
-            QVERIFY(!updated);
-            QCOMPARE(deleted, 0);
+        u.put(u"ADI"_s, u"x"_s);
+        const auto up = failure([&] { h.upd(u"Değiştir"_s, u, 1); });
+        QVERIFY(up);
+        QCOMPARE(up->mayHaveRun(), sent);
+        const auto d = failure([&] { h.del(u"Sil"_s, u"_id = 1"_s); });
+        QVERIFY(d);
+        QCOMPARE(d->mayHaveRun(), sent);
+        for (const auto &e : {*q, *i, *up, *d}) {
+            const QString text = e.message();
+            QVERIFY2(text.startsWith(u"Sunucu"_s) || text.startsWith(u"Telefon"_s), qPrintable(text));
         }
+        QVERIFY(rec.errors.isEmpty()); // nothing shown from below the screens
     }
 };
 
 QTEST_GUILESS_MAIN(TestTdsHelper)
 #include "tst_tdshelper.moc"
+
+using namespace Qt::StringLiterals;

@@ -89,7 +89,7 @@ private slots:
         QVERIFY(indexes(db.path()).isEmpty());
 
         QProcess admin;
-        admin.start(QStringLiteral(VEZA_ADMIN_EXE), {u"upgrade-db"_s, db.path()});
+        admin.start(QString::fromUtf8(VEZA_ADMIN_EXE), {u"upgrade-db"_s, db.path()});
         QVERIFY(admin.waitForFinished(120000));
         QCOMPARE(admin.exitCode(), 0);
         QVERIFY(QString::fromUtf8(admin.readAllStandardOutput()).contains(u"IX_CARHRK_SRC"_s));
@@ -103,7 +103,7 @@ private slots:
     void upgradeOfAMissingFileFails()
     {
         QProcess admin;
-        admin.start(QStringLiteral(VEZA_ADMIN_EXE),
+        admin.start(QString::fromUtf8(VEZA_ADMIN_EXE),
                     {u"upgrade-db"_s, QDir::tempPath() + u"/yok-boyle-bir.fdb"_s});
         QVERIFY(admin.waitForFinished(60000));
         QCOMPARE(admin.exitCode(), 1);
@@ -117,7 +117,7 @@ private slots:
         MessageRecorder recorder;
         TempDb db;
         VEZA_VERIFY_TEMPDB(db);
-        DM().DbType = 0;
+        DM().DbType = Backend::Firebird;
         {
             FbConnection c;
             c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());

@@ -13,6 +13,7 @@
 #include "accounts/TfCariKart.h"
 #include "accounts/TfKartListesi.h"
 #include "accounts/TfMainMenu.h"
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/Money.h"
@@ -21,7 +22,6 @@
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "ledger/TOdmKasaKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "shell/IpAddressEdit.h"
 #include "shell/MoneyEdit.h"
 #include "shell/TfDbInfo.h"
@@ -381,7 +381,7 @@ private:
     QString m_serverPath;
     std::unique_ptr<VezaProgram> m_program;
     std::unique_ptr<BoxAnswerer> m_boxes;
-    QString m_shots = QStringLiteral(VEZA_BINARY_DIR "/screenshots/");
+    QString m_shots = QString::fromUtf8(VEZA_BINARY_DIR "/screenshots/");
     QString m_backend;
     int m_shot = 0;
 };
@@ -413,7 +413,8 @@ void TestWorkday::initTestCase()
     if (m_server->isRunning()) {
         // The server's database is made as an administrator would: with veza-admin.
         QProcess admin;
-        admin.start(QStringLiteral(VEZA_ADMIN_EXE), {u"create-db"_s, m_server->databasePath(u"VEZA.GDB"_s)});
+        admin.start(QString::fromUtf8(VEZA_ADMIN_EXE),
+                    {u"create-db"_s, m_server->databasePath(u"VEZA.GDB"_s)});
         QVERIFY(admin.waitForFinished(60000));
         QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
     }
@@ -636,7 +637,7 @@ void TestWorkday::theRealProgramOpensOnTheChoice()
     env.insert(u"VEZA_HOME"_s, home.path());
     QProcess veza;
     veza.setProcessEnvironment(env);
-    veza.start(QStringLiteral(VEZA_EXE));
+    veza.start(QString::fromUtf8(VEZA_EXE));
     QVERIFY(veza.waitForStarted());
     auto stop = qScopeGuard([&] {
         veza.terminate();
@@ -883,7 +884,7 @@ void TestWorkday::phoneDay()
     STEP(click(ws().btTelefon));
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
     QVERIFY(ws().mainMenu());
-    QCOMPARE(DM().DbType, 1);
+    QCOMPARE(DM().DbType, Backend::Phone);
     QCOMPARE(ws().mainMenu()->edSunucu->text(), u"127.0.0.1"_s);
     STEP(shot(&ws(), u"main-menu"_s));
     STEP(collectionAndStatement(m_backend));
@@ -902,7 +903,7 @@ void TestWorkday::serverDay()
     STEP(click(ws().btSunucu));
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
     QVERIFY(ws().mainMenu());
-    QCOMPARE(DM().DbType, 0);
+    QCOMPARE(DM().DbType, Backend::Firebird);
     QCOMPARE(DMdb().databaseName(), m_server->databasePath(u"VEZA.GDB"_s));
     STEP(shot(&ws(), u"main-menu"_s));
     STEP(collectionAndStatement(m_backend));

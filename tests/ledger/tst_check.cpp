@@ -2,13 +2,13 @@
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
 #include "TempDb.h"
+#include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "ledger/BalanceCheck.h"
 #include "ledger/TOdmBankaKartlar.h"
 #include "ledger/TOdmCariKartlar.h"
-#include "posting/IslemKodlari.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -31,7 +31,7 @@ class TestCheck : public QObject
     {
         DMdb().close(); // an embedded database opens in one process at a time
         QProcess p;
-        p.start(QStringLiteral(VEZA_ADMIN_EXE), QStringList{u"check"_s} + args);
+        p.start(QString::fromUtf8(VEZA_ADMIN_EXE), QStringList{u"check"_s} + args);
         Run r;
         if (!p.waitForFinished(120000)) {
             p.kill();
@@ -169,7 +169,7 @@ private slots:
             VEZA_REQUIRE_FB_SERVER(*fb);
             path = fb->databasePath(u"check.fdb"_s);
             createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
-            DM().DbType = 0;
+            DM().DbType = Backend::Firebird;
             DMdb().setDatabaseName(path);
         } else {
             local = std::make_unique<TempDb>();

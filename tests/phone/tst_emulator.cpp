@@ -458,7 +458,7 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         QProcess p;
-        p.start(QStringLiteral(VEZA_PHONE_EXE), QStringList{u"--data"_s, dir.path()} + arguments);
+        p.start(QString::fromUtf8(VEZA_PHONE_EXE), QStringList{u"--data"_s, dir.path()} + arguments);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), exitCode);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(message));
@@ -471,7 +471,7 @@ private slots:
             QSKIP("needs the emulator started by the test");
         QTemporaryDir dir;
         QProcess p;
-        p.start(QStringLiteral(VEZA_PHONE_EXE),
+        p.start(QString::fromUtf8(VEZA_PHONE_EXE),
                 {u"--data"_s, dir.path(), u"--port"_s, QString::number(m_phone->sqlPort()), u"--sms-port"_s,
                  u"0"_s});
         QVERIFY(p.waitForFinished(20000));

@@ -2,6 +2,7 @@
 #include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
+#include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -10,7 +11,6 @@
 #include "ledger/TOdmCariKartlar.h"
 #include "ledger/TOdmKasaKartHrk.h"
 #include "ledger/TOdmKasaKartlar.h"
-#include "posting/IslemKodlari.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -23,11 +23,11 @@
 static int runWorker(const QString &plan)
 {
     const QStringList p = plan.split(u';');
-    DM().DbType = 0;
+    DM().DbType = Backend::Firebird;
     DMdb().setDatabaseName(p.value(0));
     const int count = p.value(1).toInt();
     const int seed = p.value(2).toInt();
-    const bool deletes = p.value(3) == u"1"_qs;
+    const bool deletes = p.value(3) == u"1"_s;
     MessageRecorder rec; // failures are counted, not shown
     int posted = 0, postFailed = 0, deleted = 0, deleteFailed = 0;
     QList<QPair<int, qint64>> mine;
@@ -37,10 +37,10 @@ static int runWorker(const QString &plan)
         // exactly what its row holds.
         a.ATutar = Money::fromUnits((seed * 7919 + i * 104729) % 1000000 + 100);
         a.ASonuc = a.ATutar;
-        a.ACarKod = QStringLiteral("C1");
-        a.ACarAd = QStringLiteral("Ortak Müşteri");
-        a.AAck = QStringLiteral("eşzamanlı %1/%2").arg(seed).arg(i);
-        a.edKhk = QStringLiteral("TL");
+        a.ACarKod = u"C1"_s;
+        a.ACarAd = u"Ortak Müşteri"_s;
+        a.AAck = u"eşzamanlı %1/%2"_s.arg(seed).arg(i);
+        a.edKhk = u"TL"_s;
         a.edKht = 0;
         const int code = i % 2 ? IslemKodu::CariOdeme : IslemKodu::CariTahsilat;
         const qint64 id = save(code, a);
@@ -81,11 +81,11 @@ class TestConcurrency : public QObject
     // A book on the server with the one card both desktops use.
     static bool prepareBook(const QString &db)
     {
-        createDatabase(db, QStringLiteral("plok"), QStringLiteral("plok"));
-        DM().DbType = 0;
+        createDatabase(db, u"plok"_s, u"plok"_s);
+        DM().DbType = Backend::Firebird;
         DMdb().setDatabaseName(db);
         TOdmCariKartlar cari;
-        const bool ok = cari.KayitEkle(u"C1"_qs, u"Ortak Müşteri"_qs, {}, {}, u"TL"_qs) > 0;
+        const bool ok = cari.KayitEkle(u"C1"_s, u"Ortak Müşteri"_s, {}, {}, u"TL"_s) > 0;
         DMdb().close();
         return ok;
     }
@@ -97,15 +97,14 @@ class TestConcurrency : public QObject
         for (int seed : {1, 2}) {
             auto *w = new QProcess(this);
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"VEZA_POSTING_WORKER"_qs, db + u';' + QString::number(perWorker) + u';' +
-                                                      QString::number(seed) +
-                                                      (deletes ? u";1"_qs : u";0"_qs));
+            env.insert(u"VEZA_POSTING_WORKER"_s, db + u';' + QString::number(perWorker) + u';' +
+                                                     QString::number(seed) + (deletes ? u";1"_s : u";0"_s));
             w->setProcessEnvironment(env);
             w->start(QCoreApplication::applicationFilePath(), {});
             workers << w;
         }
         static const QRegularExpression report(
-            u"posted (\\d+) postfailed (\\d+) deleted (\\d+) deletefailed (\\d+) errors (\\d+)"_qs);
+            u"posted (\\d+) postfailed (\\d+) deleted (\\d+) deletefailed (\\d+) errors (\\d+)"_s);
         QList<Counts> result;
         for (QProcess *w : workers) {
             if (!w->waitForFinished(240000) || w->exitCode() != 0) {
@@ -130,7 +129,7 @@ private slots:
         FbTestServer server;
         VEZA_REQUIRE_FB_SERVER(server);
         MessageRecorder rec;
-        const QString db = server.databasePath(QStringLiteral("ortak.fdb"));
+        const QString db = server.databasePath(u"ortak.fdb"_s);
         QVERIFY(prepareBook(db));
 
         constexpr int perWorker = 500;
@@ -150,17 +149,17 @@ private slots:
         islem.GetAll();
         QCOMPARE(islem.RecordCount(), saved);
         TOdmCariKartHrk car;
-        car.GetAll(u"C1"_qs);
+        car.GetAll(u"C1"_s);
         QCOMPARE(car.RecordCount(), saved);
         const Money carSum = car.GetHrkList();
         TOdmCariKartlar cari;
-        QVERIFY(cari.GetByKod(u"C1"_qs));
+        QVERIFY(cari.GetByKod(u"C1"_s));
         QCOMPARE(cari.Bakiye(), carSum);
         TOdmKasaKartHrk kas;
-        kas.GetAll(u"TL"_qs);
+        kas.GetAll(u"TL"_s);
         const Money kasSum = kas.GetHrkList();
         TOdmKasaKartlar kasa;
-        QVERIFY(kasa.GetByKod(u"TL"_qs));
+        QVERIFY(kasa.GetByKod(u"TL"_s));
         QCOMPARE(kasa.Bakiye(), kasSum);
         QCOMPARE(kasSum, -carSum);
         DMdb().close();
@@ -172,7 +171,7 @@ private slots:
         FbTestServer server;
         VEZA_REQUIRE_FB_SERVER(server);
         MessageRecorder rec;
-        const QString db = server.databasePath(QStringLiteral("silme.fdb"));
+        const QString db = server.databasePath(u"silme.fdb"_s);
         QVERIFY(prepareBook(db));
 
         constexpr int perWorker = 80;
@@ -210,3 +209,5 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_concurrency.moc"
+
+using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
 #include "TestBackend.h"
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "ledger/TOdmBankaIslem.h"
@@ -12,7 +13,6 @@
 #include "ledger/TOdmKasaIslem.h"
 #include "ledger/TOdmKasaKartHrk.h"
 #include "ledger/TOdmKasaKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
 #include "posting/TBundle.h"
 #include "posting/WriteUnit.h"
@@ -30,11 +30,11 @@ Money m(const char *text)
 void addCards()
 {
     TOdmCariKartlar cari;
-    cari.KayitEkle(u"C1"_qs, u"Ali Şahin"_qs, {}, {}, u"TL"_qs);
-    cari.KayitEkle(u"C2"_qs, u"Veli Ltd"_qs, {}, {}, u"USD"_qs);
+    cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s);
+    cari.KayitEkle(u"C2"_s, u"Veli Ltd"_s, {}, {}, u"USD"_s);
     TOdmBankaKartlar banka;
-    banka.KayitEkle(u"B1"_qs, u"Ziraat"_qs, u"TL"_qs, u"TR1"_qs);
-    banka.KayitEkle(u"B2"_qs, u"Garanti"_qs, u"USD"_qs, u"TR2"_qs);
+    banka.KayitEkle(u"B1"_s, u"Ziraat"_s, u"TL"_s, u"TR1"_s);
+    banka.KayitEkle(u"B2"_s, u"Garanti"_s, u"USD"_s, u"TR2"_s);
 }
 
 PostingArgs args(const char *tutar, const char *sonuc, const QString &kod, const QString &khk, int kht)
@@ -43,8 +43,8 @@ PostingArgs args(const char *tutar, const char *sonuc, const QString &kod, const
     a.ATutar = m(tutar);
     a.ASonuc = m(sonuc);
     a.ACarKod = kod;
-    a.ACarAd = u"Ali Şahin"_qs;
-    a.AAck = u"açıklama"_qs;
+    a.ACarAd = u"Ali Şahin"_s;
+    a.AAck = u"açıklama"_s;
     a.edKhk = khk;
     a.edKht = kht;
     return a;
@@ -110,7 +110,7 @@ private slots:
         QTest::addColumn<QStringList>("kas");
         QTest::addColumn<QStringList>("ban");
         QTest::addColumn<QString>("bakiye");
-        const QString d = u"açıklama"_qs, cd = u"Ali Şahin - açıklama"_qs;
+        const QString d = u"açıklama"_s, cd = u"Ali Şahin - açıklama"_s;
         struct Case
         {
             const char *name;
@@ -123,147 +123,137 @@ private slots:
         const QList<Case> cases{
             {"collection cash",
              65537,
-             u"100"_qs,
-             u"176.82"_qs,
-             u"C1"_qs,
-             u"USD"_qs,
+             u"100"_s,
+             u"176.82"_s,
+             u"C1"_s,
+             u"USD"_s,
              0,
-             {u"C1 0 176.82 "_qs + d},
-             {u"USD 100 0 "_qs + cd},
+             {u"C1 0 176.82 "_s + d},
+             {u"USD 100 0 "_s + cd},
              {},
-             u"C1=-176.82 USD=100"_qs},
+             u"C1=-176.82 USD=100"_s},
             {"collection bank",
              65537,
-             u"50"_qs,
-             u"50"_qs,
-             u"C1"_qs,
-             u"B1"_qs,
+             u"50"_s,
+             u"50"_s,
+             u"C1"_s,
+             u"B1"_s,
              1,
-             {u"C1 0 50 "_qs + d},
+             {u"C1 0 50 "_s + d},
              {},
-             {u"B1 50 0 "_qs + cd},
-             u"C1=-50 B1=50"_qs},
+             {u"B1 50 0 "_s + cd},
+             u"C1=-50 B1=50"_s},
             {"payment cash",
              65540,
-             u"30"_qs,
-             u"30"_qs,
-             u"C1"_qs,
-             u"TL"_qs,
+             u"30"_s,
+             u"30"_s,
+             u"C1"_s,
+             u"TL"_s,
              0,
-             {u"C1 30 0 "_qs + d},
-             {u"TL 0 30 "_qs + cd},
+             {u"C1 30 0 "_s + d},
+             {u"TL 0 30 "_s + cd},
              {},
-             u"C1=30 TL=-30"_qs},
+             u"C1=30 TL=-30"_s},
             {"payment bank",
              65540,
-             u"10"_qs,
-             u"17.68"_qs,
-             u"C1"_qs,
-             u"B2"_qs,
+             u"10"_s,
+             u"17.68"_s,
+             u"C1"_s,
+             u"B2"_s,
              1,
-             {u"C1 17.68 0 "_qs + d},
+             {u"C1 17.68 0 "_s + d},
              {},
-             {u"B2 0 10 "_qs + cd},
-             u"C1=17.68 B2=-10"_qs},
+             {u"B2 0 10 "_s + cd},
+             u"C1=17.68 B2=-10"_s},
             {"debit note",
              65538,
-             u"12.34"_qs,
-             u"0"_qs,
-             u"C1"_qs,
+             u"12.34"_s,
+             u"0"_s,
+             u"C1"_s,
              QString(),
              0,
-             {u"C1 12.34 0 "_qs + d},
+             {u"C1 12.34 0 "_s + d},
              {},
              {},
-             u"C1=12.34"_qs},
+             u"C1=12.34"_s},
             {"credit note",
              65539,
-             u"12.34"_qs,
-             u"0"_qs,
-             u"C1"_qs,
+             u"12.34"_s,
+             u"0"_s,
+             u"C1"_s,
              QString(),
              0,
-             {u"C1 0 12.34 "_qs + d},
+             {u"C1 0 12.34 "_s + d},
              {},
              {},
-             u"C1=-12.34"_qs},
+             u"C1=-12.34"_s},
             {"transfer",
              65541,
-             u"176.82"_qs,
-             u"100"_qs,
-             u"C1"_qs,
-             u"C2"_qs,
+             u"176.82"_s,
+             u"100"_s,
+             u"C1"_s,
+             u"C2"_s,
              21,
-             {u"C1 0 176.82 "_qs + d, u"C2 100 0 "_qs + d},
+             {u"C1 0 176.82 "_s + d, u"C2 100 0 "_s + d},
              {},
              {},
-             u"C1=-176.82 C2=100"_qs},
+             u"C1=-176.82 C2=100"_s},
             {"cash collection",
              65793,
-             u"5"_qs,
-             u"0"_qs,
-             u"TL"_qs,
+             u"5"_s,
+             u"0"_s,
+             u"TL"_s,
              QString(),
              21,
              {},
-             {u"TL 5 0 "_qs + d},
+             {u"TL 5 0 "_s + d},
              {},
-             u"TL=5"_qs},
+             u"TL=5"_s},
             {"cash payment",
              65794,
-             u"5"_qs,
-             u"0"_qs,
-             u"TL"_qs,
+             u"5"_s,
+             u"0"_s,
+             u"TL"_s,
              QString(),
              21,
              {},
-             {u"TL 0 5 "_qs + d},
+             {u"TL 0 5 "_s + d},
              {},
-             u"TL=-5"_qs},
+             u"TL=-5"_s},
             {"cash exchange",
              65795,
-             u"176.82"_qs,
-             u"100"_qs,
-             u"TL"_qs,
-             u"USD"_qs,
+             u"176.82"_s,
+             u"100"_s,
+             u"TL"_s,
+             u"USD"_s,
              21,
              {},
-             {u"TL 0 176.82 "_qs + d, u"USD 100 0 "_qs + d},
+             {u"TL 0 176.82 "_s + d, u"USD 100 0 "_s + d},
              {},
-             u"TL=-176.82 USD=100"_qs},
-            {"deposit",
-             66049,
-             u"7"_qs,
-             u"0"_qs,
-             u"B1"_qs,
-             QString(),
-             21,
-             {},
-             {},
-             {u"B1 7 0 "_qs + d},
-             u"B1=7"_qs},
+             u"TL=-176.82 USD=100"_s},
+            {"deposit", 66049, u"7"_s, u"0"_s, u"B1"_s, QString(), 21, {}, {}, {u"B1 7 0 "_s + d}, u"B1=7"_s},
             {"withdrawal",
              66050,
-             u"7"_qs,
-             u"0"_qs,
-             u"B1"_qs,
+             u"7"_s,
+             u"0"_s,
+             u"B1"_s,
              QString(),
              21,
              {},
              {},
-             {u"B1 0 7 "_qs + d},
-             u"B1=-7"_qs},
+             {u"B1 0 7 "_s + d},
+             u"B1=-7"_s},
             {"bank transfer",
              66051,
-             u"176.82"_qs,
-             u"100"_qs,
-             u"B1"_qs,
-             u"B2"_qs,
+             u"176.82"_s,
+             u"100"_s,
+             u"B1"_s,
+             u"B2"_s,
              21,
              {},
              {},
-             {u"B1 0 176.82 "_qs + d, u"B2 100 0 "_qs + d},
-             u"B1=-176.82 B2=100"_qs},
+             {u"B1 0 176.82 "_s + d, u"B2 100 0 "_s + d},
+             u"B1=-176.82 B2=100"_s},
         };
         for (int backend : {0, 1}) {
             for (const Case &c : cases) {
@@ -309,7 +299,7 @@ private slots:
             ++called;
         }));
         QCOMPARE(called, 1);
-        QCOMPARE(rec.questions, QStringList{u"Bu hesabı silmek istediğinizden emin misiniz?"_qs});
+        QCOMPARE(rec.questions, QStringList{u"Bu hesabı silmek istediğinizden emin misiniz?"_s});
         const Ledgers gone = snapshot();
         QVERIFY(gone.car.isEmpty() && gone.kas.isEmpty() && gone.ban.isEmpty());
         QCOMPARE(gone.bakiye, QString());
@@ -331,36 +321,36 @@ private slots:
         MessageRecorder rec;
         addCards();
         // cash → bank: the cash row goes and the cash balance returns
-        const qint64 id = save(65537, args("100", "100", u"C1"_qs, u"TL"_qs, 0));
-        QCOMPARE(snapshot().bakiye, u"C1=-100 TL=100"_qs);
-        QCOMPARE(save(65537, args("100", "100", u"C1"_qs, u"B1"_qs, 1), id), id);
+        const qint64 id = save(65537, args("100", "100", u"C1"_s, u"TL"_s, 0));
+        QCOMPARE(snapshot().bakiye, u"C1=-100 TL=100"_s);
+        QCOMPARE(save(65537, args("100", "100", u"C1"_s, u"B1"_s, 1), id), id);
         Ledgers s = snapshot();
         QVERIFY(s.kas.isEmpty());
-        QCOMPARE(s.ban, QStringList{u"B1 100 0 Ali Şahin - açıklama"_qs});
-        QCOMPARE(s.bakiye, u"C1=-100 B1=100"_qs);
+        QCOMPARE(s.ban, QStringList{u"B1 100 0 Ali Şahin - açıklama"_s});
+        QCOMPARE(s.bakiye, u"C1=-100 B1=100"_s);
 
         // another account code: the old card gets its balance back
-        QCOMPARE(save(65537, args("100", "100", u"C2"_qs, u"B1"_qs, 1), id), id);
-        QCOMPARE(snapshot().bakiye, u"C2=-100 B1=100"_qs);
+        QCOMPARE(save(65537, args("100", "100", u"C2"_s, u"B1"_s, 1), id), id);
+        QCOMPARE(snapshot().bakiye, u"C2=-100 B1=100"_s);
 
         // only the amount of a transfer: exactly two rows with the new amounts
-        const qint64 v = save(65541, args("100", "100", u"C1"_qs, u"C2"_qs, 21));
-        QCOMPARE(save(65541, args("80", "45.5", u"C1"_qs, u"C2"_qs, 21), v), v);
+        const qint64 v = save(65541, args("100", "100", u"C1"_s, u"C2"_s, 21));
+        QCOMPARE(save(65541, args("80", "45.5", u"C1"_s, u"C2"_s, 21), v), v);
         TOdmCariKartHrk hrk;
         hrk.getBySrcMdlId(65541, v);
         QCOMPARE(hrk.RecordCount(), 2);
-        QCOMPARE(snapshot().bakiye, u"C1=-80 C2=-54.5 B1=100"_qs);
+        QCOMPARE(snapshot().bakiye, u"C1=-80 C2=-54.5 B1=100"_s);
 
         // "No" changes nothing and calls nobody
         rec.answers.push_back(false);
         bool called = false;
         QVERIFY(!deleteOperation(65541, v, [&](QObject *) { called = true; }));
         QVERIFY(!called);
-        QCOMPARE(snapshot().bakiye, u"C1=-80 C2=-54.5 B1=100"_qs);
+        QCOMPARE(snapshot().bakiye, u"C1=-80 C2=-54.5 B1=100"_s);
 
         rec.answers.push_back(true);
         QVERIFY(!deleteOperation(12345, v, {}));
-        QCOMPARE(rec.errors, QStringList{u"Silinecek işlem türü bilinmiyor"_qs});
+        QCOMPARE(rec.errors, QStringList{u"Silinecek işlem türü bilinmiyor"_s});
     }
 
     void bundleEdges_data()
@@ -376,22 +366,22 @@ private slots:
         // A debit note replaces the current ledger only, even when rows with its code and id
         // stand in the cash ledger.
         TOdmKasaKartHrk kas;
-        kas.KayitEkle(65538, 500, u"2013-01-05 09:07:03"_qs, u"TL"_qs, u"yabancı"_qs, m("1"), {});
+        kas.KayitEkle(65538, 500, u"2013-01-05 09:07:03"_s, u"TL"_s, u"yabancı"_s, m("1"), {});
         rec.log.clear();
         CarHrkBundle(500, 65538).combine(); // empty, and the operation has no rows here
-        QVERIFY2(!rec.log.join(u'\n').contains(u"delete from"_qs), "an empty bundle issued a delete");
-        PostingArgs a = args("3", "0", u"C1"_qs, {}, 0);
+        QVERIFY2(!rec.log.join(u'\n').contains(u"delete from"_s), "an empty bundle issued a delete");
+        PostingArgs a = args("3", "0", u"C1"_s, {}, 0);
         a.AId = 500;
         a.IKod = 65538;
-        a.zaman = u"2013-01-05 09:07:03"_qs;
+        a.zaman = u"2013-01-05 09:07:03"_s;
         QVERIFY(runUnit([&] { CariHesapIslemlerCRUD::doBorclandirSaveLinks(a); }));
-        QCOMPARE(rows(TOdmKasaKartHrk()), QStringList{u"TL 1 0 yabancı"_qs});
+        QCOMPARE(rows(TOdmKasaKartHrk()), QStringList{u"TL 1 0 yabancı"_s});
 
         // A code without a card: the row is written, its balance effect skipped with the message.
-        a.ACarKod = u"YOK"_qs;
+        a.ACarKod = u"YOK"_s;
         QVERIFY(runUnit([&] { CariHesapIslemlerCRUD::doBorclandirSaveLinks(a); }));
-        QCOMPARE(rec.errors, QStringList{u"Cari Hesap Bulunamadı"_qs});
-        QCOMPARE(rows(TOdmCariKartHrk()), QStringList{u"YOK 3 0 açıklama"_qs});
+        QCOMPARE(rec.errors, QStringList{u"Cari Hesap Bulunamadı"_s});
+        QCOMPARE(rows(TOdmCariKartHrk()), QStringList{u"YOK 3 0 açıklama"_s});
         QCOMPARE(snapshot().bakiye, QString()); // C1's 3 went back when its row was replaced
     }
 
@@ -403,11 +393,11 @@ private slots:
             QSKIP(qPrintable(be.errorString()));
         MessageRecorder rec;
         addCards();
-        const qint64 id = save(65537, args("100", "100", u"C1"_qs, u"TL"_qs, 0));
+        const qint64 id = save(65537, args("100", "100", u"C1"_s, u"TL"_s, 0));
         const Ledgers before = snapshot();
         // The cash row's code is longer than the column holds: the engine refuses it after the
         // current-account row and both balances were already written inside the unit.
-        QCOMPARE(save(65537, args("60", "60", u"C2"_qs, u"KASA-KODU-COK-UZUN"_qs, 0), id), -1);
+        QCOMPARE(save(65537, args("60", "60", u"C2"_s, u"KASA-KODU-COK-UZUN"_s, 0), id), -1);
         QCOMPARE(rec.errors.size(), 1);
         const Ledgers after = snapshot();
         QCOMPARE(after.car, before.car);
@@ -415,7 +405,7 @@ private slots:
         QCOMPARE(after.bakiye, before.bakiye);
         TOdmCariIslem islem;
         QVERIFY(islem.GetById(id));
-        QCOMPARE(islem.Kodu(), u"C1"_qs); // the record change went back too
+        QCOMPARE(islem.Kodu(), u"C1"_s); // the record change went back too
         QCOMPARE(islem.Tutar(), m("100"));
         QCOMPARE(DMdb().unitDepth(), 0);
     }
@@ -430,15 +420,17 @@ private slots:
             QSKIP("an external phone server cannot inject faults");
         MessageRecorder rec;
         addCards();
-        QVERIFY(be.phone()->setFault(u"close-after-greeting"_qs, 4)); // record, then a few steps
-        QCOMPARE(save(65537, args("100", "100", u"C1"_qs, u"TL"_qs, 0)), -1);
+        QVERIFY(be.phone()->setFault(u"close-after-greeting"_s, 4)); // record, then a few steps
+        QCOMPARE(save(65537, args("100", "100", u"C1"_s, u"TL"_s, 0)), -1);
         QVERIFY(!rec.errors.isEmpty());
-        QVERIFY(rec.errors.first().startsWith(u"Sunucu bağlantısı bulunamadı."_qs));
+        QVERIFY(rec.errors.first().startsWith(u"Sunucu bağlantısı bulunamadı."_s));
         const int shown = rec.errors.size();
-        QVERIFY(be.phone()->setFault(u"none"_qs));
+        QVERIFY(be.phone()->setFault(u"none"_s));
         QCOMPARE(rec.errors.size(), shown); // nothing ran after the failed step
     }
 };
 
 QTEST_GUILESS_MAIN(TestPosting)
 #include "tst_posting.moc"
+
+using namespace Qt::StringLiterals;

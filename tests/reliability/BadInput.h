@@ -11,6 +11,8 @@
 #include <QTest>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 struct BadInput
 {
     const char *name;
@@ -80,7 +82,7 @@ inline bool fitsColumn(const QString &text, int width)
 // A message meant for a Turkish user rather than an engine's English text.
 inline bool looksTurkish(const QString &message)
 {
-    static const QString letters = QStringLiteral("çğıöşüÇĞİÖŞÜ");
+    static const QString letters = u"çğıöşüÇĞİÖŞÜ"_s;
     for (const QChar ch : message) {
         if (letters.contains(ch))
             return true;

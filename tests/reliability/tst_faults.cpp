@@ -5,12 +5,12 @@
 #include "PostingSupport.h"
 #include "TempDb.h"
 #include "TestBackend.h"
+#include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "shell/Guard.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
@@ -63,7 +63,7 @@ bool writeSheet(const QString &path)
 // The child of serverKilledMidPosting: posts until the server is gone, one line per result.
 int runPostingWorker(const QString &db)
 {
-    DM().DbType = 0;
+    DM().DbType = Backend::Firebird;
     DMdb().setDatabaseName(db);
     MessageRecorder rec;
     int saved = 0, failed = 0;
@@ -129,14 +129,19 @@ private slots:
         // One run of the action; true when it went through.
         auto run = [&]() -> bool {
             ++attempt;
+            // As the screens run them: a failure is shown once, at their boundary.
             if (action == u"query"_s) {
-                TOdmCariKartlar m;
-                m.GetAll();
-                return m.lastRequestOk() && m.RecordCount() == 1;
+                return guarded([&] {
+                    TOdmCariKartlar m;
+                    m.GetAll();
+                    return m.RecordCount() == 1;
+                });
             }
             if (action == u"card save"_s) {
-                TOdmCariKartlar m;
-                return m.KayitEkle(u"Y%1"_s.arg(attempt), u"Yeni"_s, {}, {}, u"TL"_s) > 0;
+                return guarded([&] {
+                    TOdmCariKartlar m;
+                    return m.KayitEkle(u"Y%1"_s.arg(attempt), u"Yeni"_s, {}, {}, u"TL"_s) > 0;
+                });
             }
             if (action == u"posting"_s)
                 return save(IslemKodu::CariOdeme, collection(u"deneme %1"_s.arg(attempt))) > 0;
@@ -159,15 +164,10 @@ private slots:
         const bool wentThrough = run();
         QVERIFY(be.phone()->setFault(u"none"_s));
         const QStringList told = rec.errors;
-        // A query whose answer is unreadable keeps the rows shown before and says nothing
-        // (the screen simply keeps its list); every write that did not go through is told.
-        const bool quietQuery =
-            action == u"query"_s && (fault == u"garbage"_s || fault == u"close-mid-answer"_s);
+        // Every request that did not go through is told, an unreadable answer to a query too.
         QVERIFY(!wentThrough);
-        if (!quietQuery) {
-            QVERIFY2(!told.isEmpty(), "a failure was not told");
-            QVERIFY2(onlyTurkishMessages(told), qPrintable(told.join(u'|')));
-        }
+        QVERIFY2(!told.isEmpty(), "a failure was not told");
+        QVERIFY2(onlyTurkishMessages(told), qPrintable(told.join(u'|')));
         // Usable again once the phone behaves: the same action succeeds.
         rec.clear();
         QVERIFY2(run(), qPrintable(rec.errors.join(u'|')));
@@ -181,7 +181,7 @@ private slots:
         MessageRecorder rec;
         const QString db = server.databasePath(u"olum.fdb"_s);
         createDatabase(db, u"plok"_s, u"plok"_s);
-        DM().DbType = 0;
+        DM().DbType = Backend::Firebird;
         DMdb().setDatabaseName(db);
         {
             TOdmCariKartlar cari;
@@ -237,7 +237,7 @@ private slots:
         TempDb db;
         VEZA_VERIFY_TEMPDB(db);
         MessageRecorder rec;
-        DM().DbType = 0;
+        DM().DbType = Backend::Firebird;
         {
             TOdmCariKartlar cari;
             QVERIFY(cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s) > 0);

@@ -15,12 +15,14 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // An empty program folder (VEZA_HOME) for one test; the old one, the connection and the
 // run-time settings are put back afterwards.
 class TempHome
 {
 public:
-    TempHome() : m_dir(QDir::tempPath() + QStringLiteral("/veza-shell-XXXXXX"))
+    TempHome() : m_dir(QDir::tempPath() + u"/veza-shell-XXXXXX"_s)
     {
         m_hadHome = qEnvironmentVariableIsSet("VEZA_HOME");
         m_oldHome = qgetenv("VEZA_HOME");

@@ -81,7 +81,7 @@ void TestWorkspace::startsOnTheChoice()
     QCOMPARE(ws.lblVersion->text(), u"V:1.19c"_s);
     QCOMPARE(ws.statusPanel0->text(), u"VEZA V:1.19c"_s);
     QCOMPARE(ws.hdrLbl->text(), u"Ana Menü"_s);
-    QCOMPARE(DM().DbType, 0);
+    QCOMPARE(DM().DbType, Backend::Firebird);
     QVERIFY(DM().gServerIP.isEmpty() && DM().YPB.isEmpty());
 }
 
@@ -107,10 +107,10 @@ void TestWorkspace::databasePathRule()
         writeIni(u"Database/ServerPort"_s, port);
     DM().gServerIP = server;
     TfWorkspace ws;
-    ws.SelectBackEnd(0);
+    ws.SelectBackEnd(Backend::Firebird);
     expected.replace(u"<home>"_s, home.folder());
     QCOMPARE(DMdb().databaseName(), expected);
-    QCOMPARE(DM().DbType, 0);
+    QCOMPARE(DM().DbType, Backend::Firebird);
     QVERIFY(!DMdb().isConnected());
 }
 
@@ -209,7 +209,7 @@ void TestWorkspace::localYesCreatesThenBackAndPhone()
     rec.clear();
     ws.btTelefon->click();
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
-    QCOMPARE(DM().DbType, 1);
+    QCOMPARE(DM().DbType, Backend::Phone);
     QCOMPARE(DM().gServerIP, u"127.0.0.1"_s);
     QCOMPARE(DM().gServerPort, QString::number(emu.sqlPort()));
     QCOMPARE(DM().gAver, u"V:1.19"_s);

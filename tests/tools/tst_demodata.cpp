@@ -1,6 +1,7 @@
 #include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "TestBackend.h"
+#include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -15,8 +16,6 @@
 #include "ledger/TOdmKasaKartHrk.h"
 #include "ledger/TOdmKasaKartlar.h"
 #include "posting/DemoData.h"
-#include "posting/IslemKodlari.h"
-#include "vouchers/PanelCevirici.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,7 +27,7 @@ namespace {
 
 bool fill(int customers, int operations, quint64 seed)
 {
-    DemoData demo({customers, operations, seed}, panelCevrimi);
+    DemoData demo({customers, operations, seed});
     return demo.run();
 }
 
@@ -38,10 +37,6 @@ template <class Kartlar, class Hrk> int checkBalances()
 {
     Kartlar cards;
     cards.GetAll();
-    if (!cards.lastRequestOk()) {
-        QTest::qFail("cards unreadable", __FILE__, __LINE__);
-        return -1;
-    }
     int rows = 0;
     for (bool ok = cards.First(); ok && cards.NotEof(); ok = cards.Next()) {
         Hrk hrk;
@@ -111,7 +106,7 @@ private slots:
         TestBackend db(TestBackend::Firebird);
         QVERIFY2(db.isReady(), qPrintable(db.errorString()));
         MessageRecorder rec;
-        DemoData demo({15, 200, 3}, panelCevrimi);
+        DemoData demo({15, 200, 3});
         QVERIFY(demo.run());
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
 
@@ -184,8 +179,8 @@ private slots:
         createDatabase(db, u"plok"_s, u"plok"_s);
 
         QProcess p;
-        p.start(QStringLiteral(VEZA_ADMIN_EXE), {u"demo-data"_s, db, u"--customers"_s, u"6"_s,
-                                                 u"--operations"_s, u"30"_s, u"--seed"_s, u"9"_s});
+        p.start(QString::fromUtf8(VEZA_ADMIN_EXE), {u"demo-data"_s, db, u"--customers"_s, u"6"_s,
+                                                    u"--operations"_s, u"30"_s, u"--seed"_s, u"9"_s});
         QVERIFY(p.waitForFinished(240000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
@@ -205,7 +200,7 @@ private slots:
         QCOMPARE(total, 30);
 
         MessageRecorder rec;
-        DM().DbType = 0;
+        DM().DbType = Backend::Firebird;
         DMdb().setDatabaseName(db);
         QVERIFY(checkAllBalances() > 30);
         QCOMPARE(storedCodes().size(), int(std::size(IslemKodu::All)));
@@ -229,7 +224,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QProcess p;
-        p.start(QStringLiteral(VEZA_ADMIN_EXE), args);
+        p.start(QString::fromUtf8(VEZA_ADMIN_EXE), args);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), exitCode);
         QVERIFY(!p.readAllStandardError().isEmpty());

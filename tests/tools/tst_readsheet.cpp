@@ -1,4 +1,4 @@
-#include "tools/SheetDump.h"
+#include "sheets/SheetDump.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,7 +13,7 @@ QString fixtureFolder()
 {
     QString shared = qEnvironmentVariable("VEZA_SHARED_DIR");
     if (shared.isEmpty())
-        shared = QStringLiteral(VEZA_SOURCE_DIR "/../shared");
+        shared = QString::fromUtf8(VEZA_SOURCE_DIR "/../shared");
     return QDir(shared).filePath(u"fixtures/spreadsheets"_s);
 }
 
@@ -26,7 +26,7 @@ struct Run
 Run admin(const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral(VEZA_ADMIN_EXE), args);
+    p.start(QString::fromUtf8(VEZA_ADMIN_EXE), args);
     Run r;
     if (!p.waitForFinished(120000))
         return r;

@@ -1,7 +1,7 @@
 #include "MessageRecorder.h"
 #include "data/Money.h"
-#include "tools/SheetDump.h"
-#include "tools/SpreadsheetReader.h"
+#include "sheets/SheetDump.h"
+#include "sheets/SpreadsheetReader.h"
 
 #include <QDir>
 #include <QProcess>
@@ -20,7 +20,7 @@ QString fixtureFolder()
 {
     QString shared = qEnvironmentVariable("VEZA_SHARED_DIR");
     if (shared.isEmpty())
-        shared = QStringLiteral(VEZA_SOURCE_DIR "/../shared");
+        shared = QString::fromUtf8(VEZA_SOURCE_DIR "/../shared");
     return QDir(shared).filePath(u"fixtures/spreadsheets"_s);
 }
 

@@ -4,6 +4,7 @@
 
 #include "MessageRecorder.h"
 #include "TestBackend.h"
+#include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmBankaKartHrk.h"
@@ -14,7 +15,6 @@
 #include "ledger/TOdmKasaIslem.h"
 #include "ledger/TOdmKasaKartHrk.h"
 #include "ledger/TOdmKasaKartlar.h"
-#include "posting/IslemKodlari.h"
 #include "shell/MoneyEdit.h"
 #include "shell/TfWorkspace.h"
 #include "vouchers/TfC2C2C.h"

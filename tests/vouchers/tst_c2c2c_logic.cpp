@@ -1,7 +1,7 @@
 #include "MessageRecorder.h"
+#include "convert/C2C2CLogic.h"
 #include "data/DM.h"
 #include "data/Money.h"
-#include "vouchers/C2C2CLogic.h"
 
 #include <QLocale>
 #include <QtTest>

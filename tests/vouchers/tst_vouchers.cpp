@@ -661,3 +661,5 @@ private slots:
 
 QTEST_MAIN(TestVouchers)
 #include "tst_vouchers.moc"
+
+using namespace Qt::StringLiterals;

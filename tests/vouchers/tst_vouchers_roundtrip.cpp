@@ -205,3 +205,5 @@ private slots:
 
 QTEST_MAIN(TestVoucherRoundTrip)
 #include "tst_vouchers_roundtrip.moc"
+
+using namespace Qt::StringLiterals;

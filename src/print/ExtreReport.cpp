@@ -1,17 +1,13 @@
-#include "accounts/ExtreReport.h"
+#include "print/ExtreReport.h"
 
 #include "data/Messages.h"
 #include "data/ResultSet.h"
-#include "tools/ReportRenderer.h"
+#include "print/ReportRenderer.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QToolBar>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
@@ -41,14 +37,6 @@ QFont reportFont(int pixel, bool bold = false)
     f.setPixelSize(pixel);
     f.setBold(bold);
     return f;
-}
-
-QString withSuffix(const QString &path, int page)
-{
-    if (page == 0)
-        return path;
-    const QFileInfo fi(path);
-    return fi.path() + u'/' + fi.completeBaseName() + u"-%1."_s.arg(page + 1) + fi.suffix();
 }
 
 } // namespace
@@ -224,17 +212,10 @@ bool ExtreReport::writePdf(const QString &path) const
 
 QStringList ExtreReport::writeImages(const QString &path, int dpi) const
 {
-    QStringList written;
-    const int n = pageCount();
-    for (int i = 0; i < n; ++i) {
-        const QString file = withSuffix(path, i);
-        QString error;
-        if (!ReportRenderer::writeImage(*this, i, file, dpi, &error)) {
-            ShowError(error);
-            return {};
-        }
-        written << file;
-    }
+    QString error;
+    const QStringList written = ReportRenderer::writeImages(*this, path, dpi, &error);
+    if (written.isEmpty())
+        ShowError(error);
     return written;
 }
 
@@ -320,37 +301,4 @@ bool ExtreReport::writeXlsx(const QString &path) const
         return false;
     }
     return true;
-}
-
-void ExtreReport::preview(QWidget *parent) const
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayout());
-    printer.setDocName(title);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(u"Baskı Önizleme"_s);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter *p) { ReportRenderer::print(*this, *p); });
-    if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
-        bar->addSeparator();
-        auto ask = [&dialog](const QString &caption, const QString &filter) {
-            return QFileDialog::getSaveFileName(&dialog, caption, QString(), filter);
-        };
-        bar->addAction(u"PDF"_s, &dialog, [this, ask] {
-            const QString f = ask(u"PDF olarak kaydet"_s, u"PDF (*.pdf)"_s);
-            if (!f.isEmpty())
-                writePdf(f);
-        });
-        bar->addAction(u"Resim"_s, &dialog, [this, ask] {
-            const QString f = ask(u"Resim olarak kaydet"_s, u"PNG (*.png);;JPEG (*.jpg)"_s);
-            if (!f.isEmpty())
-                writeImages(f);
-        });
-        bar->addAction(u"Excel"_s, &dialog, [this, ask] {
-            const QString f = ask(u"Excel olarak kaydet"_s, u"Excel (*.xlsx)"_s);
-            if (!f.isEmpty())
-                writeXlsx(f);
-        });
-    }
-    dialog.exec();
 }

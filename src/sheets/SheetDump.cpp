@@ -1,6 +1,6 @@
-#include "tools/SheetDump.h"
+#include "sheets/SheetDump.h"
 
-#include "tools/SpreadsheetReader.h"
+#include "sheets/SpreadsheetReader.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QPrinter;
-class QWidget;
 class Report;
 
 // Puts the pages of a Report on a device: a printer, a PDF file, an image. Every route paints
@@ -22,11 +22,6 @@ public:
     // Every page on `printer`, with the report's page layout. False when the printer could not
     // be started (its error goes to the user through ShowError).
     static bool print(const Report &report, QPrinter &printer);
-    // The print dialog, then the printing; false when the user cancelled or printing failed.
-    static bool printWithDialog(const Report &report, QWidget *parent);
-    // The print preview window; printing from it prints the report.
-    static void previewWithDialog(const Report &report, QWidget *parent);
-
     // A PDF of every page. False, with *error set (Turkish, naming the file), when it cannot be
     // written.
     static bool writePdf(const Report &report, const QString &path, QString *error = nullptr);
@@ -35,4 +30,8 @@ public:
     // One page as PNG or JPEG (by the file's suffix).
     static bool writeImage(const Report &report, int index, const QString &path, int dpi = 150,
                            QString *error = nullptr);
+    // One image per page: the first at `path`, later ones with "-2", "-3" … before the suffix.
+    // Returns the files written, empty (with *error set) on failure.
+    static QStringList writeImages(const Report &report, const QString &path, int dpi = 150,
+                                   QString *error = nullptr);
 };

@@ -1,4 +1,4 @@
-#include "tools/Report.h"
+#include "print/Report.h"
 
 #include <QPageSize>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "tools/KasaDefteriReport.h"
+#include "print/KasaDefteriReport.h"
 
 #include <QPainter>
 

@@ -24,6 +24,16 @@ public:
     virtual int pageCount() const = 0;
     virtual void paintPage(QPainter &painter, int index) const = 0;
 
+    // The document's name for the printer queue and the files offered ("" for none).
+    virtual QString documentName() const { return {}; }
+    // Whether the report's rows can also be saved as a spreadsheet, and the saving.
+    virtual bool hasXlsx() const { return false; }
+    virtual bool writeXlsx(const QString &path) const
+    {
+        Q_UNUSED(path);
+        return false;
+    }
+
     // A4 portrait with 10 mm margins unless a report says otherwise.
     virtual QPageLayout pageLayout() const { return defaultPageLayout(); }
 

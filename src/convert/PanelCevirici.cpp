@@ -1,9 +1,9 @@
-#include "vouchers/PanelCevirici.h"
+#include "convert/PanelCevirici.h"
 
-#include "vouchers/C2C2CLogic.h"
+#include "convert/C2C2CLogic.h"
 
-DemoCevrim panelCevrimi(const QString &from, const QString &to, const QString &yerel, Money amount,
-                        Money fromRate, Money toRate)
+PanelCevrimi panelCevrimi(const QString &from, const QString &to, const QString &yerel, Money amount,
+                          Money fromRate, Money toRate)
 {
     C2C2CLogic panel;
     panel.setFromPB(from);
@@ -16,5 +16,5 @@ DemoCevrim panelCevrimi(const QString &from, const QString &to, const QString &y
         panel.editFromKur(fromRate);
     if (method == 2 || method == 3)
         panel.editToKur(toRate);
-    return DemoCevrim{panel.Sonuc(), panel.SaveToJSON(), panel.getAck()};
+    return PanelCevrimi{panel.Sonuc(), panel.SaveToJSON(), panel.getAck()};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/SpreadsheetReader.h"
+#include "sheets/SpreadsheetReader.h"
 
 // Binary workbooks of Excel 97–2003 (.xls) through FreeXL. A small look at the file's own records fills
 // what FreeXL leaves out: the stated range of the sheet, booleans and error cells, and it hides the

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "data/Money.h"
-#include "tools/Report.h"
+#include "print/Report.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 class QPainter;
-class QWidget;
 class ResultSet;
 
 // The printed statement of one account: A4 portrait with 10 mm margins; on every page the
@@ -30,8 +31,8 @@ public:
 
     QString title;                                // "CARİ HESAP EXTRESİ (TL)"
     QList<QPair<QString, QString>> kartSatirlari; // ("HESAP KODU", "C1") …
-    QString borcBaslik = QStringLiteral("BORÇ");
-    QString alckBaslik = QStringLiteral("ALACAK");
+    QString borcBaslik = u"BORÇ"_s;
+    QString alckBaslik = u"ALACAK"_s;
     QList<Satir> satirlar;
     QDateTime yazimZamani = QDateTime::currentDateTime();
 
@@ -48,10 +49,9 @@ public:
     // One image per page: the first at `path`, later ones with "-2", "-3" … before the suffix.
     // The format follows the suffix (png, jpg). Returns the files written, empty on failure.
     QStringList writeImages(const QString &path, int dpi = 150) const;
-    bool writeXlsx(const QString &path) const;
-
-    // The print preview with its print button and the PDF, image and spreadsheet exports.
-    void preview(QWidget *parent) const;
+    bool hasXlsx() const override { return true; }
+    bool writeXlsx(const QString &path) const override;
+    QString documentName() const override { return title; }
 
     // Amounts as printed: digit grouping, two decimals; zero as "0,00".
     static QString tutar(Money value);

@@ -1,4 +1,4 @@
-#include "vouchers/C2C2CLogic.h"
+#include "convert/C2C2CLogic.h"
 
 #include "data/DM.h"
 #include "data/K.h"

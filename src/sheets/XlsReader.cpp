@@ -1,4 +1,4 @@
-#include "tools/XlsReader.h"
+#include "sheets/XlsReader.h"
 
 #include <QFile>
 #include <QTemporaryFile>

@@ -1,4 +1,4 @@
-#include "tools/XlsxReader.h"
+#include "sheets/XlsxReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,14 @@
-#include "tools/ReportRenderer.h"
+#include "print/ReportRenderer.h"
 
 #include "data/Messages.h"
-#include "tools/Report.h"
+#include "print/Report.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cmath>
 
@@ -65,29 +64,6 @@ bool ReportRenderer::print(const Report &report, QPrinter &printer)
     return false;
 }
 
-bool ReportRenderer::printWithDialog(const Report &report, QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(report.pageLayout());
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(u"Yazdır"_s);
-    dialog.setMinMax(1, qMax(1, report.pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return print(report, printer);
-}
-
-void ReportRenderer::previewWithDialog(const Report &report, QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(report.pageLayout());
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(u"Baskı Önizleme"_s);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter *p) { print(report, *p); });
-    dialog.exec();
-}
-
 bool ReportRenderer::writePdf(const Report &report, const QString &path, QString *error)
 {
     {
@@ -127,4 +103,20 @@ bool ReportRenderer::writeImage(const Report &report, int index, const QString &
     if (error)
         *error = u"Resim dosyası yazılamadı: %1"_s.arg(QDir::toNativeSeparators(path));
     return false;
+}
+
+QStringList ReportRenderer::writeImages(const Report &report, const QString &path, int dpi, QString *error)
+{
+    QStringList written;
+    for (int i = 0; i < report.pageCount(); ++i) {
+        QString file = path;
+        if (i > 0) {
+            const QFileInfo fi(path);
+            file = fi.path() + u'/' + fi.completeBaseName() + u"-%1."_s.arg(i + 1) + fi.suffix();
+        }
+        if (!writeImage(report, i, file, dpi, error))
+            return {};
+        written << file;
+    }
+    return written;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "tools/Report.h"
+#include "print/Report.h"
 
 #include <QDateTime>
+
+using namespace Qt::StringLiterals;
 
 // The cash book report page as it stands: one A4 sheet with, in a row near the top, three
 // framed boxes holding the placeholder word, the print time and the print date. It shows no
@@ -12,7 +14,7 @@ class KasaDefteriReport : public Report
 public:
     explicit KasaDefteriReport(const QDateTime &printedAt = QDateTime::currentDateTime());
 
-    static QString placeholderWord() { return QStringLiteral("TASLAK"); }
+    static QString placeholderWord() { return u"TASLAK"_s; }
     QString timeText() const; // "HH:mm:ss"
     QString dateText() const; // "dd.MM.yyyy"
     QDateTime printedAt() const { return m_printedAt; }

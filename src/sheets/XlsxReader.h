@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/SpreadsheetReader.h"
+#include "sheets/SpreadsheetReader.h"
 
 // Office Open XML workbooks (.xlsx, .xlsm) as Excel, Numbers, Google Sheets and WPS write them: the zip
 // through the system minizip, the parts through QXmlStreamReader, with or without namespace prefixes.

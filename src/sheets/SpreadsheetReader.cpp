@@ -1,7 +1,7 @@
-#include "tools/SpreadsheetReader.h"
+#include "sheets/SpreadsheetReader.h"
 
-#include "tools/XlsReader.h"
-#include "tools/XlsxReader.h"
+#include "sheets/XlsReader.h"
+#include "sheets/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>

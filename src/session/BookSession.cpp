@@ -1,0 +1,120 @@
+#include "session/BookSession.h"
+
+#include "data/CreateScript.h"
+#include "data/DMdb.h"
+#include "data/DbError.h"
+#include "data/Messages.h"
+#include "data/PhoneProtocol.h"
+#include "data/TSQLiteHelper.h"
+#include "ledger/TOdmDbInfo.h"
+#include "ledger/TOdmParaBirimKartlar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// The phone's SQL port: 8080 as the phone app listens, settable for the emulator on a free port.
+QString phonePort()
+{
+    QSettings s(settingsPath(), QSettings::IniFormat);
+    const QString text = s.value(u"Phone/SqlPort"_s, u"8080"_s).toString().trimmed();
+    bool ok = false;
+    const uint port = text.toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? QString::number(port) : u"8080"_s;
+}
+
+} // namespace
+
+QString BookSession::phoneVersion()
+{
+    return QString::fromUtf16(kPhoneProtocolVersion);
+}
+
+QString BookSession::localBookPath()
+{
+    return programFolder() + u"Data/VEZAMOBIL.GDB"_s;
+}
+
+QString BookSession::databasePath()
+{
+    const QString ip = DM().gServerIP;
+    if (ip.isEmpty())
+        return localBookPath();
+    // A server port in the settings gives "address/port:path" (tests and the demonstration server
+    // use a private port); without one the server's default 3050 is used.
+    const QString port = VezaSettings::serverPort();
+    return ip + (port.isEmpty() ? QString() : u'/' + port) + u':' + VezaSettings::remoteDbPath();
+}
+
+void BookSession::selectBackEnd(Backend backend)
+{
+    DM().DbType = backend;
+    DMdb().setDatabaseName(databasePath()); // closes an open connection first
+}
+
+void BookSession::selectPhone(const QString &address)
+{
+    DM().gServerIP = address;
+    DM().gServerPort = phonePort();
+    selectBackEnd(Backend::Phone);
+}
+
+void BookSession::selectServer(const QString &address)
+{
+    DM().gServerIP = address;
+    selectBackEnd(Backend::Firebird);
+}
+
+bool BookSession::localBookExists()
+{
+    return QFileInfo::exists(localBookPath());
+}
+
+void BookSession::createLocalBook()
+{
+    const QString dataFolder = programFolder() + u"Data"_s;
+    QDir().mkpath(dataFolder);
+    if (!QFileInfo(dataFolder).isDir())
+        throw DbError(u"Veri klasörü oluşturulamadı"_s + u"\r\n"_s + QDir::toNativeSeparators(dataFolder));
+    const QString path = localBookPath();
+    try {
+        createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+    } catch (...) {
+        // A half-made database would be taken for a good one at the next press: remove it
+        // so that the next attempt creates it anew.
+        QFile::remove(path);
+        throw;
+    }
+}
+
+std::optional<QString> BookSession::open(const Login &login)
+{
+    TOdmDbInfo dbi;
+    dbi.GetAll();
+    if (DM().DbType == Backend::Phone) {
+        // Only for a fresh greeting: its version field is what counts, not the answer.
+        TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
+        link.GetData(u"li"_s);
+        if (DM().gAver != phoneVersion()) {
+            ShowError(u"Sürüm hatası. programınızı güncelleyin"_s);
+            return std::nullopt;
+        }
+    }
+    dbi.First();
+    if (login && !login(dbi))
+        return std::nullopt;
+    return dbi.Adi();
+}
+
+void BookSession::readLocalCurrency()
+{
+    TOdmParaBirimKartlar pb;
+    pb.GetYPB();
+    if (pb.isOpen() && pb.RecordCount() == 1) {
+        pb.First();
+        DM().YPB = pb.ParaBirimi();
+    }
+}

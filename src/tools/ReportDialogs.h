@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+class Report;
+
+// The windows around a report: the print preview, with its print button and the PDF, image
+// and (where the report has one) spreadsheet exports, and the print dialog.
+namespace ReportDialogs {
+void preview(const Report &report, QWidget *parent);
+// The print dialog, then the printing; false when the user cancelled or printing failed.
+bool print(const Report &report, QWidget *parent);
+} // namespace ReportDialogs
