@@ -19,7 +19,7 @@ QString ActCari::KartEkle(const NotifyCallback &ACallBack)
 {
     auto *screen = new TfCariKart;
     dockScreen(screen);
-    screen->doLoad(-1, 1, ACallBack);
+    screen->doLoad(-1, ScreenMode::Add, ACallBack);
     return QString();
 }
 
@@ -27,7 +27,7 @@ QString ActCari::KartGoster(qint64 AId, const NotifyCallback &ACallBack)
 {
     auto *screen = new TfCariKart;
     dockScreen(screen);
-    screen->doLoad(AId, 0, ACallBack);
+    screen->doLoad(AId, ScreenMode::View, ACallBack);
     return QString();
 }
 
@@ -35,7 +35,7 @@ QString ActCari::KartEdit(qint64 AId, const NotifyCallback &ACallBack)
 {
     auto *screen = new TfCariKart;
     dockScreen(screen);
-    screen->doLoad(AId, 2, ACallBack);
+    screen->doLoad(AId, ScreenMode::Change, ACallBack);
     return QString();
 }
 

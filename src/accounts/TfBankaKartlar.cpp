@@ -30,7 +30,7 @@ TfBankaKartlar::TfBankaKartlar(QWidget *parent)
 {
 }
 
-void TfBankaKartlar::openEditor(qint64 id, int mode)
+void TfBankaKartlar::openEditor(qint64 id, ScreenMode mode)
 {
     auto *screen = new TfBankaKart;
     dockScreen(screen);

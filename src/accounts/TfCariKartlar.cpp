@@ -32,11 +32,11 @@ TfCariKartlar::TfCariKartlar(QWidget *parent)
 {
 }
 
-void TfCariKartlar::openEditor(qint64 id, int mode)
+void TfCariKartlar::openEditor(qint64 id, ScreenMode mode)
 {
-    if (mode == 1)
+    if (mode == ScreenMode::Add)
         ActCari::KartEkle(callBack());
-    else if (mode == 0)
+    else if (mode == ScreenMode::View)
         ActCari::KartGoster(id, callBack());
     else
         ActCari::KartEdit(id, callBack());

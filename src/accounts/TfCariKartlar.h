@@ -10,7 +10,7 @@ public:
     explicit TfCariKartlar(QWidget *parent = nullptr);
 
 protected:
-    void openEditor(qint64 id, int mode) override;
+    void openEditor(qint64 id, ScreenMode mode) override;
     void openExtre(qint64 id) override;
     void deleteCard(qint64 id) override;
     void sendSms() override;

@@ -268,7 +268,7 @@ void TfExtre::acSelectExecute()
     const ResultSet *list = gridModel->list();
     const int code = row >= 0 ? int(list->integer(row, field(u"SRCMDL"_s))) : 0;
     const qint64 id = row >= 0 ? list->integer(row, field(u"SRCID"_s)) : 0;
-    showVoucher(code, id, 0, callBack());
+    showVoucher(code, id, ScreenMode::View, callBack());
 }
 
 void TfExtre::acEditExecute()
@@ -277,7 +277,7 @@ void TfExtre::acEditExecute()
     const ResultSet *list = gridModel->list();
     const int code = row >= 0 ? int(list->integer(row, field(u"SRCMDL"_s))) : 0;
     const qint64 id = row >= 0 ? list->integer(row, field(u"SRCID"_s)) : 0;
-    showVoucher(code, id, 2, callBack());
+    showVoucher(code, id, ScreenMode::Change, callBack());
 }
 
 void TfExtre::acDeleteExecute()

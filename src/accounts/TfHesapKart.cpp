@@ -118,15 +118,15 @@ QString TfHesapKart::uiKod() const
     return edKod->text();
 }
 
-void TfHesapKart::doLoad(qint64 Aid, int AOpMode, const NotifyCallback &ACallBack)
+void TfHesapKart::doLoad(qint64 Aid, ScreenMode AOpMode, const NotifyCallback &ACallBack)
 {
     FId = Aid;
     FopMode = AOpMode;
     FCallBack = ACallBack;
     FCallBackReq = false;
     if (m_def.saveBtnEveryLoad)
-        setSaveBtn(AOpMode != 0);
-    else if (AOpMode == 0)
+        setSaveBtn(AOpMode != ScreenMode::View);
+    else if (AOpMode == ScreenMode::View)
         setSaveBtn(false);
 
     guarded([this] {

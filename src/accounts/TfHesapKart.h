@@ -23,7 +23,7 @@ class TfHesapKart : public TaaKart
 public:
     ~TfHesapKart() override;
 
-    void doLoad(qint64 Aid, int AOpMode, const NotifyCallback &ACallBack);
+    void doLoad(qint64 Aid, ScreenMode AOpMode, const NotifyCallback &ACallBack);
     void setSaveBtn(bool AEnable);
     QString uiKod() const;
     void acSaveExecute();
@@ -40,7 +40,7 @@ public:
     QList<QPushButton *> rightButtons;
 
     qint64 FId = 0;
-    int FopMode = 0;
+    ScreenMode FopMode = ScreenMode::View;
     NotifyCallback FCallBack;
     bool FCallBackReq = false;
 

@@ -39,9 +39,9 @@ TfKartListesi::TfKartListesi(const Tanim &def, std::unique_ptr<TOdmKartlar> mode
     hdrLbl->setText(def.caption);
 
     acFind = action(u"acFind"_s, u"Bul / Yenile"_s, [this] { findAndRefresh(); });
-    acInsert = action(u"acInsert"_s, u"Ekle"_s, [this] { openEditor(-1, 1); });
-    acSelect = action(u"acSelect"_s, u"İncele"_s, [this] { openEditor(selectedId(), 0); });
-    acEdit = action(u"acEdit"_s, def.editCaption, [this] { openEditor(selectedId(), 2); });
+    acInsert = action(u"acInsert"_s, u"Ekle"_s, [this] { openEditor(-1, ScreenMode::Add); });
+    acSelect = action(u"acSelect"_s, u"İncele"_s, [this] { openEditor(selectedId(), ScreenMode::View); });
+    acEdit = action(u"acEdit"_s, def.editCaption, [this] { openEditor(selectedId(), ScreenMode::Change); });
     acDelete = action(u"acDelete"_s, def.deleteCaption, [this] { deleteCard(selectedId()); });
     acExtre = action(u"acExtre"_s, def.extreCaption, [this] { openExtre(selectedId()); });
     for (const Islem &islem : def.islemler) {

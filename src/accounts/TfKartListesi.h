@@ -76,7 +76,7 @@ protected:
 
     TfKartListesi(const Tanim &def, std::unique_ptr<TOdmKartlar> model, QWidget *parent = nullptr);
 
-    virtual void openEditor(qint64 id, int mode) = 0;
+    virtual void openEditor(qint64 id, ScreenMode mode) = 0;
     virtual void openExtre(qint64 id) = 0;
     virtual void deleteCard(qint64 id) = 0;
     virtual void sendSms() {}

@@ -30,7 +30,7 @@ TfKasaKartlar::TfKasaKartlar(QWidget *parent)
 {
 }
 
-void TfKasaKartlar::openEditor(qint64 id, int mode)
+void TfKasaKartlar::openEditor(qint64 id, ScreenMode mode)
 {
     auto *screen = new TfKasaKart;
     dockScreen(screen);

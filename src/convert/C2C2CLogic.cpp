@@ -116,20 +116,17 @@ C2C2CLogic::C2C2CLogic(QObject *parent) : QObject(parent)
     setControls();
 }
 
-int C2C2CLogic::methodFor(const QString &from, const QString &local, const QString &to)
+CevrimYontemi C2C2CLogic::methodFor(const QString &from, const QString &local, const QString &to)
 {
-    int method = 0;
-    if (from != local)
-        method += 1;
-    if (local != to)
-        method += 2;
     // Same currency on both sides needs no conversion, even when both are foreign.
     if (from == to)
-        method = 0;
-    return method;
+        return CevrimYontemi::Yok;
+    if (from != local && local != to)
+        return CevrimYontemi::YabanciYabanci;
+    return from != local ? CevrimYontemi::YabanciYerel : CevrimYontemi::YerelYabanci;
 }
 
-C2C2CConversion C2C2CLogic::convert(int method, Money amount, Money fromRate, Money toRate)
+C2C2CConversion C2C2CLogic::convert(CevrimYontemi method, Money amount, Money fromRate, Money toRate)
 {
     const long double t = amount.units();
     const long double f = fromRate.units();
@@ -137,16 +134,16 @@ C2C2CConversion C2C2CLogic::convert(int method, Money amount, Money fromRate, Mo
     C2C2CConversion out;
     std::optional<qint64> r;
     switch (method) {
-    case 0:
+    case CevrimYontemi::Yok:
         r = amount.units();
         break;
-    case 1:
+    case CevrimYontemi::YabanciYerel:
         r = roundedCount(t * f / 10000.0L);
         break;
-    case 2:
+    case CevrimYontemi::YerelYabanci:
         r = toRate.isZero() ? 0 : roundedCount((t / k) * 10000.0L);
         break;
-    case 3: {
+    case CevrimYontemi::YabanciYabanci: {
         // The local amount is cut to whole hundredths; the result goes on from the full product.
         const std::optional<qint64> cents = truncatedCount(t * f / 1000000.0L);
         qint64 local = 0;
@@ -333,7 +330,7 @@ int C2C2CLogic::setEvents()
     return 0;
 }
 
-int C2C2CLogic::detectMethod()
+CevrimYontemi C2C2CLogic::detectMethod()
 {
     FMethod = methodFor(m_fromPB, m_yerelPB, m_toPB);
     return FMethod;
@@ -352,13 +349,13 @@ void C2C2CLogic::setControls()
 {
     const bool manual = m_manual;
     detectMethod();
-    const bool usesFrom = FMethod == 1 || FMethod == 3;
-    const bool usesTo = FMethod == 2 || FMethod == 3;
+    const bool usesFrom = kurGerekir(FMethod, true);
+    const bool usesTo = kurGerekir(FMethod, false);
     m_fromKurEnabled = !manual && usesFrom;
     m_toKurEnabled = !manual && usesTo;
     m_sonucEnabled = manual;
     m_fromKurRowVisible = usesFrom;
-    m_ypbRowVisible = FMethod == 3;
+    m_ypbRowVisible = FMethod == CevrimYontemi::YabanciYabanci;
     m_toKurRowVisible = usesTo;
     emit controlsChanged();
 }
@@ -396,7 +393,7 @@ void C2C2CLogic::edManualClick()
         } else {
             // The computed result comes back quietly: the owner hears of it with the next change.
             setField(Field::Sonuc, calcResult(m_tutar, m_fromKur, m_toKur));
-            emit focusRequested(FMethod == 1 || FMethod == 3 ? Field::FromKur : Field::ToKur);
+            emit focusRequested(kurGerekir(FMethod, true) ? Field::FromKur : Field::ToKur);
         }
     }
     showDifference();
@@ -411,12 +408,12 @@ void C2C2CLogic::notifyOwner()
 QString C2C2CLogic::getAck() const
 {
     switch (FMethod) {
-    case 1:
+    case CevrimYontemi::YabanciYerel:
         // The rate as its field shows it, separators of the user's locale included.
         return numberText(m_tutar) + u' ' + m_fromPB + u" x "_s + aBF(m_fromKur);
-    case 2:
+    case CevrimYontemi::YerelYabanci:
         return numberText(m_tutar) + u' ' + m_fromPB + u" / "_s + numberText(m_toKur);
-    case 3:
+    case CevrimYontemi::YabanciYabanci:
         return numberText(m_tutar) + u' ' + m_fromPB + u" x "_s + numberText(m_fromKur) + u" / "_s +
                numberText(m_toKur);
     default:
@@ -440,7 +437,7 @@ QString C2C2CLogic::SaveToJSON() const
         member(u"s", numberText(m_sonuc)),
         member(u"mr", m_manual ? u"true"_s : u"false"_s),
         member(u"v", u"1"_s),
-        member(u"m", QString::number(FMethod)),
+        member(u"m", QString::number(int(FMethod))),
     };
     return u'{' + members.join(u',') + u'}';
 }
@@ -498,8 +495,10 @@ bool C2C2CLogic::LoadFromMeta(const QString &meta)
         target = v;
         return true;
     };
-    if (!readInt("v", FVersion) || !readInt("m", FMethod))
+    int method = 0;
+    if (!readInt("v", FVersion) || !readInt("m", method))
         return false;
+    FMethod = CevrimYontemi(method);
 
     setTitle();
     return true;

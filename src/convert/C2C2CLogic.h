@@ -7,6 +7,22 @@
 #include <functional>
 #include <optional>
 
+// How an amount goes from one currency to another through the local one. The numbers are stored
+// in the meta text ("m") and never change.
+enum class CevrimYontemi : int {
+    Yok = 0,            // the same currency on both sides
+    YabanciYerel = 1,   // foreign to local: amount × from-rate
+    YerelYabanci = 2,   // local to foreign: amount ÷ to-rate
+    YabanciYabanci = 3, // foreign to foreign: amount × from-rate ÷ to-rate
+};
+
+// Whether a method uses the rate of the from (given) and of the to (taken) currency.
+constexpr bool kurGerekir(CevrimYontemi y, bool fromSide)
+{
+    return fromSide ? y == CevrimYontemi::YabanciYerel || y == CevrimYontemi::YabanciYabanci
+                    : y == CevrimYontemi::YerelYabanci || y == CevrimYontemi::YabanciYabanci;
+}
+
 // Result of one conversion step: the amount in the "to" currency and, for a conversion through
 // the local currency, the local amount shown between the two rates.
 struct C2C2CConversion
@@ -30,20 +46,19 @@ public:
 
     explicit C2C2CLogic(QObject *parent = nullptr);
 
-    // Conversion method from the three codes: 0 none, 1 foreign to local, 2 local to foreign,
-    // 3 foreign to foreign through the local currency.
-    static int methodFor(const QString &from, const QString &local, const QString &to);
+    // Conversion method from the three codes.
+    static CevrimYontemi methodFor(const QString &from, const QString &local, const QString &to);
     // The arithmetic of one method on counts of 1/10000: products and quotients in extended
     // precision, rounded to the nearest count (ties to even), then cut to whole hundredths.
     // A zero rate, or a result that does not fit the money type, gives 0.
-    static C2C2CConversion convert(int method, Money amount, Money fromRate, Money toRate);
+    static C2C2CConversion convert(CevrimYontemi method, Money amount, Money fromRate, Money toRate);
     // Invariant decimal text of the meta text: 100, 1.7682, -6.5, 0.
     static QString numberText(Money value);
 
     // Format version of the last meta text read; nothing depends on it.
     int FVersion = 0;
     // Conversion method, re-derived from the codes by every calcResult and setControls.
-    int FMethod = 0;
+    CevrimYontemi FMethod = CevrimYontemi::Yok;
 
     // Codes: the owner writes them, then calls setTitle. Compared exactly, case included.
     QString FromPB() const { return m_fromPB; }
@@ -97,7 +112,7 @@ public:
     QString getAck() const;
     QString errorString() const { return m_error; }
 
-    int detectMethod();
+    CevrimYontemi detectMethod();
     // Runs detectMethod and the arithmetic of the method; in method 3 it also writes the
     // intermediate field.
     Money calcResult(Money amount, Money fromRate, Money toRate);

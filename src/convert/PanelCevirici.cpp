@@ -11,10 +11,10 @@ PanelCevrimi panelCevrimi(const QString &from, const QString &to, const QString 
     panel.setToPB(to);
     panel.setTitle();
     panel.calcBL(amount);
-    const int method = C2C2CLogic::methodFor(from, yerel, to);
-    if (method == 1 || method == 3)
+    const CevrimYontemi method = C2C2CLogic::methodFor(from, yerel, to);
+    if (kurGerekir(method, true))
         panel.editFromKur(fromRate);
-    if (method == 2 || method == 3)
+    if (kurGerekir(method, false))
         panel.editToKur(toRate);
     return PanelCevrimi{panel.Sonuc(), panel.SaveToJSON(), panel.getAck()};
 }

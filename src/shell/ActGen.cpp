@@ -6,6 +6,6 @@ QString ActGen::DbInfoEdit(const NotifyCallback &ACallBack)
 {
     auto *screen = new TfDbInfo;
     dockScreen(screen);
-    screen->doLoad(1, 2, ACallBack);
+    screen->doLoad(1, ScreenMode::Change, ACallBack);
     return QString();
 }

@@ -11,6 +11,10 @@
 class QAction;
 class QHBoxLayout;
 
+// How a card editor or a voucher is opened: to look at (nothing is saved), to add, to change.
+// The numbers are the modes' old values, kept for the logs and the owner definition screen.
+enum class ScreenMode { View = 0, Add = 1, Change = 2 };
+
 // Handed by a screen to the screens it opens: they call it (with the control or object that
 // changed) after they saved, changed or deleted something, and the opener reloads.
 using NotifyCallback = std::function<void(QObject *sender)>;

@@ -112,12 +112,12 @@ void TfDbInfo::setSaveBtn(bool on)
     messages().processEvents();
 }
 
-void TfDbInfo::doLoad(qint64 Aid, int AOpMode, NotifyCallback ACallBack)
+void TfDbInfo::doLoad(qint64 Aid, ScreenMode AOpMode, NotifyCallback ACallBack)
 {
     FId = Aid;
     FopMode = AOpMode;
     FCallBack = std::move(ACallBack);
-    setSaveBtn(AOpMode != 0);
+    setSaveBtn(AOpMode != ScreenMode::View);
 
     const bool loaded = guarded([&] {
         QStringList codes;

@@ -17,8 +17,8 @@ class TfDbInfo : public TaaKart
 public:
     explicit TfDbInfo(QWidget *parent = nullptr);
 
-    // AOpMode 0 views, anything else changes; an id of 0 or less is refused and closes the screen.
-    void doLoad(qint64 Aid, int AOpMode, NotifyCallback ACallBack);
+    // View shows, anything else changes; an id of 0 or less is refused and closes the screen.
+    void doLoad(qint64 Aid, ScreenMode AOpMode, NotifyCallback ACallBack);
     void setSaveBtn(bool on);
 
     QLineEdit *edAdi = nullptr;
@@ -39,6 +39,6 @@ public slots:
 
 private:
     qint64 FId = 0;
-    int FopMode = 0;
+    ScreenMode FopMode = ScreenMode::View;
     NotifyCallback FCallBack;
 };

@@ -40,7 +40,7 @@ TfCariBorclandir::TfCariBorclandir(QWidget *parent) : TfFis(parent)
     layout->addStretch(1);
 }
 
-bool TfCariBorclandir::doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId,
+bool TfCariBorclandir::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64 AKartId,
                               const NotifyCallback &ACallBack)
 {
     beginLoad(AIkod, Aid, AOpMode, ACallBack);

@@ -12,7 +12,8 @@ class TfCariBorclandir : public TfFis
 public:
     explicit TfCariBorclandir(QWidget *parent = nullptr);
 
-    bool doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId, const NotifyCallback &ACallBack) override;
+    bool doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64 AKartId,
+                const NotifyCallback &ACallBack) override;
     FisTuru fisTuru() const override { return FisTuru::CariBorclandir; }
 
     QLabel *lbToPB = nullptr; // the account's currency

@@ -164,13 +164,13 @@ void TfFis::selectCode(QComboBox *list, const QString &code)
     list->setCurrentIndex(index);
 }
 
-void TfFis::beginLoad(int AIkod, qint64 Aid, int AOpMode, const NotifyCallback &ACallBack)
+void TfFis::beginLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, const NotifyCallback &ACallBack)
 {
     FId = Aid;
     FIkod = AIkod;
     FOp = AOpMode;
     FCallBack = ACallBack;
-    if (AOpMode == ModeView)
+    if (AOpMode == ScreenMode::View)
         setSaveBtn(false);
 }
 
@@ -254,7 +254,7 @@ void TfFis::acSaveExecute()
     // View mode has no save; a hidden action may still be reached by its shortcut.
     if (!m_saveShown || !acSave->isEnabled())
         return;
-    if (FOp != ModeAdd && FOp != ModeChange)
+    if (FOp != ScreenMode::Add && FOp != ScreenMode::Change)
         return;
     // F2 may come while an amount or rate is still being typed: text that is not a value must
     // stop the save, or the last value that could be read would be stored in its place.
@@ -265,8 +265,8 @@ void TfFis::acSaveExecute()
     if (!guarded([this] { return validate(); }))
         return;
 
-    const bool adding = FOp == ModeAdd && m_writtenId <= 0;
-    const qint64 target = FOp == ModeAdd ? m_writtenId : FId;
+    const bool adding = FOp == ScreenMode::Add && m_writtenId <= 0;
+    const qint64 target = FOp == ScreenMode::Add ? m_writtenId : FId;
     qint64 id = adding ? 0 : target;
     const bool saved = guarded([&] {
         const RecordValues v = recordValues();

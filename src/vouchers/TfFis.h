@@ -43,12 +43,9 @@ public:
     // "Kasa kartı bulunamadı. …" and its two siblings.
     static QString cardMissingMessage(CardKind kind);
 
-    // Screen modes passed to doLoad.
-    enum Mode { ModeView = 0, ModeAdd = 1, ModeChange = 2 };
-
     // Fills the screen: a new operation for card AKartId when Aid <= 0, else the stored one.
     // False when the screen could not be filled (the user has been told why).
-    virtual bool doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId,
+    virtual bool doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64 AKartId,
                         const NotifyCallback &ACallBack) = 0;
 
     // Shows and enables, or hides and disables, the save action.
@@ -69,7 +66,7 @@ public:
 
     qint64 FId = 0;
     int FIkod = 0;
-    int FOp = 0;
+    ScreenMode FOp = ScreenMode::View;
     NotifyCallback FCallBack;
 
     QAction *acSave = nullptr; // "Kaydet", F2
@@ -97,7 +94,7 @@ protected:
     virtual TOdmIslem *newIslemModel() const = 0;
 
     // Stores the doLoad arguments and hides the save action in view mode.
-    void beginLoad(int AIkod, qint64 Aid, int AOpMode, const NotifyCallback &ACallBack);
+    void beginLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, const NotifyCallback &ACallBack);
     // word + " Ekle", " Değiştir" or " İncele", by record and save action.
     void setModeTitle();
     // The arguments every posting routine shares, from the voucher's own fields.

@@ -137,7 +137,7 @@ void TfKarsiHesapliFis::placePanel(QLayout *left)
     row->addLayout(right, 2);
 }
 
-bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId,
+bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64 AKartId,
                                const NotifyCallback &ACallBack)
 {
     beginLoad(AIkod, Aid, AOpMode, ACallBack);

@@ -16,7 +16,8 @@ public:
     explicit TfKarsiHesapliFis(QWidget *parent = nullptr);
     ~TfKarsiHesapliFis() override;
 
-    bool doLoad(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId, const NotifyCallback &ACallBack) override;
+    bool doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64 AKartId,
+                const NotifyCallback &ACallBack) override;
 
     // Hands the amount to the panel (0 when empty).
     void calcHGT(MoneyEdit *ATutar);

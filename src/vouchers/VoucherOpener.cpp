@@ -38,7 +38,7 @@ TfFis *createVoucher(int code)
 
 } // namespace
 
-bool openVoucher(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId, const NotifyCallback &ACallBack)
+bool openVoucher(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64 AKartId, const NotifyCallback &ACallBack)
 {
     if (DM().YPB.isEmpty())
         return ShowError(u"Yerel Para Birimi Tanımsız. Ayarlardan Tanımlayın"_s);
@@ -61,10 +61,10 @@ bool openVoucher(int AIkod, qint64 Aid, int AOpMode, qint64 AKartId, const Notif
 
 bool newVoucher(qint64 AKartId, int AIkod, const NotifyCallback &ACallBack)
 {
-    return openVoucher(AIkod, -1, 1, AKartId, ACallBack);
+    return openVoucher(AIkod, -1, ScreenMode::Add, AKartId, ACallBack);
 }
 
-bool showVoucher(int AIkod, qint64 Aid, int AOpMode, const NotifyCallback &ACallBack)
+bool showVoucher(int AIkod, qint64 Aid, ScreenMode AOpMode, const NotifyCallback &ACallBack)
 {
     return openVoucher(AIkod, Aid, AOpMode, -1, ACallBack);
 }

@@ -64,7 +64,7 @@ void TestEditors::addPresets()
     QVERIFY(d.ready());
     TfHesapKart *e = makeEditor(kind);
     d.ws->Dock(e);
-    e->doLoad(-1, 1, {});
+    e->doLoad(-1, ScreenMode::Add, {});
     QCOMPARE(e->caption(), title);
     QVERIFY(d.ws->GetFormList().endsWith(title));
     QCOMPARE(e->edPB->currentText(), u"TL"_s);
@@ -147,7 +147,7 @@ void TestEditors::codeChecks()
     const qint64 c2 = addCari(u"C2"_s, u"İki"_s);
     auto *e = new TfCariKart;
     d.ws->Dock(e);
-    e->doLoad(existing ? c2 : -1, existing ? 2 : 1, {});
+    e->doLoad(existing ? c2 : -1, existing ? ScreenMode::Change : ScreenMode::Add, {});
     e->edKod->setText(code);
     e->edAdi->setText(u"Ad"_s);
     e->acSave->trigger();
@@ -173,7 +173,7 @@ void TestEditors::currencyListedOnce()
     addItemsOnSpinner2ParaBirim(&all);
     auto *e = new TfCariKart;
     d.ws->Dock(e);
-    e->doLoad(id, 0, {});
+    e->doLoad(id, ScreenMode::View, {});
     for (int i = 0; i < 3; ++i)
         e->KartCallBack(nullptr);
     QStringList listed;

@@ -1,5 +1,6 @@
 #include "AccountsTestSupport.h"
 #include "PostingSupport.h"
+#include "TestSupport.h"
 #include "accounts/ActBanka.h"
 #include "accounts/ActCari.h"
 #include "accounts/ActKasa.h"
@@ -410,7 +411,7 @@ void TestStatements::changeRebuildsAndKeepsFocus()
 void TestStatements::printoutPdf()
 {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
+        VEZA_SKIP("pdftotext (poppler-utils) is not installed");
     Desk d;
     QVERIFY(d.ready());
     const qint64 id = addCari(u"C1"_s, u"Uzun Extre"_s, u"0212"_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -43,5 +44,5 @@ private:
 #define VEZA_REQUIRE_FB_SERVER(server)                                                                       \
     do {                                                                                                     \
         if (!(server).isRunning())                                                                           \
-            QSKIP(qPrintable((server).skipReason()));                                                        \
+            VEZA_SKIP(qPrintable((server).skipReason()));                                                    \
     } while (false)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PhoneEmulator.h"
+#include "TestSupport.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -48,7 +49,7 @@ private:
     QFETCH(int, backend);                                                                                    \
     TestBackend var{TestBackend::Kind(backend)};                                                             \
     if (!var.isReady())                                                                                      \
-        QSKIP(qPrintable(var.errorString()));
+        VEZA_SKIP(qPrintable(var.errorString()));
 
 // Adds one row per back-end for each named case: "<case>@firebird", "<case>@phone".
 void addBackendColumn();

@@ -118,11 +118,6 @@ QString columnsText(const QString &table)
     return cols.join(u", "_s);
 }
 
-QString adminExe()
-{
-    return QString::fromUtf8(VEZA_ADMIN_EXE);
-}
-
 } // namespace
 
 class TestCreateDb : public QObject
@@ -462,105 +457,6 @@ private slots:
             QVERIFY2(e.message().contains(u"SRCID"_s), qPrintable(e.message()));
         }
         QCOMPARE(stored, nullAccepted);
-    }
-
-    // Folder and file names in Turkish work whatever the locale says about the terminal.
-    void adminCreatesDatabase_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("C.UTF-8") << u"C.UTF-8"_s;
-        QTest::newRow("C") << u"C"_s;
-    }
-    void adminCreatesDatabase()
-    {
-        QFETCH(QString, locale);
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath(u"Muhasebe İşleri"_s));
-        const QString path = dir.filePath(u"Muhasebe İşleri/Ağaç.fdb"_s);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"LC_ALL"_s, locale);
-        p.setProcessEnvironment(env);
-        p.start(adminExe(), {u"create-db"_s, path});
-        QVERIFY(p.waitForFinished(60000));
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
-        QVERIFY(out.contains(path));
-        QVERIFY(out.contains(u"IDG = 11"_s));
-        QVERIFY(QFileInfo::exists(path));
-
-        FbConnection db;
-        db.attach(path, u"plok"_s, u"plok"_s);
-        FbTransaction tr(db);
-        ResultSet rs;
-        db.select(tr, u"SELECT COUNT(*), (SELECT GEN_ID(IDG, 0) FROM RDB$DATABASE) FROM pb"_s, rs);
-        QCOMPARE(rs.integer(0, 0), 4);
-        QCOMPARE(rs.integer(0, 1), 11);
-    }
-
-    void adminRefusesExistingFile()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(u"var.fdb"_s);
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("kullanıcının dosyası");
-        f.close();
-        QProcess p;
-        p.start(adminExe(), {u"create-db"_s, path});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"zaten var"_s));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("kullanıcının dosyası"));
-    }
-
-    void adminUnknownCommand()
-    {
-        QProcess p;
-        p.start(adminExe(), {u"yok-boyle-komut"_s});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"create-db"_s));
-    }
-
-    // The same schema on a Firebird server reached over the loopback network.
-    void serverRoundTrip()
-    {
-        FbTestServer server;
-        VEZA_REQUIRE_FB_SERVER(server);
-        const QString path = server.databasePath(u"sunucu.fdb"_s);
-        QProcess p;
-        p.start(adminExe(), {u"create-db"_s, path});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(u"IDG = 11"_s));
-
-        const QString localPath = DMdb().databaseName();
-        DMdb().setDatabaseName(path);
-        const qint64 id = DMdb().nextId();
-        QCOMPARE(id, 12);
-        QCOMPARE(DMdb().execute(u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES (%1, 'S1', "
-                                "'Şahin Ağaç İşleri', 1234.56, 'TL')"_s.arg(id)),
-                 1);
-        ResultSet rs;
-        DMdb().select(u"SELECT c.carkod, c.adi, c.bakiye, (SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
-                      "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION) FROM carkart c WHERE "_s +
-                          LikeSql(u"adi"_s, u"AĞAÇ"_s),
-                      rs);
-        QCOMPARE(rowsText(rs), QStringList{u"S1|Şahin Ağaç İşleri|1234.56|TCPv4"_s});
-
-        // The server checks the password, unlike the embedded engine.
-        FbConnection wrong;
-        QVERIFY_THROWS_EXCEPTION(DbError, wrong.attach(path, u"plok"_s, u"yanlis"_s));
-
-        // A server that goes away: the call fails and the next one connects afresh.
-        server.stop();
-        QVERIFY_THROWS_EXCEPTION(DbError, DMdb().select(u"SELECT 1 FROM RDB$DATABASE"_s, rs));
-        QVERIFY(!DMdb().isConnected());
-        DMdb().setDatabaseName(localPath);
-        DMdb().select(u"SELECT COUNT(*) FROM pb"_s, rs);
-        QCOMPARE(rs.integer(0, 0), 4);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "TempDb.h"
+#include "TestSupport.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
 #include "data/FbCodec.h"
@@ -399,7 +400,7 @@ private slots:
         isql.setProcessChannelMode(QProcess::MergedChannels);
         isql.start(u"isql-fb"_s, {u"-user"_s, u"plok"_s, u"-password"_s, u"plok"_s, m_db->path()});
         if (!isql.waitForStarted(5000))
-            QSKIP("isql-fb is not installed");
+            VEZA_SKIP("isql-fb is not installed");
         isql.write("SELECT COUNT(*) FROM pb;\n");
         QByteArray output;
         QTRY_VERIFY2_WITH_TIMEOUT((output += isql.readAll()).contains("4"), output.constData(),

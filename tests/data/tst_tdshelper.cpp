@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "TestBackend.h"
+#include "TestSupport.h"
 #include "data/DM.h"
 #include "data/DbError.h"
 #include "data/TSQLiteHelper.h"
@@ -310,9 +311,9 @@ private slots:
         PhoneEmulator::Options o;
         TestBackend be(TestBackend::Phone, o);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         if (!be.phone()->canInjectFaults())
-            QSKIP("an external phone server cannot inject faults");
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
         MessageRecorder rec;
         CariHelper h;
         h.query(u"Liste"_s, u"select * from carkart"_s);

@@ -7,6 +7,7 @@
 
 #include "FbTestServer.h"
 #include "PhoneEmulator.h"
+#include "TestSupport.h"
 #include "accounts/ExtreGridModel.h"
 #include "accounts/TfBankaKart.h"
 #include "accounts/TfCariExtre.h"
@@ -389,7 +390,7 @@ private:
 void TestWorkday::initTestCase()
 {
     if (!gXvfb->isRunning())
-        QSKIP(qPrintable(gXvfb->errorString()));
+        VEZA_SKIP(qPrintable(gXvfb->errorString()));
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
     QVERIFY(QDir().mkpath(m_shots));
 
@@ -894,7 +895,7 @@ void TestWorkday::phoneDay()
 void TestWorkday::serverDay()
 {
     if (!m_server->isRunning())
-        QSKIP(qPrintable(m_server->skipReason()));
+        VEZA_SKIP(qPrintable(m_server->skipReason()));
     m_backend = u"server"_s;
     m_shot = 0;
     QVERIFY(ws().isChoosing());

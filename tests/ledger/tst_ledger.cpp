@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "TestBackend.h"
+#include "TestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/K.h"
@@ -251,7 +252,7 @@ private slots:
         // the last one counted and carries the final balance.
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         TOdmCariKartHrk hrk;
         hrk.KayitEkle(IslemKodu::Borclandir, 9, u"2013-01-04 10:00:00"_s, u"C"_s, u"0"_s, Money::fromWhole(9),
                       {});

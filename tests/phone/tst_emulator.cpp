@@ -1,4 +1,5 @@
 #include "PhoneEmulator.h"
+#include "TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,7 +99,7 @@ private slots:
     void versionIsSettable()
     {
         if (!m_phone->canInjectFaults())
-            QSKIP("an outside phone has its own version");
+            VEZA_SKIP_DECLARED("an outside phone has its own version");
         PhoneEmulator phone({.version = u"V:2.07"_s});
         QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
         QCOMPARE(greetingFields(phone.request("li").greeting).value(4), u"V:2.07"_s);
@@ -146,7 +147,7 @@ private slots:
         QFETCH(QByteArray, line);
         // A private phone: the shared one gets rows added by other cases.
         if (!m_phone->canInjectFaults())
-            QSKIP("an outside phone may not hold a new book");
+            VEZA_SKIP_DECLARED("an outside phone may not hold a new book");
         PhoneEmulator phone;
         QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
         QCOMPARE(phone.request(command).answer, framed(line));
@@ -353,7 +354,7 @@ private slots:
         QFETCH(bool, greets);
         QFETCH(QString, answer);
         if (!m_phone->canInjectFaults())
-            QSKIP("faults need the emulator started by the test");
+            VEZA_SKIP_DECLARED("faults need the emulator started by the test");
         PhoneEmulator phone({.fault = fault});
         QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
 
@@ -384,7 +385,7 @@ private slots:
     void faultsSwitchAtRunTime()
     {
         if (!m_phone->canInjectFaults())
-            QSKIP("faults need the emulator started by the test");
+            VEZA_SKIP_DECLARED("faults need the emulator started by the test");
         PhoneEmulator phone({.fault = u"garbage"_s, .faultAfter = 1});
         QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
         QCOMPARE(phone.request("li").answer, framed("OK"));
@@ -402,7 +403,7 @@ private slots:
     void silentClientIsDroppedAndBlocksNobody()
     {
         if (!m_phone->canInjectFaults())
-            QSKIP("needs a short idle time-out");
+            VEZA_SKIP_DECLARED("needs a short idle time-out");
         PhoneEmulator phone({.idleTimeoutMs = 300});
         QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
         QTcpSocket silent;
@@ -420,7 +421,7 @@ private slots:
     void stopsOnSigtermAndKeepsData()
     {
         if (!m_phone->canInjectFaults())
-            QSKIP("needs the emulator started by the test");
+            VEZA_SKIP_DECLARED("needs the emulator started by the test");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const PhoneEmulator::Options options{.dataDir = dir.path()};
@@ -468,7 +469,7 @@ private slots:
     void portInUse()
     {
         if (!m_phone->canInjectFaults())
-            QSKIP("needs the emulator started by the test");
+            VEZA_SKIP_DECLARED("needs the emulator started by the test");
         QTemporaryDir dir;
         QProcess p;
         p.start(QString::fromUtf8(VEZA_PHONE_EXE),

@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
 #include "TestBackend.h"
+#include "TestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -390,7 +391,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         MessageRecorder rec;
         addCards();
         const qint64 id = save(65537, args("100", "100", u"C1"_s, u"TL"_s, 0));
@@ -415,9 +416,9 @@ private slots:
     {
         TestBackend be(TestBackend::Phone);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         if (!be.phone()->canInjectFaults())
-            QSKIP("an external phone server cannot inject faults");
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
         MessageRecorder rec;
         addCards();
         QVERIFY(be.phone()->setFault(u"close-after-greeting"_s, 4)); // record, then a few steps

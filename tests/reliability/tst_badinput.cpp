@@ -2,6 +2,7 @@
 #include "BadInput.h"
 #include "PhoneEmulator.h"
 #include "TempDb.h"
+#include "TestSupport.h"
 #include "accounts/TfBankaKart.h"
 #include "accounts/TfCariKart.h"
 #include "accounts/TfCariKartlar.h"
@@ -140,7 +141,7 @@ private slots:
                          : kind == u"kasa"_s ? static_cast<TfHesapKart *>(new TfKasaKart)
                                              : static_cast<TfHesapKart *>(new TfBankaKart);
         d.ws->Dock(e);
-        e->doLoad(-1, 1, {});
+        e->doLoad(-1, ScreenMode::Add, {});
         const QString kod = inCode ? text : u"YENİ"_s;
         const QString adi = inCode ? u"Deneme"_s : text;
         enter(e->edKod, kod);
@@ -194,7 +195,7 @@ private slots:
     {
         QFETCH(QString, text);
         if (const char *why = knownFault())
-            QSKIP(why);
+            VEZA_SKIP(why);
         QFETCH(QString, amount);
         Desk d;
         QVERIFY(d.ready());
@@ -290,14 +291,14 @@ private slots:
     {
         QFETCH(QString, text);
         if (const char *why = knownFault())
-            QSKIP(why);
+            VEZA_SKIP(why);
         QTemporaryDir home;
         const QByteArray oldHome = qgetenv("VEZA_HOME");
         qputenv("VEZA_HOME", QFile::encodeName(home.path()));
         auto restore = qScopeGuard([&] { qputenv("VEZA_HOME", oldHome); });
         PhoneEmulator phone;
         if (!phone.isReady())
-            QSKIP(qPrintable(phone.errorString()));
+            VEZA_SKIP(qPrintable(phone.errorString()));
         {
             QSettings s(settingsPath(), QSettings::IniFormat);
             s.setValue(u"Phone/SmsPort"_s, phone.smsPort());
@@ -324,10 +325,10 @@ private slots:
     {
         QFETCH(QString, text);
         if (const char *why = knownFault())
-            QSKIP(why);
+            VEZA_SKIP(why);
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         QTemporaryDir dir;
         const QString path = dir.filePath(u"a.xlsx"_s);
         QVERIFY(writeXlsx(path, u"C1"_s, text, 25.5));
@@ -362,10 +363,10 @@ private slots:
     {
         QFETCH(QString, text);
         if (const char *why = knownFault())
-            QSKIP(why);
+            VEZA_SKIP(why);
         TestBackend be(TestBackend::Phone);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         MessageRecorder rec;
         // Stored on the phone's side as it is, then read back through the link and the JSON answer.
         be.exec(u"insert into carkart (carkod, adi, bakiye, pb) values ('P1', "_s + quoteSql(text) +

@@ -5,6 +5,7 @@
 #include "PostingSupport.h"
 #include "TempDb.h"
 #include "TestBackend.h"
+#include "TestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
@@ -111,9 +112,9 @@ private slots:
         QFETCH(QString, action);
         TestBackend be(TestBackend::Phone);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         if (!be.phone()->canInjectFaults())
-            QSKIP("an external phone server cannot inject faults");
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
         QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 500);
         MessageRecorder rec;
         TOdmCariKartlar cari;

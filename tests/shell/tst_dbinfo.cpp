@@ -192,7 +192,7 @@ void TestDbInfo::invalidIdClosesTheScreen()
         auto *info = new TfDbInfo;
         QPointer<TfDbInfo> guard(info);
         ws.Dock(info);
-        info->doLoad(id, 2, {});
+        info->doLoad(id, ScreenMode::Change, {});
         QCOMPARE(rec.errors, QStringList{u"Bilgiler Hatalı"_s});
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(ws.frmlist().size(), 1);

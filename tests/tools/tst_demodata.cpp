@@ -1,6 +1,7 @@
 #include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "TestBackend.h"
+#include "TestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
@@ -162,7 +163,7 @@ private slots:
     {
         TestBackend phone(TestBackend::Phone);
         if (!phone.isReady())
-            QSKIP(qPrintable(phone.errorString()));
+            VEZA_SKIP(qPrintable(phone.errorString()));
         MessageRecorder rec;
         QVERIFY(fill(5, 25, 5));
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));

@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "TestBackend.h"
+#include "TestSupport.h"
 #include "accounts/GridFooter.h"
 #include "accounts/TfToolsMenu.h"
 #include "codes/IslemKodlari.h"
@@ -282,7 +283,7 @@ private slots:
         QFETCH(QString, file);
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QVERIFY(writeSheet(fx.path(file), standardSheet()));
         addStandardCards();
@@ -316,7 +317,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QVERIFY(writeSheet(
             fx.path(u"a.xlsx"_s),
@@ -339,7 +340,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), {{3, 1, u"C1"_s},
                                                   {3, 4, 1.0},
@@ -375,7 +376,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), {{3, 1, u"C1"_s},
                                                   {3, 3, QString(128, u'a')},
@@ -413,7 +414,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QList<C> cells{{3, 1, u"KOD"_s}, {3, 4, u"TUTAR"_s}};
         for (int row = 4; row <= 8; ++row)
@@ -441,7 +442,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QVERIFY(
             writeSheet(fx.path(u"a.xlsx"_s), {{1, 1, u"C1"_s}, {1, 4, 5.0}, {2, 1, u"C1"_s}, {2, 4, 6.0}}));
@@ -461,7 +462,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QVERIFY(writeSheet(fx.path(u"boşluklu ad.xlsx"_s), {{3, 1, u"C1"_s}, {3, 4, 5.0}}));
         addCard(u"C1"_s, u"Bir"_s);
@@ -490,7 +491,7 @@ private slots:
         QFETCH(QString, mustContain);
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         addCard(u"C1"_s, u"Bir"_s);
         Fixture fx;
         // A good analysis first, so that a failed one has a list to lose.
@@ -543,7 +544,7 @@ private slots:
     {
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         const QString before = databaseState();
         MessageRecorder rec;
         TfExcelImport w;
@@ -674,7 +675,7 @@ private slots:
         QFETCH(QString, how);
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
-            QSKIP(qPrintable(be.errorString()));
+            VEZA_SKIP(qPrintable(be.errorString()));
         Fixture fx;
         QList<C> cells;
         for (int i = 1; i <= 5; ++i) {

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestSupport.h"
 #include "accounts/TfRaporlar.h"
 #include "print/KasaDefteriReport.h"
 #include "print/ReportRenderer.h"
@@ -159,7 +160,7 @@ private slots:
     void pageContent()
     {
         if (!havePoppler())
-            QSKIP("pdftotext/pdfinfo not installed");
+            VEZA_SKIP("pdftotext/pdfinfo not installed");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QDateTime at(QDate(2013, 1, 5), QTime(9, 7, 3));
@@ -194,7 +195,7 @@ private slots:
     void print()
     {
         if (!havePoppler())
-            QSKIP("pdftotext/pdfinfo not installed");
+            VEZA_SKIP("pdftotext/pdfinfo not installed");
         MessageRecorder rec;
         TfRapKasaDefteri w;
         w.show();

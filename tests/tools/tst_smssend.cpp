@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "PhoneEmulator.h"
+#include "TestSupport.h"
 #include "data/DM.h"
 #include "shell/IpAddressEdit.h"
 #include "tools/TfSmsSend.h"
@@ -176,7 +177,7 @@ private slots:
         TempHome home;
         PhoneEmulator phone;
         if (!phone.isReady())
-            QSKIP(qPrintable(phone.errorString()));
+            VEZA_SKIP(qPrintable(phone.errorString()));
         setSmsPort(phone.smsPort());
         MessageRecorder rec;
         TfSmsSend w;

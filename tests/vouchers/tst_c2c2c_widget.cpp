@@ -217,7 +217,7 @@ private slots:
         QVERIFY(!p->edSonuc->isEnabled());
         QVERIFY(p->lbFark->text().isEmpty());
         QCOMPARE(o.notified, 0);
-        QVERIFY((p->logic().FMethod == 2 ? p->edToKur : p->edFromKur)->hasFocus());
+        QVERIFY((p->logic().FMethod == CevrimYontemi::YerelYabanci ? p->edToKur : p->edFromKur)->hasFocus());
     }
 
     void typingTheComputedValueEmptiesTheLine()

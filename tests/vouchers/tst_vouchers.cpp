@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "VoucherTestSupport.h"
 #include "vouchers/TfCariBorclandir.h"
 #include "vouchers/TfCariTahsilat.h"
@@ -17,7 +18,7 @@
     MessageRecorder rec;                                                                                     \
     TestBackend be(TestBackend::Firebird);                                                                   \
     if (!be.isReady())                                                                                       \
-        QSKIP(qPrintable(be.errorString()));                                                                 \
+        VEZA_SKIP(qPrintable(be.errorString()));                                                             \
     DM().YPB = u"TL"_s;                                                                                      \
     addCards();                                                                                              \
     Desk desk
@@ -244,7 +245,7 @@ private slots:
         QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
 
         rec.log.clear();
-        QVERIFY(showVoucher(IslemKodu::CariTahsilat, id, 2, desk.callback()));
+        QVERIFY(showVoucher(IslemKodu::CariTahsilat, id, ScreenMode::Change, desk.callback()));
         v = desk.top<TfCariTahsilat>();
         QVERIFY(v);
         QCOMPARE(v->caption(), u"Tahsilat Değiştir"_s);
@@ -308,7 +309,7 @@ private slots:
         const qint64 id = desk.savedId;
         QVERIFY(id > 0);
 
-        QVERIFY(showVoucher(IslemKodu::CariOdeme, id, 0, desk.callback()));
+        QVERIFY(showVoucher(IslemKodu::CariOdeme, id, ScreenMode::View, desk.callback()));
         auto *v = desk.top<TfCariTahsilat>();
         QVERIFY(v);
         QCOMPARE(v->caption(), u"Ödeme İncele"_s);
@@ -369,13 +370,13 @@ private slots:
         QCOMPARE(record(IslemKodu::Alacaklandir, credit).tutar, Money());
         QCOMPARE(carRows(), (QStringList{u"C2 0 0 "_s, u"C2 250 0 "_s}));
 
-        QVERIFY(showVoucher(IslemKodu::Alacaklandir, credit, 0, desk.callback()));
+        QVERIFY(showVoucher(IslemKodu::Alacaklandir, credit, ScreenMode::View, desk.callback()));
         v = desk.top<TfCariBorclandir>();
         QCOMPARE(v->caption(), u"Alacaklandır İncele"_s);
         QVERIFY(!v->btSave->isVisible());
         v->close();
 
-        QVERIFY(showVoucher(IslemKodu::Borclandir, debit, 2, desk.callback()));
+        QVERIFY(showVoucher(IslemKodu::Borclandir, debit, ScreenMode::Change, desk.callback()));
         v = desk.top<TfCariBorclandir>();
         QCOMPARE(v->caption(), u"Borçlandır Değiştir"_s);
         QCOMPARE(v->edTutar->money(), money("250"));
@@ -438,7 +439,7 @@ private slots:
         v->close();
 
         // Change mode: both accounts and the panel come back; the posting follows the change.
-        QVERIFY(showVoucher(IslemKodu::CariVirman, id, 2, desk.callback()));
+        QVERIFY(showVoucher(IslemKodu::CariVirman, id, ScreenMode::Change, desk.callback()));
         v = desk.top<TfCariVirman>();
         QCOMPARE(v->caption(), u"Virman Değiştir"_s);
         QCOMPARE(v->edCarKod->text(), u"C2"_s);
@@ -545,7 +546,7 @@ private slots:
         typeText(v->edAck, u"Yatan"_s);
         desk.pressF2();
         const qint64 id = desk.savedId;
-        QVERIFY(showVoucher(IslemKodu::BankaYatan, id, 2, desk.callback()));
+        QVERIFY(showVoucher(IslemKodu::BankaYatan, id, ScreenMode::Change, desk.callback()));
         v = desk.top<TfHesapIslemFisi>();
         QCOMPARE(v->caption(), u"Yatırılan Değiştir"_s);
         QVERIFY(!v->grp2->isVisible());
@@ -627,7 +628,7 @@ private slots:
         VOUCHER_DESK();
         DM().YPB.clear();
         QVERIFY(!newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), code, desk.callback()));
-        QVERIFY(!showVoucher(code, 1, 2, desk.callback()));
+        QVERIFY(!showVoucher(code, 1, ScreenMode::Change, desk.callback()));
         QCOMPARE(rec.errors, QStringList(2, u"Yerel Para Birimi Tanımsız. Ayarlardan Tanımlayın"_s));
         QVERIFY(desk.ws.frmlist().isEmpty());
     }
@@ -635,13 +636,13 @@ private slots:
     void openerOddCases()
     {
         VOUCHER_DESK();
-        QVERIFY(showVoucher(65542, 5, 0, desk.callback()));
+        QVERIFY(showVoucher(65542, 5, ScreenMode::View, desk.callback()));
         QCOMPARE(rec.errors, QStringList{u"**** işlemi nasıl yapılacak ?"_s});
         QVERIFY(desk.ws.frmlist().isEmpty());
         rec.errors.clear();
 
         // A record that is gone leaves nothing open.
-        QVERIFY(!showVoucher(IslemKodu::CariTahsilat, 999999, 2, desk.callback()));
+        QVERIFY(!showVoucher(IslemKodu::CariTahsilat, 999999, ScreenMode::Change, desk.callback()));
         QCOMPARE(rec.errors, QStringList{u"İşlem kaydı bulunamadı."_s});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(desk.ws.frmlist().isEmpty());

@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(balances(), fill({bakiye}, u"100"_s, s1).constFirst());
 
         // View: the stored values, no save.
-        QVERIFY(showVoucher(code, id, 0, desk.callback()));
+        QVERIFY(showVoucher(code, id, ScreenMode::View, desk.callback()));
         v = desk.top();
         QVERIFY(v);
         QVERIFY(v->caption().endsWith(u" İncele"_s));
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(!desk.top());
 
         // Change and save again: the posting is replaced, the balances follow.
-        QVERIFY(showVoucher(code, id, 2, desk.callback()));
+        QVERIFY(showVoucher(code, id, ScreenMode::Change, desk.callback()));
         v = desk.top();
         QVERIFY(v);
         QVERIFY(v->caption().endsWith(u" Değiştir"_s));

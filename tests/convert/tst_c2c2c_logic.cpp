@@ -112,7 +112,7 @@ private slots:
         p.logic.editFromKur(SqlParaOf(fromRate));
         p.logic.editToKur(SqlParaOf(toRate));
         p.logic.calcBL(SqlParaOf(amount));
-        QCOMPARE(p.logic.FMethod, method);
+        QCOMPARE(int(p.logic.FMethod), method);
         QCOMPARE(ParaText(p.logic.Sonuc()), result);
         QCOMPARE(ParaText(p.logic.YpbSonuc()), intermediate);
         QCOMPARE(ParaText(p.logic.calcResult(SqlParaOf(amount), SqlParaOf(fromRate), SqlParaOf(toRate))),
@@ -140,7 +140,7 @@ private slots:
         QFETCH(QString, to);
         QFETCH(int, method);
         Panel p(from, local, to);
-        QCOMPARE(p.logic.FMethod, method);
+        QCOMPARE(int(p.logic.FMethod), method);
         QCOMPARE(p.logic.title(), from + u" -> "_s + to);
     }
 
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(fresh.Sonuc(), m("-970"));
         QVERIFY(fresh.manual());
         QCOMPARE(fresh.FVersion, 1);
-        QCOMPARE(fresh.FMethod, 3);
+        QCOMPARE(fresh.FMethod, CevrimYontemi::YabanciYabanci);
         QCOMPARE(fresh.title(), u"USD -> EUR"_s);
         QVERIFY(fresh.sonucEnabled());
         QVERIFY(!fresh.fromKurEnabled());
@@ -363,7 +363,7 @@ private slots:
         meta.replace(uR"("m":"1")"_s, uR"("m":"2")"_s);
         C2C2CLogic fresh;
         QVERIFY(fresh.LoadFromMeta(meta));
-        QCOMPARE(fresh.FMethod, 1);
+        QCOMPARE(fresh.FMethod, CevrimYontemi::YabanciYerel);
         QVERIFY(fresh.fromKurRowVisible());
         QVERIFY(!fresh.toKurRowVisible());
         QCOMPARE(fresh.SaveToJSON(), kExample);
@@ -392,7 +392,7 @@ private slots:
             QCOMPARE(p.logic.value(f), Money());
         QVERIFY(!p.logic.manual());
         QCOMPARE(p.logic.FVersion, 0);
-        QCOMPARE(p.logic.FMethod, 0);
+        QCOMPARE(p.logic.FMethod, CevrimYontemi::Yok);
         QCOMPARE(p.logic.title(), u" -> "_s);
     }
 
@@ -475,7 +475,7 @@ private slots:
         p.logic.setToPB(u"USD"_s);
         p.logic.setTitle();
         p.logic.calcBL(m("100"));
-        QCOMPARE(p.logic.FMethod, 0);
+        QCOMPARE(p.logic.FMethod, CevrimYontemi::Yok);
         QCOMPARE(p.logic.Sonuc(), m("100"));
         QVERIFY(!p.logic.fromKurRowVisible());
         QVERIFY(!p.logic.toKurRowVisible());

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestSupport.h"
 #include "data/Money.h"
 #include "sheets/SheetDump.h"
 #include "sheets/SpreadsheetReader.h"
@@ -18,10 +19,7 @@ namespace {
 
 QString fixtureFolder()
 {
-    QString shared = qEnvironmentVariable("VEZA_SHARED_DIR");
-    if (shared.isEmpty())
-        shared = QString::fromUtf8(VEZA_SOURCE_DIR "/../shared");
-    return QDir(shared).filePath(u"fixtures/spreadsheets"_s);
+    return vezatest::fixtureFolder(u"spreadsheets"_s);
 }
 
 QString readUtf8(const QString &path)
@@ -109,10 +107,10 @@ private slots:
         QTest::addColumn<QString>("file");
         const QDir folder(fixtureFolder());
         if (!folder.exists())
-            QSKIP(qPrintable(u"Örnek tablo klasörü yok: %1"_s.arg(folder.path())));
+            VEZA_SKIP(qPrintable(u"Örnek tablo klasörü yok: %1"_s.arg(folder.path())));
         const QStringList expected = folder.entryList({u"*.expected.tsv"_s}, QDir::Files, QDir::Name);
         if (expected.isEmpty())
-            QSKIP(qPrintable(u"Örnek tablo klasöründe beklenen liste yok: %1"_s.arg(folder.path())));
+            VEZA_SKIP(qPrintable(u"Örnek tablo klasöründe beklenen liste yok: %1"_s.arg(folder.path())));
         for (const QString &tsv : expected) {
             const QString file = tsv.chopped(int(qstrlen(".expected.tsv")));
             QTest::newRow(qPrintable(file)) << folder.filePath(file);
@@ -168,7 +166,7 @@ private slots:
         QFETCH(UsedRange, range);
         const QString path = QDir(fixtureFolder()).filePath(file);
         if (!QFileInfo::exists(path))
-            QSKIP(qPrintable(u"Örnek tablo yok: %1"_s.arg(path)));
+            VEZA_SKIP(qPrintable(u"Örnek tablo yok: %1"_s.arg(path)));
         QString error;
         const auto reader = SpreadsheetReader::openFile(path, &error);
         QVERIFY2(reader, qPrintable(error));
@@ -443,7 +441,7 @@ private slots:
     {
         const QString path = QDir(fixtureFolder()).filePath(u"empty_rows.xlsx"_s);
         if (!QFileInfo::exists(path))
-            QSKIP(qPrintable(u"Örnek tablo yok: %1"_s.arg(path)));
+            VEZA_SKIP(qPrintable(u"Örnek tablo yok: %1"_s.arg(path)));
         QString error;
         const auto reader = SpreadsheetReader::openFile(u"\""_s + path + u"\""_s, &error);
         QVERIFY2(reader, qPrintable(error));

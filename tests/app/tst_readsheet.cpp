@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "sheets/SheetDump.h"
 
 #include <QDir>
@@ -11,10 +12,7 @@ namespace {
 
 QString fixtureFolder()
 {
-    QString shared = qEnvironmentVariable("VEZA_SHARED_DIR");
-    if (shared.isEmpty())
-        shared = QString::fromUtf8(VEZA_SOURCE_DIR "/../shared");
-    return QDir(shared).filePath(u"fixtures/spreadsheets"_s);
+    return vezatest::fixtureFolder(u"spreadsheets"_s);
 }
 
 struct Run
@@ -57,7 +55,7 @@ private slots:
         const QDir dir(fixtureFolder());
         const QStringList files = dir.entryList({u"*.xlsx"_s, u"*.xls"_s}, QDir::Files, QDir::Name);
         if (files.isEmpty())
-            QSKIP("no spreadsheet fixtures");
+            VEZA_SKIP("no spreadsheet fixtures");
         for (const QString &f : files)
             QTest::newRow(qPrintable(f)) << dir.filePath(f);
     }
@@ -79,7 +77,7 @@ private slots:
         const QString file = QDir(fixtureFolder()).filePath(u"empty_rows.xlsx"_s);
         QFile expectedFile(file + u".expected.tsv"_s);
         if (!expectedFile.open(QIODevice::ReadOnly))
-            QSKIP("fixture missing");
+            VEZA_SKIP("fixture missing");
         const QString expected = QString::fromUtf8(expectedFile.readAll());
         const Run r = admin({u"read-sheet"_s, file});
         QCOMPARE(r.code, 0);

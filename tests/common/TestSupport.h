@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTest>
+
+// Folders and skips every test program shares.
+namespace vezatest {
+
+// The project's own copy of a fixture folder ("spreadsheets", "rates"), under tests/fixtures.
+QString fixtureFolder(const QString &name);
+
+// Whether a skip fails the run: under CI=true or VEZA_STRICT=1 nothing may pass by skipping.
+bool strictSkips();
+// Notes a skip in the file VEZA_SKIP_LOG names (./test sums them up at the end).
+void recordSkip(const QByteArray &reason, bool declared);
+
+} // namespace vezatest
+
+// Skips the current test with its reason; under a strict run the skip is a failure.
+#define VEZA_SKIP(reason)                                                                                    \
+    do {                                                                                                     \
+        const QByteArray vezaSkipReason_ = QByteArray(reason);                                               \
+        vezatest::recordSkip(vezaSkipReason_, false);                                                        \
+        if (vezatest::strictSkips())                                                                         \
+            QFAIL(("atlanamaz (VEZA_STRICT/CI): " + vezaSkipReason_).constData());                           \
+        QSKIP(vezaSkipReason_.constData());                                                                  \
+    } while (false)
+
+// A skip the set-up makes right and declares (a case only the project's own emulator can run,
+// when the tests talk to another phone server): it never fails the run.
+#define VEZA_SKIP_DECLARED(reason)                                                                           \
+    do {                                                                                                     \
+        const QByteArray vezaSkipReason_ = QByteArray(reason);                                               \
+        vezatest::recordSkip(vezaSkipReason_, true);                                                         \
+        QSKIP(vezaSkipReason_.constData());                                                                  \
+    } while (false)
