@@ -1,4 +1,5 @@
 #include "PhoneDatabase.h"
+#include "PhoneSeed.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,24 +54,6 @@ const char *const kSchema[] = {
     "pb VARCHAR(15) NOT NULL, bakiye NUMERIC(18,2), sira INTEGER NOT NULL)",
     "CREATE TABLE stkkart (_id INTEGER PRIMARY KEY, stkkod VARCHAR(15) NOT NULL, adi VARCHAR(60), "
     "kalan NUMERIC(18,2), pb VARCHAR(15) NOT NULL, ack VARCHAR(128))",
-};
-
-// The seed of a new book, with the ids a new desktop database gives the same rows. The rates
-// keep two decimals, as the desktop's NUMERIC(18,2) columns do (1.7682 is stored as 1.77).
-const char *const kSeed[] = {
-    "INSERT INTO dbinfo (_id, dbid, adi, eposta, telefon, zaman, passreq) "
-    "VALUES (1, '', 'Buraya Adınızı Yazın', 'bilgi@veza.com.tr', '', '', 0)",
-    "INSERT INTO pb (_id, pbkod, ack, sira, yerel) VALUES (1, 'TL', 'TÜRK LİRASI', 1, 1)",
-    "INSERT INTO pb (_id, pbkod, ack, sira, yerel) VALUES (2, 'USD', 'ABD DOLARI', 2, 0)",
-    "INSERT INTO pb (_id, pbkod, ack, sira, yerel) VALUES (3, 'EUR', 'AVRUPA PARA BİRİMİ', 3, 0)",
-    "INSERT INTO pb (_id, pbkod, ack, sira, yerel) VALUES (4, 'ALT', 'ALTIN (24 AYAR)', 4, 0)",
-    "INSERT INTO kaskart (_id, pb, kaskod, adi, bakiye, sira) VALUES (5, 'TL', 'TL', 'TÜRK LIRASI', 0, 1)",
-    "INSERT INTO kaskart (_id, pb, kaskod, adi, bakiye, sira) VALUES (6, 'USD', 'USD', 'DOLAR', 0, 3)",
-    "INSERT INTO kaskart (_id, pb, kaskod, adi, bakiye, sira) VALUES (7, 'EUR', 'EUR', 'EURO', 0, 4)",
-    "INSERT INTO kaskart (_id, pb, kaskod, adi, bakiye, sira) VALUES (8, 'ALT', 'ALT', 'ALTIN', 0, 5)",
-    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (9, 'USD', '2012-11-07 17:15:00', 1.77, 1.78)",
-    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (10, 'EUR', '2012-11-07 17:15:00', 2.26, 2.27)",
-    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (11, 'ALT', '2012-11-07 17:15:00', 97.70, 98.58)",
 };
 
 const char *const kOutbox = "CREATE TABLE IF NOT EXISTS outbox (_id INTEGER PRIMARY KEY, zaman VARCHAR(19), "
@@ -302,7 +285,7 @@ bool PhoneDatabase::createSchema(QString *error)
                 m_db.rollback();
                 return false;
             }
-        for (const char *sql : kSeed)
+        for (const char *sql : kPhoneSeed)
             if (!run(sql)) {
                 m_db.rollback();
                 return false;

@@ -287,11 +287,18 @@ void TfExtre::acDeleteExecute()
     const int code = row >= 0 ? int(list->integer(row, field(u"SRCMDL"_s))) : 0;
     const qint64 id = row >= 0 ? list->integer(row, field(u"SRCID"_s)) : 0;
     const bool known = islemModulu(code) != IslemModulu::Yok;
-    deleteOperation(code, id, callBack());
-    // A movement whose operation kind is unknown was not deleted, but the statement is shown
-    // afresh all the same; nothing changed, so the opener is not called back for it.
-    if (!known)
+    bool failed = false;
+    deleteOperation(code, id, callBack(), &failed);
+    // A failed deletion may have taken part of the operation on the phone: the statement shows
+    // what the book holds now, and the screens below follow when it closes. A movement whose
+    // operation kind is unknown was not deleted, but the statement is shown afresh all the same;
+    // nothing changed, so the opener is not called back for it.
+    if (failed) {
+        FCallBackReq = true;
         acFindExecute();
+    } else if (!known) {
+        acFindExecute();
+    }
 }
 
 ExtreReport TfExtre::report() const

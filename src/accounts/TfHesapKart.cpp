@@ -1,5 +1,6 @@
 #include "accounts/TfHesapKart.h"
 
+#include "data/DbError.h"
 #include "data/Messages.h"
 #include "ledger/TOdmKartlar.h"
 #include "ledger/TOdmParaBirimKartlar.h"
@@ -157,8 +158,18 @@ void TfHesapKart::doLoad(qint64 Aid, ScreenMode AOpMode, const NotifyCallback &A
         edPB->setCurrentText(model->ParaBirimi());
         edBakiye->setMoney(model->Bakiye());
         // Movements name the account by code and carry amounts in its currency: neither may
-        // change once there are any.
-        const bool used = model->GetHrkCount() > 0;
+        // change once there are any, nor while their number is not known.
+        edKod->setEnabled(false);
+        edPB->setEnabled(false);
+        int count = 0;
+        try {
+            count = model->GetHrkCount();
+        } catch (const DbError &e) {
+            edAdi->setFocus();
+            throw DbError(u"Hesabın hareketleri sayılamadı; hesap kodu ve para birimi değiştirilemez.\r\n"_s +
+                          e.message());
+        }
+        const bool used = count > 0;
         edKod->setEnabled(!used);
         edPB->setEnabled(!used);
         if (used)
@@ -179,6 +190,8 @@ void TfHesapKart::acSaveExecute()
             ShowError(u"Hesap Kodu boş olamaz."_s);
             return;
         }
+        if (!validateOwnFields())
+            return;
         if (FId <= 0) {
             if (model->GetByKod(kod)) {
                 ShowError(u"Bu kod daha önce kayıt yapılmış. Farklı bir kod ile kayıt yapın."_s);

@@ -63,6 +63,8 @@ protected:
     QPushButton *addRightButton(const QString &caption, const std::function<void()> &run);
 
     virtual std::unique_ptr<TOdmKartlar> newModel() const = 0;
+    // The kind's own fields are fit to store; false after their message was shown.
+    virtual bool validateOwnFields() { return true; }
     virtual void fillOwnFields(TOdmKartlar &model) = 0;
     virtual void newCardDefaults() {}
     virtual qint64 insertCard(TOdmKartlar &model) = 0;

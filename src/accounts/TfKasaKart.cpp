@@ -5,7 +5,10 @@
 #include "ledger/TOdmKasaKartlar.h"
 #include "vouchers/VoucherOpener.h"
 
+#include "data/Messages.h"
+
 #include <QComboBox>
+#include <QIntValidator>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +22,8 @@ TfKasaKart::TfKasaKart(QWidget *parent)
     addKodAdi();
     addPB();
     edSiraNo = new QLineEdit;
+    // The order is a small integer in the book: nothing else can be typed into it.
+    edSiraNo->setValidator(new QIntValidator(0, 32767, edSiraNo));
     addRow(u"Sıra No:"_s, edSiraNo, u"edSiraNo"_s);
     addBakiye();
 
@@ -43,6 +48,16 @@ void TfKasaKart::fillOwnFields(TOdmKartlar &model)
 void TfKasaKart::newCardDefaults()
 {
     edSiraNo->setText(u"99"_s);
+}
+
+bool TfKasaKart::validateOwnFields()
+{
+    bool ok = false;
+    const int sira = edSiraNo->text().trimmed().toInt(&ok);
+    if (ok && sira >= 0 && sira <= 32767)
+        return true;
+    edSiraNo->setFocus();
+    return ShowError(u"Sıra No 0 ile 32767 arasında bir tam sayı olmalıdır."_s);
 }
 
 qint64 TfKasaKart::insertCard(TOdmKartlar &model)

@@ -15,6 +15,7 @@ protected:
     std::unique_ptr<TOdmKartlar> newModel() const override;
     void fillOwnFields(TOdmKartlar &model) override;
     void newCardDefaults() override;
+    bool validateOwnFields() override;
     qint64 insertCard(TOdmKartlar &model) override;
     bool updateCard(TOdmKartlar &model) override;
 };

@@ -28,7 +28,6 @@ public:
 
     // Reads the cash boxes once; the panel does not follow later postings.
     void updatePanels();
-    TOdmKasaKartlar *kasaKartlar() const { return kk.get(); }
 
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
     QPushButton *btKasa = nullptr;      // "Nakit  /  Döviz KrediKartı Kasası"

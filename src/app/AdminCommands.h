@@ -3,5 +3,11 @@
 
 #include <QStringList>
 
+// Points the program at the book a command names: "phone:HOST:PORT" is the phone (or its
+// emulator), "host:path" and "host/port:path" a Firebird server, anything else a file on this
+// computer (which must exist). False after telling why.
+bool selectBook(const QString &where);
+bool isPhoneBook(const QString &where);
+
 int adminCheck(const QStringList &args);
 int adminDemoData(const QStringList &args);

@@ -4,7 +4,12 @@
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/Messages.h"
+#include "data/TdsHelper.h"
 #include "ledger/BalanceCheck.h"
+#include "posting/WriteUnit.h"
+#include "posting/YarimIslemler.h"
+
+#include <algorithm>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -44,8 +49,14 @@ bool confirm(const QString &question, bool yes)
     return answer == u"e" || answer == u"evet" || answer == u"y" || answer == u"yes";
 }
 
-const QString kUsage =
-    u"Kullanım: veza-admin check YOL [--fix [--yes]]   (YOL: dosya ya da sunucu/port:yol)"_s;
+const QString kUsage = u"Kullanım: veza-admin check YOL [--fix [--yes]]   (YOL: dosya, sunucu/port:yol ya da "
+                       u"phone:makine:port)"_s;
+
+QString operationLine(const YarimIslem &y)
+{
+    return (y.hareketYok ? u"Hareketi olmayan işlem: "_s : u"Yarım kalmış işlem: "_s) + y.table + u" id "_s +
+           QString::number(y.id) + u", "_s + y.tarif();
+}
 
 } // namespace
 
@@ -69,7 +80,7 @@ int adminCheck(const QStringList &args)
         ShowError(kUsage);
         return 2;
     }
-    if (!isServerPath(path)) {
+    if (!isPhoneBook(path) && !isServerPath(path)) {
         const QFileInfo file(path);
         path = file.absoluteFilePath();
         if (!file.isFile()) {
@@ -77,16 +88,52 @@ int adminCheck(const QStringList &args)
             return 1;
         }
     }
+    if (!selectBook(path))
+        return 1;
+    const bool phone = DM().DbType == Backend::Phone;
 
-    DM().DbType = Backend::Firebird;
-    DMdb().setDatabaseName(path);
     BalanceCheck check;
     check.run();
+    // On the phone a break may also leave an operation whose movements are not all there.
+    std::vector<YarimIslem> yarim = phone ? yarimIslemleriBul() : std::vector<YarimIslem>();
     say(u"Veritabanı: %1"_s.arg(path));
     for (const QString &line : check.faultLines())
         say(line);
+    for (const YarimIslem &y : yarim)
+        if (!y.hareketYok) // those are among the records without movements above
+            say(operationLine(y));
 
-    if (fix && check.fixableCount() > 0) {
+    if (fix && phone && (!yarim.empty() || !check.orphanMovements().empty() || check.fixableCount() > 0)) {
+        // What a break left half-written goes, as a failed save on a database book stores nothing;
+        // each operation removed is named first, so that it can be entered again.
+        const QString question =
+            u"%1 yarım işlem ve %2 işlem kaydı olmayan hareket kaldırılsın, bakiyeler hareketlerden yeniden yazılsın mı?"_s
+                .arg(yarim.size())
+                .arg(check.orphanMovements().size());
+        if (confirm(question, yes)) {
+            for (const YarimIslem &y : yarim) {
+                say(u"Kaldırılıyor: "_s + operationLine(y));
+                if (!runUnit([&] { yarimIslemiKaldir(y); }))
+                    return 1;
+            }
+            for (const BalanceCheck::OrphanMovement &m : check.orphanMovements()) {
+                TdsHelper q(u"Kontrol"_s, QStringList());
+                q.TBLNM = m.table;
+                q.del(u"Hareket Sil"_s, u"_id = "_s + QString::number(m.id));
+                say(u"Kaldırıldı: işlem kaydı olmayan hareket %1 id %2"_s.arg(m.table).arg(m.id));
+            }
+            check.run();
+            const std::vector<BalanceCheck::Fix> fixes = check.fixBalances();
+            for (const BalanceCheck::Fix &f : fixes)
+                say(u"Düzeltildi: %1 %2 (id %3): bakiye %4 → %5"_s.arg(BalanceCheck::kindName(f.kind), f.kod)
+                        .arg(f.id)
+                        .arg(BalanceCheck::amountText(f.before), BalanceCheck::amountText(f.after)));
+            check.run();
+            yarim = yarimIslemleriBul();
+        } else {
+            say(u"Hiçbir şey değiştirilmedi."_s);
+        }
+    } else if (fix && check.fixableCount() > 0) {
         const QString question =
             u"%1 kartın bakiyesi hareketlerinin toplamına göre yeniden yazılsın mı?"_s.arg(
                 check.fixableCount());
@@ -104,6 +151,10 @@ int adminCheck(const QStringList &args)
         }
     }
     say(check.summary());
+    const qsizetype left =
+        std::count_if(yarim.begin(), yarim.end(), [](const YarimIslem &y) { return !y.hareketYok; });
+    if (left > 0)
+        say(u"%1 yarım kalmış işlem var: --fix kaldırır; sonra işlemleri yeniden girin."_s.arg(left));
     DMdb().close();
-    return check.isConsistent() ? 0 : 1;
+    return check.isConsistent() && left == 0 ? 0 : 1;
 }

@@ -95,11 +95,26 @@ QString LikeSql(const QString &field, const QString &text, bool negate)
            u"like upper("_s + quoteSql(u'%' + text + u'%') + u" COLLATE PXW_turk)"_s;
 }
 
+QString turkishLower(const QString &text)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish.toLower(text);
+}
+
 QString LikeSqlLite(const QString &field, const QString &text, bool negate)
 {
     if (text.isEmpty())
         return {};
-    return field + (negate ? u" NOT "_s : u" "_s) + u"like "_s + quoteSql(u'%' + text + u'%');
+    // SQLite's lower() folds ASCII only: the Turkish capitals are replaced first, the dotted and
+    // dotless I by their own small letters, so the search matches as the Firebird book's does.
+    QString folded = field;
+    for (const auto &[upper, lower] :
+         {std::pair{u"İ", u"i"}, std::pair{u"I", u"ı"}, std::pair{u"Ş", u"ş"}, std::pair{u"Ğ", u"ğ"},
+          std::pair{u"Ü", u"ü"}, std::pair{u"Ö", u"ö"}, std::pair{u"Ç", u"ç"}})
+        folded = u"replace("_s + folded + u",'"_s + QString::fromUtf16(upper) + u"','"_s +
+                 QString::fromUtf16(lower) + u"')"_s;
+    return u"lower("_s + folded + u')' + (negate ? u" NOT "_s : u" "_s) + u"like "_s +
+           quoteSql(u'%' + turkishLower(text) + u'%');
 }
 
 QString AndSql(const QStringList &conditions)

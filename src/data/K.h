@@ -36,5 +36,8 @@ inline const QDate kZeroDate{1899, 12, 30};
 QDate SqlTarih(const QString &timestamp);
 QTime SqlSaat(const QString &timestamp);
 QString LikeSql(const QString &field, const QString &text, bool negate = false);
+// The phone's condition: Turkish letters folded on both sides, as the Firebird book's collation does.
 QString LikeSqlLite(const QString &field, const QString &text, bool negate = false);
+// Small letters by Turkish rules (I → ı, İ → i).
+QString turkishLower(const QString &text);
 QString AndSql(const QStringList &conditions);

@@ -176,11 +176,6 @@ void ResultSet::clearRows()
     m_pos = 0;
 }
 
-void ResultSet::reserveRows(int)
-{
-    // Blocks are added as rows come; nothing to reserve.
-}
-
 int ResultSet::physical(int row, int col) const
 {
     return m_columns[size_t(col)].mapped ? (*m_rowMap)[size_t(row)] : row;

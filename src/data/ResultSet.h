@@ -56,7 +56,6 @@ public:
     void clearRows();
     int rowCount() const { return m_fields.empty() ? 0 : m_rows; }
     int appendRow(); // all null; returns its index
-    void reserveRows(int rows);
     Cell cell(int row, int col) const;
     void setCell(int row, int col, const Cell &value);
     void setNull(int row, int col);

@@ -64,7 +64,6 @@ public:
     QString TBLNM;
     QString idColumn; // "ID" on Firebird, "_id" on the phone
     int columnCount() const { return int(m_columns.size()); }
-    QString columnName(int index) const { return m_columns.at(index); }
 
     // Row navigation; every move calls CloseDetailHelpers.
     bool First();
@@ -113,12 +112,14 @@ public:
     void Unlock();
     bool isLocked() const { return m_kilitli != 0; }
     Backend DbType() const;
-    bool onPhone() const { return DbType() == Backend::Phone; }
 
     int query(const QString &msg, const QString &sql);
     qint64 ins(const QString &msg, PContentValues values);
     bool upd(const QString &msg, const ContentValues &values, qint64 id);
     int del(const QString &msg, const QString &where);
+    // A statement of the model's own on either back-end: rows affected on Firebird, -1 on the phone
+    // (which does not say).
+    qint64 execute(const QString &msg, const QString &sql);
     // Reads a phone answer to a query into the result set; throws DbError, keeping the rows
     // it had, when the answer is not a result.
     void txt2ds(const QByteArray &answer);
@@ -129,7 +130,6 @@ protected:
     // A statement of the model's own on the Firebird back-end only (rows affected).
     qint64 execDb(const QString &msg, const QString &sql);
     int resolveField(int index);
-    const QString &modelClassName() const { return m_className; }
 
 private:
     void init(const QStringList &enumMembers);

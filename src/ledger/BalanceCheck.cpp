@@ -1,8 +1,13 @@
 #include "ledger/BalanceCheck.h"
 
+#include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
 #include "data/ResultSet.h"
+#include "data/TdsHelper.h"
+
+#include <QHash>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -40,24 +45,6 @@ QString movementSum(const KindTables &t, const QString &cardAlias)
            "where h.%2 = %3.%2)"_s.arg(latin(t.movements), latin(t.code), cardAlias);
 }
 
-// A movement row belongs to the record with its srcid as id and its srcmdl as ikod; ids
-// come from one generator, so at most one of the three tables can hold it.
-const QString kHasRecord = u"exists (select 1 from carislem i where i.id = h.srcid and i.ikod = h.srcmdl) or "
-                           "exists (select 1 from kasislem i where i.id = h.srcid and i.ikod = h.srcmdl) or "
-                           "exists (select 1 from banislem i where i.id = h.srcid and i.ikod = h.srcmdl)"_s;
-
-const QString kHasMovements =
-    u"exists (select 1 from carhrk h where h.srcmdl = i.ikod and h.srcid = i.id) or "
-    "exists (select 1 from kashrk h where h.srcmdl = i.ikod and h.srcid = i.id) or "
-    "exists (select 1 from banhrk h where h.srcmdl = i.ikod and h.srcid = i.id)"_s;
-
-qint64 countOf(const QString &table)
-{
-    ResultSet rs;
-    DMdb().select(u"select count(*) from "_s + table, rs);
-    return rs.integer(0, 0);
-}
-
 } // namespace
 
 QString BalanceCheck::kindName(CardKind kind)
@@ -78,6 +65,19 @@ QString BalanceCheck::amountText(Money amount)
     return amount.toFixed2(u',');
 }
 
+ResultSet BalanceCheck::read(const QString &sql)
+{
+    if (DM().DbType == Backend::Firebird) {
+        ResultSet rs;
+        DMdb().select(sql, rs);
+        return rs;
+    }
+    // The phone answers through the table helper; its columns are the query's own.
+    TdsHelper q(u"BalanceCheck"_s, QStringList());
+    q.query(u"Kontrol"_s, sql);
+    return *q.DataSet();
+}
+
 void BalanceCheck::run()
 {
     m_balances.clear();
@@ -87,64 +87,82 @@ void BalanceCheck::run()
     m_operationCount = 0;
     for (CardKind kind : {CardKind::Cari, CardKind::Kasa, CardKind::Banka})
         readBalances(kind);
-    readOrphans(u"carhrk"_s, u"carkod"_s);
-    readOrphans(u"kashrk"_s, u"kaskod"_s);
-    readOrphans(u"banhrk"_s, u"bankod"_s);
-    readEmpty(u"carislem"_s, u"carkod"_s);
-    readEmpty(u"kasislem"_s, u"kaskod"_s);
-    readEmpty(u"banislem"_s, u"bankod"_s);
+    // Every movement names its record by (srcid, srcmdl) and every record is named by some
+    // movement; both are matched here, in one read of each table, on every back-end.
+    struct Table
+    {
+        const char *movements, *records, *code;
+    };
+    const Table tables[] = {
+        {"carhrk", "carislem", "carkod"}, {"kashrk", "kasislem", "kaskod"}, {"banhrk", "banislem", "bankod"}};
+    QSet<QPair<qint64, qint64>> records, named;
+    struct Record
+    {
+        QString table;
+        qint64 id, ikod;
+        QString kod;
+    };
+    std::vector<Record> allRecords;
+    for (const Table &t : tables) {
+        const ResultSet rs = read(
+            u"select %1 id, ikod, %2 from %3 order by %1"_s.arg(idColumn(), latin(t.code), latin(t.records)));
+        m_operationCount += rs.rowCount();
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            records.insert({rs.integer(r, 0), rs.integer(r, 1)});
+            allRecords.push_back({latin(t.records), rs.integer(r, 0), rs.integer(r, 1), rs.text(r, 2)});
+        }
+    }
+    for (const Table &t : tables) {
+        const ResultSet rs = read(u"select %1 id, srcmdl, srcid, %2 from %3 order by %1"_s.arg(
+            idColumn(), latin(t.code), latin(t.movements)));
+        m_movementCount += rs.rowCount();
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const qint64 srcmdl = rs.integer(r, 1);
+            const std::optional<qint64> srcid =
+                rs.isNull(r, 2) ? std::nullopt : std::optional(rs.integer(r, 2));
+            if (srcid)
+                named.insert({*srcid, srcmdl});
+            if (!srcid || !records.contains({*srcid, srcmdl}))
+                m_orphans.push_back({latin(t.movements), rs.integer(r, 0), srcmdl, srcid, rs.text(r, 3)});
+        }
+    }
+    for (const Record &rec : allRecords)
+        if (!named.contains({rec.id, rec.ikod}))
+            m_empty.push_back({rec.table, rec.id, rec.ikod, rec.kod});
+}
+
+QString BalanceCheck::idColumn()
+{
+    return DM().DbType == Backend::Phone ? u"_id"_s : u"id"_s;
 }
 
 void BalanceCheck::readBalances(CardKind kind)
 {
     const KindTables t = tablesOf(kind);
-    ResultSet rs;
-    DMdb().select(u"select k.id, k.%1 kod, coalesce(k.bakiye, 0) bakiye, %3 toplam, "
-                  "(select count(*) from %2 d where d.%1 = k.%1) say from %2 k order by k.%1, k.id"_s.arg(
-                      latin(t.code), latin(t.card), movementSum(t, u"k"_s)),
-                  rs);
-    m_cards[int(kind)] = rs.rowCount();
-    for (int r = 0; r < rs.rowCount(); ++r) {
+    const QString id = idColumn();
+    const ResultSet cards =
+        read(u"select %1 id, %2 kod, bakiye from %3 order by %2, %1"_s.arg(id, latin(t.code), latin(t.card)));
+    const ResultSet sums = read(u"select %1 kod, sum(borc) borc, sum(alck) alck from %2 group by %1"_s.arg(
+        latin(t.code), latin(t.movements)));
+    QHash<QString, Money> movements;
+    for (int r = 0; r < sums.rowCount(); ++r)
+        movements[sums.text(r, 0)] = sums.money(r, 1) - sums.money(r, 2);
+    QHash<QString, int> sameCode;
+    for (int r = 0; r < cards.rowCount(); ++r)
+        ++sameCode[cards.text(r, 1)];
+    m_cards[int(kind)] = cards.rowCount();
+    for (int r = 0; r < cards.rowCount(); ++r) {
         BalanceFault f;
         f.kind = kind;
-        f.id = rs.integer(r, 0);
-        f.kod = rs.text(r, 1);
-        f.stored = rs.money(r, 2);
-        f.movements = rs.money(r, 3);
-        f.sameCode = int(rs.integer(r, 4));
+        f.id = cards.integer(r, 0);
+        f.kod = cards.text(r, 1);
+        // The phone keeps money as floating numbers: both sides count in hundredths.
+        f.stored = cards.money(r, 2).roundedToCents();
+        f.movements = movements.value(f.kod).roundedToCents();
+        f.sameCode = sameCode.value(f.kod);
         if (f.stored != f.movements)
             m_balances.push_back(f);
     }
-}
-
-void BalanceCheck::readOrphans(const QString &table, const QString &codeColumn)
-{
-    m_movementCount += countOf(table);
-    ResultSet rs;
-    DMdb().select(u"select h.id, h.srcmdl, h.srcid, h.%1 from %2 h where not (%3) order by h.id"_s.arg(
-                      codeColumn, table, kHasRecord),
-                  rs);
-    for (int r = 0; r < rs.rowCount(); ++r) {
-        OrphanMovement m;
-        m.table = table;
-        m.id = rs.integer(r, 0);
-        m.srcmdl = rs.integer(r, 1);
-        if (!rs.isNull(r, 2))
-            m.srcid = rs.integer(r, 2);
-        m.kod = rs.text(r, 3);
-        m_orphans.push_back(m);
-    }
-}
-
-void BalanceCheck::readEmpty(const QString &table, const QString &codeColumn)
-{
-    m_operationCount += countOf(table);
-    ResultSet rs;
-    DMdb().select(u"select i.id, i.ikod, i.%1 from %2 i where not (%3) order by i.id"_s.arg(codeColumn, table,
-                                                                                            kHasMovements),
-                  rs);
-    for (int r = 0; r < rs.rowCount(); ++r)
-        m_empty.push_back({table, rs.integer(r, 0), rs.integer(r, 1), rs.text(r, 2)});
 }
 
 int BalanceCheck::fixableCount() const
@@ -201,6 +219,23 @@ QString BalanceCheck::summary() const
 std::vector<BalanceCheck::Fix> BalanceCheck::fixBalances()
 {
     std::vector<Fix> done;
+    if (DM().DbType == Backend::Phone) {
+        // No transaction on the phone: each balance is set from its movements in one statement,
+        // right whatever posting happens meanwhile, and the same however often it runs.
+        for (const BalanceFault &f : m_balances) {
+            if (f.sameCode != 1)
+                continue;
+            const KindTables t = tablesOf(f.kind);
+            TdsHelper q(u"BalanceCheck"_s, QStringList());
+            q.execute(u"Bakiye düzeltme"_s, u"update %1 set bakiye = round(coalesce((select "
+                                            u"sum(coalesce(h.borc,0)) - sum(coalesce(h.alck,0)) "
+                                            u"from %2 h where h.%3 = %1.%3),0),2) where _id = %4"_s
+                                                .arg(latin(t.card), latin(t.movements), latin(t.code))
+                                                .arg(f.id));
+            done.push_back({f.kind, f.id, f.kod, f.stored, f.movements});
+        }
+        return done;
+    }
     FbUnit unit;
     for (const BalanceFault &f : m_balances) {
         if (f.sameCode != 1)

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "data/Money.h"
+#include "data/ResultSet.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
-// Whether a Firebird database agrees with itself: every card's stored BAKIYE equals the sum
+// Whether a book agrees with itself, on either back-end: every card's stored BAKIYE equals the sum
 // of its movements (debits raise, credits lower, for every account kind), every movement
 // row has the operation record it names (srcmdl/srcid = ikod/id), and every operation record
-// has at least one movement row (each posting writes one even for a zero amount). Reads and
-// writes through DMdb().
+// has at least one movement row (each posting writes one even for a zero amount).
 class BalanceCheck
 {
 public:
@@ -53,7 +53,7 @@ public:
         Money after;
     };
 
-    // Reads the whole database; throws DbError when it cannot.
+    // Reads the whole book; throws DbError when it cannot.
     void run();
 
     bool isConsistent() const { return m_balances.empty() && m_orphans.empty() && m_empty.empty(); }
@@ -68,9 +68,10 @@ public:
     // What was read and what was found.
     QString summary() const;
 
-    // Sets every fixable differing balance to its movement sum, in one transaction (nothing
-    // changes when any update fails). The sums are taken again inside the transaction, so
-    // a posting between run() and fixBalances() is not undone. Throws DbError.
+    // Sets every fixable differing balance to its movement sum. On Firebird in one transaction
+    // (nothing changes when any update fails), the sums taken again inside it, so a posting
+    // between run() and fixBalances() is not undone; on the phone each balance is set from its
+    // movements in one statement. Throws DbError.
     std::vector<Fix> fixBalances();
 
     static QString kindName(CardKind kind);
@@ -78,8 +79,9 @@ public:
 
 private:
     void readBalances(CardKind kind);
-    void readOrphans(const QString &table, const QString &codeColumn);
-    void readEmpty(const QString &table, const QString &codeColumn);
+    // A query on the book in use, with its own columns.
+    static ResultSet read(const QString &sql);
+    static QString idColumn();
 
     std::vector<BalanceFault> m_balances;
     std::vector<OrphanMovement> m_orphans;

@@ -74,6 +74,25 @@ bool TOdmHrk::getBySrcMdlId(int ikod, qint64 id)
     return RecordCount() == 1;
 }
 
+ResultSet TOdmHrk::getSrcRowsAndCards(int ikod, qint64 id, const QString &cardTable, const QStringList &codes)
+{
+    QString sql = u"select 'H' as t, "_s + m_def.codeColumn + u" as kod, borc, alck, 0 as say from "_s +
+                  TBLNM + u" where srcid = "_s + QString::number(id) + u" and srcmdl = "_s +
+                  QString::number(ikod);
+    if (!codes.isEmpty()) {
+        QStringList quoted;
+        for (const QString &c : codes)
+            quoted << quoteSql(c);
+        sql += u" union all select 'K', "_s + m_def.codeColumn + u", 0, 0, count(*) from "_s + cardTable +
+               u" where "_s + m_def.codeColumn + u" in ("_s + quoted.join(u',') + u") group by "_s +
+               m_def.codeColumn;
+    }
+    // Its columns are not the ledger's: it runs on a helper of its own.
+    TdsHelper q(u"TOdmHrk"_s, QStringList());
+    q.query(m_def.capBySrc, sql);
+    return *q.DataSet();
+}
+
 int TOdmHrk::deleteBySrcMdlId(int ikod, qint64 id)
 {
     return del(m_def.capDelSrc,
@@ -115,9 +134,18 @@ Money TOdmHrk::GetHrkList()
 {
     const ResultSet &src = *DataSet();
     enum { Selected, Ts, Kalan, IslemTuru, XSira, Extra };
-    if (!m_hrkList) {
-        // The structure is fixed by the first build: one model serves one ledger.
-        m_hrkList = std::make_unique<ResultSet>();
+    // The list's own fields, then the ledger's as the last query brought them. A query that
+    // brought none (or other ones) makes the structure anew, so one bad answer cannot leave the
+    // statement without its columns for the rest of its life.
+    bool sameFields = m_hrkList && m_hrkList->fieldCount() == Extra + src.fieldCount();
+    for (int c = 0; sameFields && c < src.fieldCount(); ++c)
+        sameFields = m_hrkList->field(Extra + c).name == src.field(c).name &&
+                     m_hrkList->field(Extra + c).type == src.field(c).type;
+    if (!sameFields) {
+        // Made anew in place: a grid showing the list keeps a valid pointer to it.
+        if (!m_hrkList)
+            m_hrkList = std::make_unique<ResultSet>();
+        m_hrkList->clear();
         m_hrkList->addField(u"SELECTED"_s, FieldType::Integer);
         m_hrkList->addField(u"TS"_s, FieldType::DateTime);
         m_hrkList->addField(u"KALAN"_s, FieldType::Money);

@@ -26,6 +26,9 @@ public:
     qint64 KayitEkle(int srcmdl, qint64 srcid, const QString &zaman, const QString &kod, const QString &ack,
                      Money borc, Money alck);
     bool getBySrcMdlId(int ikod, qint64 id);
+    // In one query: the operation's rows (T 'H': KOD, BORC, ALCK) and how many cards of
+    // `cardTable` carry each of `codes` (T 'K': KOD, SAY). The phone's posting reads both at once.
+    ResultSet getSrcRowsAndCards(int ikod, qint64 id, const QString &cardTable, const QStringList &codes);
     int deleteBySrcMdlId(int ikod, qint64 id);
     void GetAll();
     void GetAll(const QString &kod);

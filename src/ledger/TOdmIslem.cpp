@@ -54,6 +54,16 @@ bool TOdmIslem::GetById(qint64 id)
     return RecordCount() == 1;
 }
 
+qint64 TOdmIslem::findSame(int ikod, const QString &kod, Money tutar, const QDate &tarih, const QTime &saat)
+{
+    query(m_def.capById, u"select * from "_s + TBLNM + u" where ikod = "_s + QString::number(ikod) +
+                             u" and "_s + m_def.codeColumn + u" = "_s + quoteSql(kod) + u" and zaman = "_s +
+                             quoteSql(K::TarihSaatSql(tarih, saat)) + u" and tutar = "_s +
+                             quoteSql(ParaSql(tutar)) + u" order by "_s + idColumn + u" desc"_s);
+    First();
+    return NotEof() ? Id() : 0;
+}
+
 void TOdmIslem::GetAll()
 {
     query(m_def.capGetAll, u"select * from "_s + TBLNM + u" order by zaman"_s);

@@ -25,6 +25,9 @@ public:
     bool KayitDuzelt(qint64 Id, int Akht, const QString &Acarkod, const QString &Aack, const QString &Akhk,
                      const QString &Ameta, const QDate &ATarih, const QTime &Asaat, Money ATutar);
     bool GetById(qint64 id);
+    // The id of the latest record of code `ikod` on `kod` with this amount and time, 0 when there
+    // is none: the record that an insert whose answer was lost may have left.
+    qint64 findSame(int ikod, const QString &kod, Money tutar, const QDate &tarih, const QTime &saat);
     void GetAll();
     int deleteById(qint64 id);
     QDate getDate();

@@ -68,6 +68,31 @@ bool TOdmKartlar::BakiyeArttir(qint64 id, Money delta)
                                        QString::number(id)) == 1;
 }
 
+bool TOdmKartlar::BakiyeArttirKod(const QString &kod, Money delta)
+{
+    const QString code = quoteSql(kod);
+    return execDb(m_def.capBakiye, u"UPDATE "_s + TBLNM + u" SET BAKIYE=coalesce(BAKIYE,0)+("_s +
+                                       ParaSql(delta) + u") WHERE "_s + m_def.codeColumn + u'=' + code +
+                                       u" AND (SELECT COUNT(*) FROM "_s + TBLNM + u" WHERE "_s +
+                                       m_def.codeColumn + u'=' + code + u")=1"_s) == 1;
+}
+
+void TOdmKartlar::BakiyeHareketlerden(const QString &kod, const QString &hrkTable, int srcmdl, qint64 srcid,
+                                      Money delta)
+{
+    const QString code = quoteSql(kod);
+    // Money is a floating number in the phone's book: the sum is rounded to the hundredths the
+    // ledgers keep. A null srcid or srcmdl belongs to no operation, so it counts among the others.
+    const QString others = u"(SELECT SUM(coalesce(h.borc,0)) - SUM(coalesce(h.alck,0)) FROM "_s + hrkTable +
+                           u" h WHERE h."_s + m_def.codeColumn + u'=' + code +
+                           u" AND (coalesce(h.srcid,-1)<>"_s + QString::number(srcid) +
+                           u" OR coalesce(h.srcmdl,-1)<>"_s + QString::number(srcmdl) + u"))"_s;
+    execute(m_def.capBakiye, u"UPDATE "_s + TBLNM + u" SET BAKIYE=round(coalesce("_s + others + u",0)+("_s +
+                                 ParaSql(delta) + u"),2) WHERE "_s + m_def.codeColumn + u'=' + code +
+                                 u" AND (SELECT COUNT(*) FROM "_s + TBLNM + u" WHERE "_s + m_def.codeColumn +
+                                 u'=' + code + u")=1"_s);
+}
+
 QString TOdmKartlar::addItemsOnSpinner2(QStringList *items)
 {
     GetAll();

@@ -33,6 +33,16 @@ public:
     // Firebird only: adds `delta` to the stored balance in one statement, so two desktops
     // posting to the same card can never overwrite each other's change.
     bool BakiyeArttir(qint64 id, Money delta);
+    // Firebird only: the same for the one card with code `kod`; false (nothing changed) when no
+    // card or more than one card has that code.
+    bool BakiyeArttirKod(const QString &kod, Money delta);
+    // Sets the balance of the one card with code `kod` to the sum of its movements in `hrkTable`
+    // other than those of operation (srcmdl, srcid), plus `delta`: what the balance is once that
+    // operation's movements are replaced by ones whose effect on the card is `delta`. The same
+    // value however often it runs, before or after the replacement: the phone's posting repairs
+    // what a broken attempt left by running it again.
+    void BakiyeHareketlerden(const QString &kod, const QString &hrkTable, int srcmdl, qint64 srcid,
+                             Money delta);
     // Appends the code of every card, in list order, to `items` when given; always returns "".
     QString addItemsOnSpinner2(QStringList *items);
 

@@ -1,6 +1,8 @@
 #include "posting/IslemKaydi.h"
 
 #include "codes/IslemKodlari.h"
+#include "data/DM.h"
+#include "data/DbError.h"
 #include "data/K.h"
 #include "data/Messages.h"
 #include "ledger/TOdmBankaIslem.h"
@@ -31,25 +33,103 @@ std::unique_ptr<TOdmIslem> islemModeli(int code)
 
 } // namespace
 
+namespace {
+
+const QString kSaveAgain =
+    u"Telefondaki kayıt yarım kalmış olabilir; yeniden kaydetmek (F2) işlemi tamamlar. "
+    u"Kaydetmeden çıkarsanız yarım kalan işlem telefondan kaldırılır."_s;
+
+} // namespace
+
 bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
-                  const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id)
+                  const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id,
+                  KayitDurumu *durum)
 {
-    *id = existingId;
-    return runUnit([&] {
-        if (existingId > 0) {
-            requireStep(islem.KayitDuzelt(existingId, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk,
-                                          alanlar.meta, tarih, saat, alanlar.tutar),
-                        u"İşlem kaydı değiştirilemedi; işlem kaydedilmedi."_s);
-        } else {
-            *id = islem.KayitEkle(ikod, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk, alanlar.meta,
-                                  tarih, saat, alanlar.tutar);
-            requireStep(*id > 0, u"İşlem kaydı eklenemedi; işlem kaydedilmedi."_s);
+    const bool phone = DM().DbType == Backend::Phone;
+    // A record an earlier failed attempt wrote is changed, not added again.
+    const qint64 start = existingId > 0 ? existingId : (durum ? durum->id : 0);
+    *id = start;
+    const bool saved = runUnit(
+        [&] {
+            // A retry after a lock conflict starts from what the rolled-back attempt started from.
+            *id = start;
+            if (*id <= 0 && durum && durum->belirsizEkleme) {
+                // An earlier attempt's insert may have been done: find it before adding another.
+                *id = islem.findSame(ikod, durum->belirsizAlanlar.kod, durum->belirsizAlanlar.tutar,
+                                     durum->belirsizTarih, durum->belirsizSaat);
+                durum->belirsizEkleme = false;
+                if (*id > 0)
+                    durum->id = *id;
+            }
+            if (*id > 0) {
+                requireStep(islem.KayitDuzelt(*id, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk,
+                                              alanlar.meta, tarih, saat, alanlar.tutar),
+                            u"İşlem kaydı değiştirilemedi; işlem kaydedilmedi."_s);
+            } else {
+                try {
+                    *id = islem.KayitEkle(ikod, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk,
+                                          alanlar.meta, tarih, saat, alanlar.tutar);
+                } catch (const LinkError &e) {
+                    if (durum && e.mayHaveRun()) {
+                        durum->belirsizEkleme = true;
+                        durum->belirsizAlanlar = alanlar;
+                        durum->belirsizTarih = tarih;
+                        durum->belirsizSaat = saat;
+                    }
+                    throw;
+                }
+                requireStep(*id > 0, u"İşlem kaydı eklenemedi; işlem kaydedilmedi."_s);
+                if (durum && phone)
+                    durum->id = *id;
+            }
+            post(*id);
+        },
+        kSaveAgain);
+    if (durum) {
+        if (!phone) {
+            // The transaction took everything back: the next attempt starts afresh.
+            const qint64 known = durum->id;
+            *durum = KayitDurumu();
+            durum->id = known;
         }
-        post(*id);
-    });
+        durum->yarim = phone && !saved;
+    }
+    return saved;
 }
 
-qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId)
+bool yarimKaydiKaldir(int ikod, KayitDurumu &durum)
+{
+    const std::unique_ptr<TOdmIslem> islem = islemModeli(ikod);
+    if (!islem)
+        return false;
+    qint64 id = durum.id;
+    QString what;
+    const bool removed = runUnit(
+        [&] {
+            if (id <= 0 && durum.belirsizEkleme)
+                id = islem->findSame(ikod, durum.belirsizAlanlar.kod, durum.belirsizAlanlar.tutar,
+                                     durum.belirsizTarih, durum.belirsizSaat);
+            if (id <= 0)
+                return;
+            // What the user will enter again, as the record holds it.
+            if (islem->GetById(id)) {
+                what = u"%1 %2, %3, %4"_s.arg(islem->getDate().toString(u"dd.MM.yyyy"_s), IslemTuruAdi(ikod),
+                                              islem->Kodu(), ParaSql(islem->Tutar()));
+            }
+            reverseOperation(ikod, id, &durum.kartlar);
+        },
+        u"Yarım kalan işlem telefondan kaldırılamadı. Telefon yeniden bağlandığında "
+        u"\"veza-admin check phone:%1:%2 --fix\" yarım kalanı kaldırır."_s.arg(DM().gServerIP,
+                                                                               DM().gServerPort));
+    if (!removed)
+        return false;
+    durum = KayitDurumu();
+    if (id > 0)
+        ShowInfo(u"Kaydedilemeyen işlem telefondan kaldırıldı: "_s + what + u". İşlemi yeniden girin."_s);
+    return true;
+}
+
+qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId, KayitDurumu *durum)
 {
     PostingArgs a = kayit.posting;
     a.zaman = K::TarihSaatSql(kayit.tarih, kayit.saat);
@@ -64,8 +144,9 @@ qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId)
         *islem, a.IKod, alanlar, kayit.tarih, kayit.saat, existingId,
         [&](qint64 recordId) {
             a.AId = recordId;
+            a.dokunulan = durum ? &durum->kartlar : nullptr;
             requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
         },
-        &id);
+        &id, durum);
     return ok ? id : -1;
 }

@@ -19,12 +19,37 @@ struct KayitAlanlari
     Money tutar;
 };
 
+// What a caller that lets the user save again after a failure (a voucher) keeps between attempts.
+// On Firebird a failed attempt leaves nothing; on the phone it may leave the record and part of
+// the posting, and the next attempt completes them: it changes the record it knows (id), looks
+// up a record whose insert may have been done although its answer was lost (belirsizEkleme), and
+// repairs every card an earlier attempt may have moved (kartlar).
+struct KayitDurumu
+{
+    qint64 id = 0;
+    bool belirsizEkleme = false;
+    // What that insert wrote: the record is looked up by it.
+    KayitAlanlari belirsizAlanlar;
+    QDate belirsizTarih;
+    QTime belirsizSaat;
+    DokunulanKartlar kartlar;
+    // An attempt failed on the phone and nothing has completed it since: the book may be half-written.
+    bool yarim = false;
+};
+
 // The unit every save of an operation runs: the record is written (with an existing id,
 // changed), then `post` posts it under the record's id; all or nothing. *id gets the record's
 // id as soon as it has one, also when a later step fails (the phone keeps a record it already
-// wrote). False when the unit failed; the user has been told why.
+// wrote). `durum`, when given, carries what the caller keeps between attempts; `post` finds its
+// cards in durum->kartlar. False when the unit failed; the user has been told why.
 bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
-                  const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id);
+                  const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id,
+                  KayitDurumu *durum = nullptr);
+
+// Removes, without asking, what a failed save on the phone left of the operation `durum` knows
+// (its rows, the balances following, its record). True when nothing is left; the user is told
+// what was removed, or how to complete it when the phone did not answer.
+bool yarimKaydiKaldir(int ikod, KayitDurumu &durum);
 
 // Everything a voucher saves for one operation: the record's own fields and what its posting
 // gets. The record keeps the posting's code, account, amount, description and counter-account
@@ -41,4 +66,4 @@ struct IslemKaydi
 // Writes the operation record and posts it as one unit, as a voucher's save does; with an
 // existing id the record is changed and re-posted. Returns the record id, or -1 when the unit
 // failed (the user has been told why).
-qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId = 0);
+qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId = 0, KayitDurumu *durum = nullptr);

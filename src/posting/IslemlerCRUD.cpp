@@ -12,6 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using Bundles = std::vector<std::unique_ptr<TBundle>>;
+
 void debit(TBundle &b, const PostingArgs &a, const QString &kod, Money amount, const QString &ack)
 {
     b.add(a.IKod, a.AId, a.zaman, kod, ack, amount, Money());
@@ -22,30 +24,78 @@ void credit(TBundle &b, const PostingArgs &a, const QString &kod, Money amount, 
     b.add(a.IKod, a.AId, a.zaman, kod, ack, Money(), amount);
 }
 
+template <class Bundle> std::unique_ptr<TBundle> bundle(const PostingArgs &a)
+{
+    return std::make_unique<Bundle>(a.AId, a.IKod, a.dokunulan);
+}
+
 // The credit-then-debit pair of a transfer inside one ledger.
-template <class Bundle> void postTransfer(const PostingArgs &a)
+template <class Bundle> Bundles transfer(const PostingArgs &a)
 {
-    Bundle b(a.AId, a.IKod);
-    credit(b, a, a.ACarKod, a.ATutar, a.AAck);
-    debit(b, a, a.edKhk, a.ASonuc, a.AAck);
-    b.combine();
+    Bundles out;
+    out.push_back(bundle<Bundle>(a));
+    credit(*out[0], a, a.ACarKod, a.ATutar, a.AAck);
+    debit(*out[0], a, a.edKhk, a.ASonuc, a.AAck);
+    return out;
 }
 
-template <class Bundle> void postOne(const PostingArgs &a, bool isDebit)
+template <class Bundle> Bundles one(const PostingArgs &a, bool isDebit)
 {
-    Bundle b(a.AId, a.IKod);
+    Bundles out;
+    out.push_back(bundle<Bundle>(a));
     if (isDebit)
-        debit(b, a, a.ACarKod, a.ATutar, a.AAck);
+        debit(*out[0], a, a.ACarKod, a.ATutar, a.AAck);
     else
-        credit(b, a, a.ACarKod, a.ATutar, a.AAck);
-    b.combine();
+        credit(*out[0], a, a.ACarKod, a.ATutar, a.AAck);
+    return out;
 }
 
-template <class Islem> void reverseAll(int AIKod, qint64 AId)
+Bundles tahsilat(const PostingArgs &a)
 {
-    CarHrkBundle(AId, AIKod).combine();
-    KasHrkBundle(AId, AIKod).combine();
-    BanHrkBundle(AId, AIKod).combine();
+    // A collection credits the current account and debits the cash box or bank; a payment the
+    // other way round.
+    const IslemTanimi *t = islemTanimi(a.IKod);
+    const bool giris = t && t->isleyis == Isleyis::KarsiHesapli && t->taraf == Taraf::Alacak;
+    const QString counterAck = a.ACarAd + u" - "_s + a.AAck;
+    Bundles out;
+    out.push_back(bundle<CarHrkBundle>(a));
+    out.push_back(bundle<KasHrkBundle>(a));
+    out.push_back(bundle<BanHrkBundle>(a));
+    TBundle &car = *out[0], &kas = *out[1], &ban = *out[2];
+    if (giris)
+        credit(car, a, a.ACarKod, a.ASonuc, a.AAck);
+    else
+        debit(car, a, a.ACarKod, a.ASonuc, a.AAck);
+    // Cash and bank are combined even without a row, so a changed counter-account type
+    // takes the old counter row away.
+    if (a.edKht == 0) {
+        if (giris)
+            debit(kas, a, a.edKhk, a.ATutar, counterAck);
+        else
+            credit(kas, a, a.edKhk, a.ATutar, counterAck);
+    }
+    if (a.edKht == 1) {
+        if (giris)
+            debit(ban, a, a.edKhk, a.ATutar, counterAck);
+        else
+            credit(ban, a, a.edKhk, a.ATutar, counterAck);
+    }
+    return out;
+}
+
+void combineAll(const Bundles &bundles)
+{
+    for (const auto &b : bundles)
+        b->combine();
+}
+
+template <class Islem> void reverseAll(int AIKod, qint64 AId, DokunulanKartlar *touched)
+{
+    // The rows go first and the record last: a deletion broken on the phone leaves an operation
+    // that can still be found and deleted again.
+    CarHrkBundle(AId, AIKod, touched).combine();
+    KasHrkBundle(AId, AIKod, touched).combine();
+    BanHrkBundle(AId, AIKod, touched).combine();
     Islem islem;
     islem.deleteById(AId);
 }
@@ -54,172 +104,148 @@ template <class Islem> void reverseAll(int AIKod, qint64 AId)
 
 void CariHesapIslemlerCRUD::doTahsilatSaveLinks(const PostingArgs &a)
 {
-    // A collection credits the current account and debits the cash box or bank; a payment the
-    // other way round.
-    const IslemTanimi *t = islemTanimi(a.IKod);
-    const bool tahsilat = t && t->isleyis == Isleyis::KarsiHesapli && t->taraf == Taraf::Alacak;
-    const QString counterAck = a.ACarAd + u" - "_s + a.AAck;
-    CarHrkBundle car(a.AId, a.IKod);
-    KasHrkBundle kas(a.AId, a.IKod);
-    BanHrkBundle ban(a.AId, a.IKod);
-    if (tahsilat)
-        credit(car, a, a.ACarKod, a.ASonuc, a.AAck);
-    else
-        debit(car, a, a.ACarKod, a.ASonuc, a.AAck);
-    car.combine();
-    // Cash and bank are combined even without a row, so a changed counter-account type
-    // takes the old counter row away.
-    if (a.edKht == 0) {
-        if (tahsilat)
-            debit(kas, a, a.edKhk, a.ATutar, counterAck);
-        else
-            credit(kas, a, a.edKhk, a.ATutar, counterAck);
-    }
-    kas.combine();
-    if (a.edKht == 1) {
-        if (tahsilat)
-            debit(ban, a, a.edKhk, a.ATutar, counterAck);
-        else
-            credit(ban, a, a.edKhk, a.ATutar, counterAck);
-    }
-    ban.combine();
+    combineAll(tahsilat(a));
 }
 
 void CariHesapIslemlerCRUD::doBorclandirSaveLinks(const PostingArgs &a)
 {
     const IslemTanimi *t = islemTanimi(a.IKod);
-    postOne<CarHrkBundle>(a, t && t->taraf == Taraf::Borc);
+    combineAll(one<CarHrkBundle>(a, t && t->taraf == Taraf::Borc));
 }
 
 void CariHesapIslemlerCRUD::doVirmanSaveLinks(const PostingArgs &a)
 {
-    postTransfer<CarHrkBundle>(a);
+    combineAll(transfer<CarHrkBundle>(a));
 }
 
-void CariHesapIslemlerCRUD::doIslemSil(int AIKod, qint64 AId)
+void CariHesapIslemlerCRUD::doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
-    reverseAll<TOdmCariIslem>(AIKod, AId);
+    reverseAll<TOdmCariIslem>(AIKod, AId, touched);
 }
 
 void KasaIslemlerCRUD::doTahsilatSaveLinks(const PostingArgs &a)
 {
-    postOne<KasHrkBundle>(a, true);
+    combineAll(one<KasHrkBundle>(a, true));
 }
 
 void KasaIslemlerCRUD::doOdemeSaveLinks(const PostingArgs &a)
 {
-    postOne<KasHrkBundle>(a, false);
+    combineAll(one<KasHrkBundle>(a, false));
 }
 
 void KasaIslemlerCRUD::doVirmanSaveLinks(const PostingArgs &a)
 {
-    postTransfer<KasHrkBundle>(a);
+    combineAll(transfer<KasHrkBundle>(a));
 }
 
-void KasaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId)
+void KasaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
-    reverseAll<TOdmKasaIslem>(AIKod, AId);
+    reverseAll<TOdmKasaIslem>(AIKod, AId, touched);
 }
 
 void BankaIslemlerCRUD::doYatanSaveLinks(const PostingArgs &a)
 {
-    postOne<BanHrkBundle>(a, true);
+    combineAll(one<BanHrkBundle>(a, true));
 }
 
 void BankaIslemlerCRUD::doCekilenSaveLinks(const PostingArgs &a)
 {
-    postOne<BanHrkBundle>(a, false);
+    combineAll(one<BanHrkBundle>(a, false));
 }
 
 void BankaIslemlerCRUD::doVirmanSaveLinks(const PostingArgs &a)
 {
-    postTransfer<BanHrkBundle>(a);
+    combineAll(transfer<BanHrkBundle>(a));
 }
 
-void BankaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId)
+void BankaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
-    reverseAll<TOdmBankaIslem>(AIKod, AId);
+    reverseAll<TOdmBankaIslem>(AIKod, AId, touched);
 }
 
-bool postOperation(const PostingArgs &a)
+std::vector<std::unique_ptr<TBundle>> bundlesFor(const PostingArgs &a)
 {
     const IslemTanimi *t = islemTanimi(a.IKod);
     if (!t)
-        return false;
+        return {};
     switch (t->isleyis) {
     case Isleyis::KarsiHesapli:
-        CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
-        return true;
+        return tahsilat(a);
     case Isleyis::TekSatir:
         switch (t->modul) {
         case IslemModulu::Cari:
-            CariHesapIslemlerCRUD::doBorclandirSaveLinks(a);
-            return true;
+            return one<CarHrkBundle>(a, t->taraf == Taraf::Borc);
         case IslemModulu::Kasa:
-            if (t->taraf == Taraf::Borc)
-                KasaIslemlerCRUD::doTahsilatSaveLinks(a);
-            else
-                KasaIslemlerCRUD::doOdemeSaveLinks(a);
-            return true;
+            return one<KasHrkBundle>(a, t->taraf == Taraf::Borc);
         case IslemModulu::Banka:
-            if (t->taraf == Taraf::Borc)
-                BankaIslemlerCRUD::doYatanSaveLinks(a);
-            else
-                BankaIslemlerCRUD::doCekilenSaveLinks(a);
-            return true;
+            return one<BanHrkBundle>(a, t->taraf == Taraf::Borc);
         case IslemModulu::Yok:
-            return false;
+            return {};
         }
-        return false;
+        return {};
     case Isleyis::Virman:
         switch (t->modul) {
         case IslemModulu::Cari:
             // A transfer stored with a cash box or bank account as its counter-account posts as a
             // payment to it, as the transfer voucher always did.
             if (a.edKht == KarsiHesapTuru::Kasa || a.edKht == KarsiHesapTuru::Banka)
-                CariHesapIslemlerCRUD::doTahsilatSaveLinks(a);
-            else if (a.edKht == KarsiHesapTuru::Virman)
-                CariHesapIslemlerCRUD::doVirmanSaveLinks(a);
-            return true;
+                return tahsilat(a);
+            if (a.edKht == KarsiHesapTuru::Virman)
+                return transfer<CarHrkBundle>(a);
+            return {};
         case IslemModulu::Kasa:
-            KasaIslemlerCRUD::doVirmanSaveLinks(a);
-            return true;
+            return transfer<KasHrkBundle>(a);
         case IslemModulu::Banka:
-            BankaIslemlerCRUD::doVirmanSaveLinks(a);
-            return true;
+            return transfer<BanHrkBundle>(a);
         case IslemModulu::Yok:
-            return false;
+            return {};
         }
-        return false;
+        return {};
     }
-    return false;
+    return {};
 }
 
-bool deleteOperation(int code, qint64 id, const NotifyCallback &callback)
+bool postOperation(const PostingArgs &a)
 {
+    if (!islemTanimi(a.IKod))
+        return false;
+    combineAll(bundlesFor(a));
+    return true;
+}
+
+void reverseOperation(int code, qint64 id, DokunulanKartlar *touched)
+{
+    switch (islemModulu(code)) {
+    case IslemModulu::Cari:
+        CariHesapIslemlerCRUD::doIslemSil(code, id, touched);
+        break;
+    case IslemModulu::Kasa:
+        KasaIslemlerCRUD::doIslemSil(code, id, touched);
+        break;
+    case IslemModulu::Banka:
+        BankaIslemlerCRUD::doIslemSil(code, id, touched);
+        break;
+    case IslemModulu::Yok:
+        requireStep(false, u"Silinecek işlem türü bilinmiyor"_s);
+    }
+}
+
+bool deleteOperation(int code, qint64 id, const NotifyCallback &callback, bool *failed)
+{
+    if (failed)
+        *failed = false;
     if (!AskYesNo(u"Bu hesabı silmek istediğinizden emin misiniz?"_s))
         return false;
-    const IslemModulu module = islemModulu(code);
-    if (module == IslemModulu::Yok) {
+    if (islemModulu(code) == IslemModulu::Yok) {
         ShowError(u"Silinecek işlem türü bilinmiyor"_s);
         return false;
     }
-    const bool deleted = runUnit([&] {
-        switch (module) {
-        case IslemModulu::Cari:
-            CariHesapIslemlerCRUD::doIslemSil(code, id);
-            break;
-        case IslemModulu::Kasa:
-            KasaIslemlerCRUD::doIslemSil(code, id);
-            break;
-        case IslemModulu::Banka:
-            BankaIslemlerCRUD::doIslemSil(code, id);
-            break;
-        case IslemModulu::Yok:
-            break;
-        }
-    });
+    const bool deleted =
+        runUnit([&] { reverseOperation(code, id); },
+                u"Telefondaki kayıt yarım silinmiş olabilir; işlemi yeniden silmek silmeyi tamamlar."_s);
     if (deleted && callback)
         callback(nullptr);
+    if (failed)
+        *failed = !deleted;
     return deleted;
 }

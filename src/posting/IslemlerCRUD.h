@@ -1,10 +1,13 @@
 #pragma once
 
 #include "data/Money.h"
+#include "posting/TBundle.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // The arguments every posting procedure takes, in the order of the declaration.
 struct PostingArgs
@@ -19,6 +22,9 @@ struct PostingArgs
     QString AAck;    // description
     QString edKhk;   // counter-account code, empty when none
     int edKht = 0;   // counter-account type
+    // The cards a repeated attempt must repair too (a voucher's memory of its earlier attempts);
+    // the bundles add the ones they touch. May be null.
+    DokunulanKartlar *dokunulan = nullptr;
 };
 
 // Posting procedures throw DbError (StepFailed) when a step does not go through; callers run
@@ -29,7 +35,7 @@ public:
     static void doTahsilatSaveLinks(const PostingArgs &a);
     static void doBorclandirSaveLinks(const PostingArgs &a);
     static void doVirmanSaveLinks(const PostingArgs &a);
-    static void doIslemSil(int AIKod, qint64 AId);
+    static void doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched = nullptr);
 };
 
 class KasaIslemlerCRUD
@@ -38,7 +44,7 @@ public:
     static void doTahsilatSaveLinks(const PostingArgs &a);
     static void doOdemeSaveLinks(const PostingArgs &a);
     static void doVirmanSaveLinks(const PostingArgs &a);
-    static void doIslemSil(int AIKod, qint64 AId);
+    static void doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched = nullptr);
 };
 
 class BankaIslemlerCRUD
@@ -47,14 +53,22 @@ public:
     static void doYatanSaveLinks(const PostingArgs &a);
     static void doCekilenSaveLinks(const PostingArgs &a);
     static void doVirmanSaveLinks(const PostingArgs &a);
-    static void doIslemSil(int AIKod, qint64 AId);
+    static void doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched = nullptr);
 };
 
 // Posts by a.IKod with the procedure that code's rule names; false for a code no procedure serves.
 bool postOperation(const PostingArgs &a);
+// The bundles that posting `a` combines, filled but not combined: what the ledgers must hold for
+// the operation (the check compares a half-written operation's rows with them).
+std::vector<std::unique_ptr<TBundle>> bundlesFor(const PostingArgs &a);
 
 using NotifyCallback = std::function<void(QObject *sender)>;
 
 // Asks, then reverses the operation and deletes its record as one unit. True when it was
-// deleted; the callback (with no sender) follows a deletion.
-bool deleteOperation(int code, qint64 id, const NotifyCallback &callback);
+// deleted; the callback (with no sender) follows a deletion. *failed (when given) tells a
+// deletion that failed (and on the phone may have done part of it) from one the user declined.
+bool deleteOperation(int code, qint64 id, const NotifyCallback &callback, bool *failed = nullptr);
+// Reverses the operation and deletes its record, without asking, inside the caller's unit:
+// the rows first (balances following), the record last, so that a repeat after a break finds
+// the operation and completes the deletion. `touched` adds cards to repair (may be null).
+void reverseOperation(int code, qint64 id, DokunulanKartlar *touched = nullptr);

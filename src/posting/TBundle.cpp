@@ -2,6 +2,7 @@
 
 #include "data/DM.h"
 #include "data/Messages.h"
+#include "data/ResultSet.h"
 #include "ledger/TOdmBankaKartHrk.h"
 #include "ledger/TOdmBankaKartlar.h"
 #include "ledger/TOdmCariKartHrk.h"
@@ -12,7 +13,10 @@
 
 using namespace Qt::StringLiterals;
 
-TBundle::TBundle(qint64 AId, int AIKod) : FSrcMdl(AIKod), FSrcId(AId) {}
+TBundle::TBundle(qint64 AId, int AIKod, DokunulanKartlar *touched)
+    : FSrcMdl(AIKod), FSrcId(AId), m_touched(touched)
+{
+}
 
 TBundle::~TBundle() = default;
 
@@ -23,50 +27,100 @@ void TBundle::add(int ikod, qint64 id, const QString &zaman, const QString &kod,
     FList.push_back({ikod, id, zaman, kod, ack, bt.roundedToCents(), at.roundedToCents()});
 }
 
+QHash<QString, Money> TBundle::newEffect() const
+{
+    QHash<QString, Money> effect;
+    for (const Item &item : FList)
+        effect[item.kod] += item.borc - item.alck;
+    return effect;
+}
+
 void TBundle::combine()
 {
     const auto hrk = makeHrk();
-    hrk->getBySrcMdlId(FSrcMdl, FSrcId);
-    // Read the old rows before anything changes; adjusting balances runs other queries.
-    struct Old
-    {
-        QString kod;
-        Money borc, alck;
-    };
-    std::vector<Old> old;
-    for (hrk->First(); hrk->NotEof(); hrk->Next())
-        old.push_back({hrk->Kodu(), hrk->Borc(), hrk->Alck()});
-    for (const Old &o : old)
-        adjustBalance(o.kod, o.borc, o.alck, -1);
-    if (!old.empty()) {
-        const int n = hrk->deleteBySrcMdlId(FSrcMdl, FSrcId);
+    const auto kart = makeKart();
+    if (DM().DbType == Backend::Firebird)
+        combineFirebird(*hrk, *kart);
+    else
+        combinePhone(*hrk, *kart);
+}
+
+void TBundle::combineFirebird(TOdmHrk &hrk, TOdmKartlar &kart)
+{
+    hrk.getBySrcMdlId(FSrcMdl, FSrcId);
+    // Each card moves once, by the difference between its new rows and its old ones.
+    QHash<QString, Money> delta = newEffect();
+    QStringList order;
+    for (const Item &item : FList)
+        if (!order.contains(item.kod))
+            order << item.kod;
+    bool hadRows = false;
+    for (hrk.First(); hrk.NotEof(); hrk.Next()) {
+        hadRows = true;
+        const QString kod = hrk.Kodu();
+        if (!delta.contains(kod))
+            order.prepend(kod);
+        delta[kod] -= hrk.Borc() - hrk.Alck();
+    }
+    if (hadRows) {
+        const int n = hrk.deleteBySrcMdlId(FSrcMdl, FSrcId);
         requireStep(n > 0, u"İşlemin eski hareketleri silinemedi."_s);
     }
     for (const Item &item : FList) {
         const qint64 id =
-            hrk->KayitEkle(item.srcmdl, item.srcid, item.zaman, item.kod, item.ack, item.borc, item.alck);
+            hrk.KayitEkle(item.srcmdl, item.srcid, item.zaman, item.kod, item.ack, item.borc, item.alck);
         requireStep(id > 0, u"Hareket kaydedilemedi."_s);
-        adjustBalance(item.kod, item.borc, item.alck, +1);
+    }
+    for (const QString &kod : std::as_const(order)) {
+        // Relative to the stored value inside the transaction: two desktops posting to the same card
+        // never overwrite each other's change. A code no card (or more than one card) has keeps
+        // its rows; only its balance effect is skipped, as the user is told.
+        if (!kart.BakiyeArttirKod(kod, delta.value(kod)))
+            ShowError(notFoundMessage());
     }
 }
 
-void TBundle::adjustBalance(const QString &kod, Money borc, Money alck, int direction)
+void TBundle::combinePhone(TOdmHrk &hrk, TOdmKartlar &kart)
 {
-    const auto kart = makeKart();
-    const bool found = kart->GetByKod(kod);
-    if (!found) {
-        // The row stays; only its balance effect is skipped, as the user is told.
-        ShowError(notFoundMessage());
-        return;
+    const QHash<QString, Money> effect = newEffect();
+    QStringList newCodes;
+    for (const Item &item : FList)
+        if (!newCodes.contains(item.kod))
+            newCodes << item.kod;
+    // One request: the operation's rows here now, and whether each new row's card exists.
+    const ResultSet rs = hrk.getSrcRowsAndCards(FSrcMdl, FSrcId, kart.TBLNM, newCodes);
+    const int fT = rs.indexOf(u"T"_s), fKod = rs.indexOf(u"KOD"_s), fSay = rs.indexOf(u"SAY"_s);
+    QStringList touched = newCodes;
+    QHash<QString, qint64> cards;
+    bool hadRows = false;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString kod = rs.text(r, fKod);
+        if (rs.text(r, fT) == u"K"_s) {
+            cards[kod] = rs.integer(r, fSay);
+            continue;
+        }
+        hadRows = true;
+        if (!touched.contains(kod))
+            touched << kod;
     }
-    const Money delta = direction > 0 ? borc - alck : alck - borc;
-    bool ok;
-    if (DM().DbType == Backend::Firebird) {
-        ok = kart->BakiyeArttir(kart->Id(), delta);
-    } else {
-        ok = kart->BakiyeDuzelt(kart->Id(), kart->Bakiye() + delta);
-    }
-    requireStep(ok, u"Hesap bakiyesi güncellenemedi: "_s + kod);
+    // Remembered before anything changes, so that a repeat after a break finds every card.
+    QSet<QString> local;
+    QSet<QString> &remembered = m_touched ? touchedOf(*m_touched) : local;
+    for (const QString &kod : std::as_const(remembered))
+        if (!touched.contains(kod))
+            touched << kod;
+    for (const QString &kod : std::as_const(touched))
+        remembered.insert(kod);
+
+    for (const QString &kod : std::as_const(touched))
+        kart.BakiyeHareketlerden(kod, hrk.TBLNM, FSrcMdl, FSrcId, effect.value(kod));
+    for (const QString &kod : std::as_const(newCodes))
+        if (cards.value(kod) != 1)
+            ShowError(notFoundMessage());
+    if (hadRows)
+        hrk.deleteBySrcMdlId(FSrcMdl, FSrcId);
+    for (const Item &item : FList)
+        hrk.KayitEkle(item.srcmdl, item.srcid, item.zaman, item.kod, item.ack, item.borc, item.alck);
 }
 
 std::unique_ptr<TOdmHrk> CarHrkBundle::makeHrk() const

@@ -54,7 +54,7 @@ struct UnitDepth
 };
 } // namespace
 
-bool runUnit(const std::function<void()> &steps)
+bool runUnit(const std::function<void()> &steps, const QString &phoneHint)
 {
     if (g_unitDepth > 0) {
         // Part of the enclosing unit: its transaction, its retries, its one message.
@@ -81,11 +81,14 @@ bool runUnit(const std::function<void()> &steps)
             }
             if (DMdb().unitDepth() > 0)
                 throw; // a unit opened by the caller decides
-            ShowError(isLockConflict(e)
-                          ? u"Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. İşlem "
-                            u"kaydedilmedi; lütfen tekrar deneyin.\r\n"_s +
-                                e.message()
-                          : e.message());
+            QString message = isLockConflict(e)
+                                  ? u"Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. İşlem "
+                                    u"kaydedilmedi; lütfen tekrar deneyin.\r\n"_s +
+                                        e.message()
+                                  : e.message();
+            if (DM().DbType == Backend::Phone && !phoneHint.isEmpty())
+                message += u"\r\n\r\n"_s + phoneHint;
+            ShowError(message);
             return false;
         }
     }

@@ -29,9 +29,10 @@ private:
 };
 
 // Runs `steps` as one unit. A lock conflict with another desktop rolls back and tries again
-// a few times; any other failure rolls back, is shown to the user, and gives false. Inside
-// another unit it is part of that one: a failure goes on to the enclosing unit, which decides.
-bool runUnit(const std::function<void()> &steps);
+// a few times; any other failure rolls back, is shown to the user, and gives false. On the phone,
+// where nothing is rolled back, `phoneHint` (what doing it again completes) follows the message.
+// Inside another unit it is part of that one: a failure goes on to the enclosing unit, which decides.
+bool runUnit(const std::function<void()> &steps, const QString &phoneHint = {});
 
 // Throws StepFailed with `message` when `ok` is false.
 void requireStep(bool ok, const QString &message);

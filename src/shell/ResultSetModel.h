@@ -23,7 +23,6 @@ public:
 
     void setColumns(const QList<Column> &columns);
     void setResultSet(const ResultSet *rs);
-    const ResultSet *resultSet() const { return m_rs; }
     void reload();
 
     int rowCount(const QModelIndex &parent = {}) const override;

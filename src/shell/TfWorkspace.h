@@ -95,7 +95,6 @@ private:
     QWidget *buildPageArea();
     void readSettings();
     void writeSettings();
-    void placeWindow();
 
     UiMessageService *m_ui = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -233,8 +233,18 @@ void TfFis::addAckAndTime(QGridLayout *grid, int row, const QString &ackCaption,
 void TfFis::saveLinks(qint64 AId)
 {
     const IslemTanimi *t = islemTanimi(FIkod);
-    if (t && t->fis == fisTuru())
-        postOperation(postingArgsFor(AId));
+    if (!t || t->fis != fisTuru())
+        return;
+    PostingArgs a = postingArgsFor(AId);
+    a.dokunulan = &m_durum.kartlar;
+    postOperation(a);
+}
+
+void TfFis::FormClose()
+{
+    if (!m_durum.yarim)
+        return;
+    guarded([this] { yarimKaydiKaldir(FIkod, m_durum); });
 }
 
 PostingArgs TfFis::postingArgs(qint64 AId) const
@@ -265,27 +275,22 @@ void TfFis::acSaveExecute()
     if (!guarded([this] { return validate(); }))
         return;
 
-    const bool adding = FOp == ScreenMode::Add && m_writtenId <= 0;
-    const qint64 target = FOp == ScreenMode::Add ? m_writtenId : FId;
-    qint64 id = adding ? 0 : target;
+    // A change names its record; an earlier failed attempt on the phone may have written one.
+    const qint64 target = FOp == ScreenMode::Add ? m_durum.id : FId;
+    qint64 id = target;
     const bool saved = guarded([&] {
         const RecordValues v = recordValues();
         const QDate date = edTarih->date();
         const QTime time = edSaat->time();
         std::unique_ptr<TOdmIslem> islem(newIslemModel());
         return kaydetVeIsle(
-            *islem, FIkod, v, date, time, adding ? 0 : target,
-            [this](qint64 recordId) { saveLinks(recordId); }, &id);
+            *islem, FIkod, v, date, time, target, [this](qint64 recordId) { saveLinks(recordId); }, &id,
+            &m_durum);
     });
-    if (!saved) {
-        // The database took everything back; the phone keeps a record it already wrote, so the
-        // next attempt changes that one rather than adding a second.
-        if (adding && id > 0 && DM().DbType == Backend::Phone)
-            m_writtenId = id;
+    if (!saved)
         return;
-    }
     FId = id;
-    m_writtenId = 0;
+    m_durum = KayitDurumu();
     if (FCallBack)
         FCallBack(acSave);
     close();

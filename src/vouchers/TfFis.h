@@ -111,8 +111,10 @@ protected:
 
     bool m_saveShown = true;
 
+    // Closing after a failed save on the phone removes what the save half-wrote.
+    void FormClose() override;
+
 private:
-    // On the phone a failed unit may leave the record written: a later save changes it
-    // instead of adding a second record.
-    qint64 m_writtenId = 0;
+    // What a failed save on the phone left: the next save completes it, closing removes it.
+    KayitDurumu m_durum;
 };

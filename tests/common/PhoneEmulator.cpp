@@ -1,5 +1,7 @@
 #include "PhoneEmulator.h"
 
+#include "PhoneSeed.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
@@ -37,10 +39,30 @@ PhoneEmulator::PhoneEmulator(const Options &options)
         m_host = external.left(colon);
         m_sqlPort = quint16(port);
         m_smsPort = quint16(port + 1);
-        m_ready = true;
+        m_ready = reseedExternal();
         return;
     }
     start(options);
+}
+
+bool PhoneEmulator::reseedExternal()
+{
+    // Each case starts from a new book, as with an emulator of its own: everything goes, then the
+    // seed rows come back with their ids.
+    QList<QByteArray> statements;
+    for (const char *table : kPhoneTables)
+        statements << "q;delete from " + QByteArray(table);
+    for (const char *sql : kPhoneSeed)
+        statements << "q;" + QByteArray(sql);
+    for (const QByteArray &statement : std::as_const(statements)) {
+        const Exchange ex = request(statement);
+        if (!ex.connected || ex.answer.isEmpty() || ex.answer.startsWith("ERR")) {
+            m_error = u"the outside phone server did not take: "_s + QString::fromUtf8(statement) + u" → "_s +
+                      QString::fromUtf8(ex.answer.trimmed());
+            return false;
+        }
+    }
+    return true;
 }
 
 PhoneEmulator::~PhoneEmulator()

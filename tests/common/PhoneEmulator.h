@@ -11,8 +11,9 @@
 using namespace Qt::StringLiterals;
 
 // Runs the built veza-phone on free loopback ports in a temporary folder for one test, or,
-// when VEZA_TEST_PHONE=host:port is set, uses the phone server found there (SMS on port+1)
-// and starts nothing. The process is killed when the object goes.
+// when VEZA_TEST_PHONE=host:port is set, uses the phone server found there (SMS on port+1),
+// starts nothing, and empties and re-seeds its book through the protocol, so that each case
+// starts from a new book either way. The process is killed when the object goes.
 class PhoneEmulator
 {
 public:
@@ -80,6 +81,7 @@ public:
 
 private:
     void start(const Options &options);
+    bool reseedExternal();
     void readOutput();
 
     std::unique_ptr<QTemporaryDir> m_tempDir;

@@ -136,8 +136,13 @@ private slots:
         QCOMPARE(LikeSql(u"adi"_s, u"x"_s, true),
                  u"upper(adi COLLATE PXW_turk)  NOT like upper('%x%' COLLATE PXW_turk)"_s);
         QCOMPARE(LikeSql(u"adi"_s, QString()), QString());
-        QCOMPARE(LikeSqlLite(u"adi"_s, u"tic"_s), u"adi like '%tic%'"_s);
-        QCOMPARE(LikeSqlLite(u"adi"_s, u"tic"_s, true), u"adi NOT like '%tic%'"_s);
+        // The phone's SQLite folds ASCII only: Turkish capitals are folded first, on both sides.
+        const QString folded =
+            u"lower(replace(replace(replace(replace(replace(replace(replace(adi,'İ','i'),'I',"
+            u"'ı'),'Ş','ş'),'Ğ','ğ'),'Ü','ü'),'Ö','ö'),'Ç','ç'))"_s;
+        QCOMPARE(LikeSqlLite(u"adi"_s, u"tic"_s), folded + u" like '%tic%'"_s);
+        QCOMPARE(LikeSqlLite(u"adi"_s, u"TİC"_s, true), folded + u" NOT like '%tic%'"_s);
+        QCOMPARE(LikeSqlLite(u"adi"_s, u"ŞUBE'NİN"_s), folded + u" like '%şube''nin%'"_s);
         QCOMPARE(AndSql({}), QString());
         QCOMPARE(AndSql({QString(), u" 1=1 "_s, u"1=1"_s}), QString());
         QCOMPARE(AndSql({u"a=1"_s}), u" (a=1) "_s);

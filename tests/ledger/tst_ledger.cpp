@@ -97,21 +97,22 @@ private slots:
         QVERIFY(rec.log.last().contains(u"select * from carkart  order by carkod"_s)); // two blanks, no where
         cari.GetByFilter(u"gıda"_s);
         QCOMPARE(codes(cari), QStringList{u"A3"_s});
-        if (be.kind() == TestBackend::Firebird) {
-            // Turkish case rules: i/İ and ı/I are different letters.
-            cari.GetByFilter(u"tic"_s);
-            QCOMPARE(codes(cari), (QStringList{u"A1"_s, u"A2"_s}));
-            cari.GetByFilter(u"istanbul"_s);
-            QCOMPARE(codes(cari), QStringList{u"A2"_s});
-            cari.GetByFilter(u"ıstanbul"_s);
-            QCOMPARE(codes(cari), QStringList());
+        // Turkish case rules on both back-ends: i/İ and ı/I are different letters.
+        cari.GetByFilter(u"tic"_s);
+        QCOMPARE(codes(cari), (QStringList{u"A1"_s, u"A2"_s}));
+        cari.GetByFilter(u"istanbul"_s);
+        QCOMPARE(codes(cari), QStringList{u"A2"_s});
+        cari.GetByFilter(u"ıstanbul"_s);
+        QCOMPARE(codes(cari), QStringList());
+        if (be.kind() == TestBackend::Firebird)
             QVERIFY(rec.log.last().contains(
                 u"where  (upper(adi COLLATE PXW_turk) like upper('%ıstanbul%' COLLATE PXW_turk)) "_s));
-        } else {
-            cari.GetByFilter(u"ticaret"_s);
-            QCOMPARE(codes(cari), QStringList{u"A1"_s});
-            QVERIFY(rec.log.last().contains(u"where  (adi like '%ticaret%') "_s));
-        }
+        // Mixed case in the search text: "şUBE" finds "Şube'nin", as on the database book.
+        cari.KayitEkle(u"A4"_s, u"Şube'nin Deposu"_s, {}, {}, u"TL"_s);
+        cari.GetByFilter(u"şUBE"_s);
+        QCOMPARE(codes(cari), QStringList{u"A4"_s});
+        cari.GetByFilter(u"ŞUBE'NİN DEPO"_s);
+        QCOMPARE(codes(cari), QStringList{u"A4"_s});
         cari.GetByFilter(u"x' or '1'='1"_s); // stays a search text
         QCOMPARE(codes(cari), QStringList());
         QVERIFY(rec.errors.isEmpty());

@@ -1,10 +1,14 @@
 #include "VoucherTestSupport.h"
+#include "codes/IslemKodlari.h"
+#include "posting/IslemlerCRUD.h"
 #include "vouchers/TfKarsiHesapliFis.h"
 
 #include <QtTest>
+#include <algorithm>
 
-// Every operation code through its voucher on both back-ends: entered and saved, reopened in
-// view mode, changed and saved again, with the ledgers and balances checked after each step.
+// Every operation code of the code table through its voucher on both back-ends: entered and
+// saved, reopened in view mode, changed and saved again, then deleted, with the ledgers and
+// balances checked after each step.
 class TestVoucherRoundTrip : public QObject
 {
     Q_OBJECT
@@ -106,6 +110,13 @@ private slots:
              {u"B1 0 %T ilk"_s, u"B3 %S 0 ilk"_s},
              u"B1=-%T B3=%S"_s},
         };
+        // A code added to the table must come with its case here.
+        for (const IslemTanimi &t : kIslemTanimlari) {
+            const bool covered = std::any_of(std::begin(cases), std::end(cases),
+                                             [&](const Case &c) { return c.code == t.kod; });
+            if (!covered)
+                QTest::qFail(qPrintable(u"işlem kodu %1 için durum yok"_s.arg(t.kod)), __FILE__, __LINE__);
+        }
         for (const int backend : {int(TestBackend::Firebird), int(TestBackend::Phone)}) {
             for (const Case &c : cases) {
                 QTest::addRow("%d@%s", c.code, qPrintable(TestBackend::kindName(TestBackend::Kind(backend))))
@@ -200,6 +211,16 @@ private slots:
         QCOMPARE(kasRows(), fill(kas, u"80"_s, s2));
         QCOMPARE(banRows(), fill(ban, u"80"_s, s2));
         QCOMPARE(balances(), fill({bakiye}, u"80"_s, s2).constFirst());
+
+        // Delete: the reversal takes every row and balance back, and the record goes.
+        rec.answers.push_back(true);
+        QVERIFY(deleteOperation(code, id, desk.callback()));
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QVERIFY(!record(code, id).found);
+        QCOMPARE(carRows(), QStringList());
+        QCOMPARE(kasRows(), QStringList());
+        QCOMPARE(banRows(), QStringList());
+        QCOMPARE(balances(), QString());
     }
 };
 

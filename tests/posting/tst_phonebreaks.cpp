@@ -1,0 +1,216 @@
+#include "MessageRecorder.h"
+#include "TestBackend.h"
+#include "TestSupport.h"
+#include "codes/IslemKodlari.h"
+#include "data/DM.h"
+#include "data/DbError.h"
+#include "ledger/BalanceCheck.h"
+#include "ledger/TOdmCariIslem.h"
+#include "ledger/TOdmCariKartHrk.h"
+#include "ledger/TOdmCariKartlar.h"
+#include "ledger/TOdmKasaKartHrk.h"
+#include "posting/IslemKaydi.h"
+#include "posting/IslemlerCRUD.h"
+#include "posting/YarimIslemler.h"
+
+#include <QSettings>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Money tl(int whole)
+{
+    return Money::fromWhole(whole);
+}
+
+IslemKaydi collection(int amount)
+{
+    IslemKaydi k;
+    k.posting.IKod = IslemKodu::CariTahsilat;
+    k.posting.ATutar = tl(amount);
+    k.posting.ASonuc = tl(amount);
+    k.posting.ACarKod = u"C1"_s;
+    k.posting.ACarAd = u"Ayşe Çınar"_s;
+    k.posting.AAck = u"tahsilat"_s;
+    k.posting.edKhk = u"TL"_s;
+    k.posting.edKht = KarsiHesapTuru::Kasa;
+    k.kht = KarsiHesapTuru::Kasa;
+    k.tarih = QDate(2013, 1, 5);
+    k.saat = QTime(9, 7, 3);
+    return k;
+}
+
+IslemKaydi debitNote(int amount)
+{
+    IslemKaydi k = collection(amount);
+    k.posting.IKod = IslemKodu::Borclandir;
+    k.posting.edKhk.clear();
+    k.posting.AAck = u"fatura"_s;
+    return k;
+}
+
+int records()
+{
+    TOdmCariIslem islem;
+    islem.GetAll();
+    return islem.RecordCount();
+}
+
+// What must hold after any break and one repair: every balance equals its movements, nothing is
+// there twice, and every operation is wholly there or wholly gone.
+QString bookFaults()
+{
+    BalanceCheck check;
+    check.run();
+    QStringList faults = check.faultLines();
+    for (const YarimIslem &y : yarimIslemleriBul())
+        faults << u"yarım: "_s + y.tarif();
+    return faults.join(u'\n');
+}
+
+} // namespace
+
+// A phone link broken at every request of a save, a change, a debit note and a deletion, with
+// every kind of break, then the same action done again once the phone behaves.
+class TestPhoneBreaks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void breakAndRepair_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("fault");
+        const QStringList faults{u"no-greeting"_s, u"close-after-greeting"_s, u"close-mid-answer"_s,
+                                 u"garbage"_s, u"delay:1500"_s};
+        for (const QString &a : {u"collection"_s, u"change"_s, u"debit note"_s, u"deletion"_s})
+            for (const QString &f : faults)
+                QTest::newRow(qPrintable(a + u" / "_s + f)) << a << f;
+    }
+    void breakAndRepair()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, fault);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        // A delayed answer counts as lost once the wait is over.
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 500);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
+
+        // Each break point on a book of its own making: the operations of earlier points stay,
+        // so every pass also proves that repairs leave other operations alone.
+        int lastRun = -1;
+        for (int n = 0; n < 40; ++n) {
+            qint64 existing = 0;
+            if (action != u"collection"_s && action != u"debit note"_s) {
+                existing = islemKaydet(collection(100));
+                QVERIFY(existing > 0);
+            }
+            const int before = records();
+            rec.clear();
+            QVERIFY(be.phone()->setFault(fault, n));
+            KayitDurumu durum;
+            bool done = false;
+            const auto attempt = [&]() -> bool {
+                if (action == u"collection"_s)
+                    return islemKaydet(collection(60), 0, &durum) > 0;
+                if (action == u"debit note"_s)
+                    return islemKaydet(debitNote(45), 0, &durum) > 0;
+                if (action == u"change"_s)
+                    return islemKaydet(collection(80), existing, &durum) > 0;
+                rec.answers.push_back(true);
+                return deleteOperation(IslemKodu::CariTahsilat, existing, {});
+            };
+            done = attempt();
+            QVERIFY(be.phone()->setFault(u"none"_s));
+            if (done) {
+                // The break came after the last request: the action went through whole.
+                QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+                lastRun = n;
+                QCOMPARE(bookFaults(), QString());
+                break;
+            }
+            QVERIFY(!rec.errors.isEmpty());
+            // Told plainly that doing it again completes it.
+            QVERIFY2(rec.errors.last().contains(u"yarım"_s), qPrintable(rec.errors.last()));
+            rec.clear();
+            QVERIFY2(attempt(), qPrintable(rec.errors.join(u'|')));
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+            QCOMPARE(bookFaults(), QString());
+            // Nothing twice, nothing lost.
+            const int expected =
+                action == u"deletion"_s ? before - 1 : (action == u"change"_s ? before : before + 1);
+            QCOMPARE(records(), expected);
+        }
+        QVERIFY2(lastRun > 0, "the action never went through");
+    }
+
+    // A voucher closed after a failed save removes what the save half-wrote and says so.
+    void closingAfterABreakRemovesTheHalf_data()
+    {
+        QTest::addColumn<int>("breakAt");
+        for (int n : {1, 3, 5, 7})
+            QTest::addRow("after %d requests", n) << n;
+    }
+    void closingAfterABreakRemovesTheHalf()
+    {
+        QFETCH(int, breakAt);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
+        const qint64 kept = islemKaydet(collection(10));
+        QVERIFY(kept > 0);
+        QVERIFY(be.phone()->setFault(u"close-mid-answer"_s, breakAt));
+        KayitDurumu durum;
+        QCOMPARE(islemKaydet(collection(60), 0, &durum), -1);
+        QVERIFY(durum.yarim);
+        QVERIFY(be.phone()->setFault(u"none"_s));
+        rec.clear();
+        QVERIFY(yarimKaydiKaldir(IslemKodu::CariTahsilat, durum));
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(bookFaults(), QString());
+        QCOMPARE(records(), 1); // the earlier operation stays
+        TOdmCariKartlar c;
+        QVERIFY(c.GetByKod(u"C1"_s));
+        QCOMPARE(c.Bakiye(), -tl(10));
+        // The record was written by the first request: the user is told what went and why.
+        QVERIFY(!rec.infos.isEmpty());
+        QVERIFY2(rec.infos.last().contains(u"kaldırıldı"_s), qPrintable(rec.infos.last()));
+    }
+
+    // Closed gaps in what the phone tells: a movement count that fails is a failure.
+    void failedCountIsNoZero()
+    {
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
+        QVERIFY(islemKaydet(collection(10)) > 0);
+        QVERIFY(cari.GetByKod(u"C1"_s));
+        for (const QString &fault : {u"garbage"_s, u"close-mid-answer"_s, u"no-greeting"_s}) {
+            QVERIFY(be.phone()->setFault(fault));
+            QVERIFY_THROWS_EXCEPTION(DbError, cari.GetHrkCount());
+            QVERIFY(be.phone()->setFault(u"none"_s));
+        }
+        QCOMPARE(cari.GetHrkCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhoneBreaks)
+#include "tst_phonebreaks.moc"
