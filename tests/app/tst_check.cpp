@@ -2,6 +2,8 @@
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
 #include "TempDb.h"
+#include "TestBackend.h"
+#include "TestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
@@ -9,6 +11,8 @@
 #include "ledger/BalanceCheck.h"
 #include "ledger/TOdmBankaKartlar.h"
 #include "ledger/TOdmCariKartlar.h"
+#include "posting/IslemlerCRUD.h"
+#include "posting/YarimIslemler.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -203,6 +207,49 @@ private slots:
         QCOMPARE(balance(u"carkart"_s, u"carkod"_s, u"C1"_s), Money::fromWhole(-107));
         DMdb().close();
         DMdb().setDatabaseName(QString());
+    }
+
+    // On the phone: the same rules, and --fix undoes what a break left half-written, whichever
+    // request of a save or a deletion the break hit; a second check is then clean.
+    void phoneBreakIsFixed_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::addColumn<int>("breakAt");
+        for (int n = 1; n <= 9; ++n) {
+            QTest::addRow("save broken after %d requests", n) << false << n;
+            QTest::addRow("deletion broken after %d requests", n) << true << n;
+        }
+    }
+    void phoneBreakIsFixed()
+    {
+        QFETCH(bool, deletion);
+        QFETCH(int, breakAt);
+        MessageRecorder rec;
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        const QString book = u"phone:%1:%2"_s.arg(be.phone()->host()).arg(be.phone()->sqlPort());
+        const Posted p = post();
+        QVERIFY(allPosted(p));
+        Run r = admin({book});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+
+        QVERIFY(be.phone()->setFault(u"close-mid-answer"_s, breakAt));
+        if (deletion) {
+            rec.answers.push_back(true);
+            deleteOperation(IslemKodu::CariTahsilat, p.tahsilat, {});
+        } else {
+            save(IslemKodu::CariTahsilat, args(u"C1"_s, Money::fromWhole(50), u"TL"_s, 0));
+        }
+        QVERIFY(be.phone()->setFault(u"none"_s));
+
+        r = admin({book, u"--fix"_s, u"--yes"_s});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        r = admin({book});
+        QVERIFY2(r.exitCode == 0 && r.out.contains(u"Veritabanı tutarlı"_s), qPrintable(r.out + r.err));
+        QVERIFY(yarimIslemleriBul().empty());
     }
 
     void usageErrors_data()

@@ -54,6 +54,8 @@ bool PhoneEmulator::reseedExternal()
         statements << "q;delete from " + QByteArray(table);
     for (const char *sql : kPhoneSeed)
         statements << "q;" + QByteArray(sql);
+    // A phone that keeps an outbox (the emulator) starts it empty too; another may have none.
+    request("q;delete from outbox");
     for (const QByteArray &statement : std::as_const(statements)) {
         const Exchange ex = request(statement);
         if (!ex.connected || ex.answer.isEmpty() || ex.answer.startsWith("ERR")) {

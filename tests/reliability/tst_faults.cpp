@@ -1,3 +1,4 @@
+#include "../accounts/AccountsTestSupport.h"
 #include "BadInput.h"
 #include "ConsistencyCheck.h"
 #include "FbTestServer.h"
@@ -6,15 +7,27 @@
 #include "TempDb.h"
 #include "TestBackend.h"
 #include "TestSupport.h"
+#include "accounts/ActCari.h"
+#include "accounts/ExtreGridModel.h"
+#include "accounts/KartSilme.h"
+#include "accounts/TfCariExtre.h"
+#include "accounts/TfCariKart.h"
 #include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
+#include "ledger/BalanceCheck.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartlar.h"
+#include "posting/WriteUnit.h"
+#include "posting/YarimIslemler.h"
 #include "shell/Guard.h"
+#include "shell/IpAddressEdit.h"
+#include "shell/TfWorkspace.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
+#include <QComboBox>
+#include <QTableView>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -270,6 +283,110 @@ private slots:
         QVERIFY(cari.GetByKod(u"C1"_s));
         QVERIFY(cari.Bakiye().isZero());
         DMdb().close();
+    }
+
+    // The screens on a phone whose answers break: nothing is taken for zero, empty or success,
+    // every failure is told, and the screens show what the book holds once the phone answers.
+    void phoneScreensAfterFaults()
+    {
+        Desk d(TestBackend::Phone);
+        QVERIFY(d.ready());
+        PhoneEmulator *phone = d.backend.phone();
+        if (!phone->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 500);
+        const qint64 id = addCari(u"C1"_s, u"Ali Şahin"_s);
+        const qint64 op = save(IslemKodu::CariTahsilat, collection(u"tahsilat"_s));
+        QVERIFY(op > 0);
+
+        // A card editor whose movement count fails keeps code and currency locked.
+        QVERIFY(phone->setFault(u"garbage"_s, 2)); // the card and the currencies come, the count not
+        ActCari::KartEdit(id, {});
+        auto *kart = d.top<TfCariKart>();
+        QVERIFY(kart);
+        QVERIFY(!d.rec.errors.isEmpty());
+        QVERIFY(!kart->edKod->isEnabled());
+        QVERIFY(!kart->edPB->isEnabled());
+        QVERIFY(phone->setFault(u"none"_s));
+        d.back();
+        d.rec.clear();
+
+        // Deleting an account whose count fails is refused; the card stays.
+        QVERIFY(phone->setFault(u"close-mid-answer"_s, 1));
+        QVERIFY(!guarded([&] {
+            TOdmCariKartlar m;
+            KartSilme::calistir(m, id, {});
+        }));
+        QVERIFY(phone->setFault(u"none"_s));
+        QVERIFY2(d.rec.errors.join(u'|').contains(u"hesap silinmedi"_s), qPrintable(d.rec.errors.join(u'|')));
+        TOdmCariKartlar still;
+        QVERIFY(still.GetById(id));
+        d.rec.clear();
+
+        // A statement whose first read fails keeps its columns and reloads once the phone answers.
+        QVERIFY(phone->setFault(u"garbage"_s, 1));
+        ActCari::Extre(id, {});
+        auto *e = d.top<TfCariExtre>();
+        QVERIFY(e);
+        QVERIFY(!d.rec.errors.isEmpty());
+        QVERIFY(phone->setFault(u"none"_s));
+        e->acFindExecute();
+        QCOMPARE(e->gridModel->rowCount(), 1);
+        for (const char *name : {"BORC", "ALCK", "ACK", "ISLEMTURU", "SRCID"})
+            QVERIFY2(e->gridModel->list()->indexOf(QString::fromLatin1(name)) >= 0, name);
+        d.rec.clear();
+
+        // A deletion that breaks: the statement shows what is left, and deleting again finishes it.
+        e->grid->setCurrentIndex(e->gridModel->index(0, TfExtre::ColTs));
+        QVERIFY(phone->setFault(u"close-mid-answer"_s, 3));
+        d.rec.answers.push_back(true);
+        e->acDelete->trigger();
+        QVERIFY(phone->setFault(u"none"_s));
+        QVERIFY2(d.rec.errors.join(u'|').contains(u"yeniden silmek"_s), qPrintable(d.rec.errors.join(u'|')));
+        // The statement reloaded at once (the phone was still breaking then); F5 shows what is left.
+        e->acFindExecute();
+        const int left = e->gridModel->rowCount();
+        QVERIFY(left <= 1);
+        if (left == 1) {
+            d.rec.answers.push_back(true);
+            e->grid->setCurrentIndex(e->gridModel->index(0, TfExtre::ColTs));
+            e->acDelete->trigger();
+        }
+        QCOMPARE(e->gridModel->rowCount(), 0);
+        d.back();
+        // Whatever the break hit, the book agrees with itself afterwards, the record included.
+        if (!yarimIslemleriBul().empty()) {
+            QVERIFY(runUnit([] {
+                for (const YarimIslem &y : yarimIslemleriBul())
+                    yarimIslemiKaldir(y);
+            }));
+        }
+        BalanceCheck check;
+        check.run();
+        QVERIFY2(check.isConsistent(), qPrintable(check.faultLines().join(u'|')));
+    }
+
+    // Connecting to a phone whose answer cannot be read says so, naming the address.
+    void connectingToAnUnreadablePhone()
+    {
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        MessageRecorder rec;
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/SqlPort"_s, be.phone()->sqlPort());
+        for (const QString &fault : {u"garbage"_s, u"close-mid-answer"_s}) {
+            rec.clear();
+            QVERIFY(be.phone()->setFault(fault));
+            TfWorkspace ws;
+            ws.JvIPAddress2->setText(u"127.0.0.1"_s);
+            ws.btTelefon->click();
+            QVERIFY(ws.isChoosing());
+            QCOMPARE(rec.errors.size(), 1);
+            QVERIFY2(rec.errors.first().contains(u"127.0.0.1:"_s + QString::number(be.phone()->sqlPort())),
+                     qPrintable(rec.errors.first()));
+        }
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "PhoneEmulator.h"
 #include "ShellTestSupport.h"
 #include "TempDb.h"
+#include "TestSupport.h"
 #include "accounts/TfMainMenu.h"
 #include "data/CreateScript.h"
 #include "data/DbError.h"
@@ -227,6 +228,8 @@ void TestWorkspace::phoneOfAnotherVersionIsRefused()
     o.version = u"V:1.18"_s;
     PhoneEmulator emu(o);
     QVERIFY2(emu.isReady(), qPrintable(emu.errorString()));
+    if (emu.isExternal())
+        VEZA_SKIP_DECLARED("an outside phone has its own version");
     writeIni(u"Phone/SqlPort"_s, emu.sqlPort());
     MessageRecorder rec;
     TfWorkspace ws;

@@ -582,6 +582,8 @@ private slots:
             be.exec(u"create exception e_test 'kasa hareketi yazılamadı'"_s);
             be.exec(u"create trigger t_test for kashrk before insert as begin exception e_test; end"_s);
         } else {
+            if (!be.phone()->canInjectFaults())
+                VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
             // The card check and the record go through, then the phone stops answering.
             QVERIFY(be.phone()->setFault(u"close-after-greeting"_s, 2));
         }
@@ -614,6 +616,43 @@ private slots:
         QCOMPARE(carRows(), QStringList{u"C1 0 100 peşin"_s});
         QCOMPARE(kasRows(), QStringList{u"TL 100 0 Ali Şahin - peşin"_s});
         QCOMPARE(balances(), u"C1=-100 TL=100"_s);
+    }
+
+    // On the phone: the failed save says that saving again completes it; closing instead removes
+    // what it half-wrote and says what went, so that nothing half is left behind.
+    void closingAfterFailedPhoneSave()
+    {
+        MessageRecorder rec;
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        DM().YPB = u"TL"_s;
+        addCards();
+        Desk desk;
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        QPointer<TfCariTahsilat> v = desk.top<TfCariTahsilat>();
+        typeText(v->edTutar, u"100"_s);
+        QVERIFY(be.phone()->setFault(u"close-mid-answer"_s, 4));
+        desk.pressF2();
+        QVERIFY(be.phone()->setFault(u"none"_s));
+        QVERIFY(!rec.errors.isEmpty());
+        QVERIFY2(rec.errors.last().contains(u"yeniden kaydetmek"_s), qPrintable(rec.errors.last()));
+        QCOMPARE(desk.top<TfCariTahsilat>(), v.data());
+        QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
+        rec.clear();
+        v->btClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!v);
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(rec.infos.size(), 1);
+        QVERIFY2(rec.infos.first().contains(u"kaldırıldı"_s), qPrintable(rec.infos.first()));
+        QCOMPARE(recordCount(IslemKodu::CariTahsilat), 0);
+        QVERIFY(carRows().isEmpty());
+        QVERIFY(kasRows().isEmpty());
+        QCOMPARE(balances(), QString());
+        QCOMPARE(desk.called, 0);
     }
 
     void opener_data()
