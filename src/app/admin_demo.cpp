@@ -31,6 +31,8 @@ bool readNumber(const QString &text, qint64 lo, qint64 hi, qint64 *out)
     return true;
 }
 
+} // namespace
+
 // Points the program at the book: "phone:host:port" is the phone (or its emulator), "host:path"
 // and "host/port:path" a Firebird server, anything else a file on this computer.
 bool selectBook(const QString &where)
@@ -62,8 +64,6 @@ bool selectBook(const QString &where)
     DMdb().setDatabaseName(file.absoluteFilePath());
     return true;
 }
-
-} // namespace
 
 int adminDemoData(const QStringList &args)
 {

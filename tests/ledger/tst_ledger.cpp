@@ -106,12 +106,16 @@ private slots:
             cari.GetByFilter(u"ıstanbul"_s);
             QCOMPARE(codes(cari), QStringList());
             QVERIFY(rec.log.last().contains(
-                u"where  (upper(adi COLLATE PXW_turk) like upper('%ıstanbul%' COLLATE PXW_turk)) "_s));
+                u"where  (upper(carkod COLLATE PXW_turk) like upper('%ıstanbul%' COLLATE PXW_turk) or "
+                "upper(adi COLLATE PXW_turk) like upper('%ıstanbul%' COLLATE PXW_turk)) "_s));
         } else {
             cari.GetByFilter(u"ticaret"_s);
             QCOMPARE(codes(cari), QStringList{u"A1"_s});
-            QVERIFY(rec.log.last().contains(u"where  (adi like '%ticaret%') "_s));
+            QVERIFY(rec.log.last().contains(u"where  (carkod like '%ticaret%' or adi like '%ticaret%') "_s));
         }
+        // The code is searched too.
+        cari.GetByFilter(u"a2"_s);
+        QCOMPARE(codes(cari), QStringList{u"A2"_s});
         cari.GetByFilter(u"x' or '1'='1"_s); // stays a search text
         QCOMPARE(codes(cari), QStringList());
         QVERIFY(rec.errors.isEmpty());
