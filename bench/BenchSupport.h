@@ -36,6 +36,7 @@ public:
     void showInfo(const QString &) override {}
     void showError(const QString &message) override { errors << message; }
     bool askYesNo(const QString &) override { return true; }
+    Answer askYesNoCancel(const QString &) override { return Answer::Yes; }
     void showStatus(const QString &) override {}
     void logLine(const QString &) override { ++logLines; }
 

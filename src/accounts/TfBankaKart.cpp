@@ -2,6 +2,7 @@
 
 #include "accounts/ActBanka.h"
 #include "ledger/TOdmBankaKartlar.h"
+#include "shell/LengthLimit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@ TfBankaKart::TfBankaKart(QWidget *parent)
     addKodAdi();
     edHsNo = new QLineEdit;
     addRow(u"Hesap No:"_s, edHsNo, u"edHsNo"_s);
+    limit(edHsNo, u"HSNO"_s, u"Hesap No"_s);
     addPB();
     addBakiye();
 
@@ -33,7 +35,7 @@ std::unique_ptr<TOdmKartlar> TfBankaKart::newModel() const
 
 void TfBankaKart::fillOwnFields(TOdmKartlar &model)
 {
-    edHsNo->setText(static_cast<TOdmBankaKartlar &>(model).HesapNo());
+    LengthLimit::setText(edHsNo, static_cast<TOdmBankaKartlar &>(model).HesapNo());
 }
 
 qint64 TfBankaKart::insertCard(TOdmKartlar &model)

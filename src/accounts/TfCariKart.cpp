@@ -3,6 +3,7 @@
 #include "accounts/ActCari.h"
 #include "codes/IslemKodlari.h"
 #include "ledger/TOdmCariKartlar.h"
+#include "shell/LengthLimit.h"
 #include "vouchers/VoucherOpener.h"
 
 #include <QComboBox>
@@ -21,6 +22,8 @@ TfCariKart::TfCariKart(QWidget *parent)
     addRow(u"e-posta :"_s, edEposta, u"edEposta"_s);
     edTelefon = new QLineEdit;
     addRow(u"Telefon :"_s, edTelefon, u"edTelefon"_s);
+    limit(edEposta, u"EPOSTA"_s, u"e-posta"_s);
+    limit(edTelefon, u"TELEFON"_s, u"Telefon"_s);
     addPB();
     addBakiye();
 
@@ -42,8 +45,8 @@ std::unique_ptr<TOdmKartlar> TfCariKart::newModel() const
 void TfCariKart::fillOwnFields(TOdmKartlar &model)
 {
     auto &m = static_cast<TOdmCariKartlar &>(model);
-    edEposta->setText(m.Eposta());
-    edTelefon->setText(m.Telefon());
+    LengthLimit::setText(edEposta, m.Eposta());
+    LengthLimit::setText(edTelefon, m.Telefon());
 }
 
 qint64 TfCariKart::insertCard(TOdmKartlar &model)

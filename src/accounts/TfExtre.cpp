@@ -10,18 +10,23 @@
 #include "ledger/TOdmKartlar.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
+#include "tools/OptionalDateEdit.h"
 #include "tools/ReportDialogs.h"
 #include "vouchers/VoucherOpener.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -129,9 +134,44 @@ TfExtre::TfExtre(const Tanim &def, QWidget *parent) : TaaKart(parent), m_def(def
         connect(grid, &QAbstractItemView::doubleClicked, acEdit, &QAction::trigger);
     }
 
+    // The days shown: a long account read month by month, what came before carried ("Devir").
+    edDonem = new QComboBox(body());
+    edDonem->setObjectName(u"edDonem"_s);
+    edDonem->addItem(u"Tümü"_s, int(Donem::Tumu));
+    edDonem->addItem(u"Bu Ay"_s, int(Donem::BuAy));
+    edDonem->addItem(u"Geçen Ay"_s, int(Donem::GecenAy));
+    edDonem->addItem(u"Bu Yıl"_s, int(Donem::BuYil));
+    edDonem->addItem(u"Tarih Aralığı"_s, int(Donem::Aralik));
+    edBaslangic = new OptionalDateEdit(body());
+    edBaslangic->setObjectName(u"edBaslangic"_s);
+    edBitis = new OptionalDateEdit(body());
+    edBitis->setObjectName(u"edBitis"_s);
+    auto *range = new QHBoxLayout;
+    const std::pair<QString, QWidget *> rangeFields[] = {
+        {u"&Dönem :"_s, edDonem}, {u"Başlangıç :"_s, edBaslangic}, {u"Bitiş :"_s, edBitis}};
+    for (const auto &[caption, field] : rangeFields) {
+        auto *label = new QLabel(caption, body());
+        label->setBuddy(field);
+        field->setAccessibleName(QString(caption).remove(u'&').remove(u" :"_s));
+        range->addWidget(label);
+        range->addWidget(field);
+        range->addSpacing(12);
+    }
+    range->addStretch(1);
+    auto *btReload = new QPushButton(u"Yenile (F5)"_s, body());
+    btReload->setObjectName(u"btReload"_s);
+    connect(btReload, &QPushButton::clicked, this, &TfExtre::reloadScreen);
+    range->addWidget(btReload);
+    connect(edDonem, &QComboBox::activated, this, &TfExtre::donemChosen);
+    connect(edBaslangic, &QDateEdit::editingFinished, this, &TfExtre::datesEdited);
+    connect(edBitis, &QDateEdit::editingFinished, this, &TfExtre::datesEdited);
+    enableReload();
+
     auto *layout = new QVBoxLayout(body());
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(0);
+    layout->addLayout(range);
+    layout->addSpacing(4);
     layout->addWidget(grid, 1);
     layout->addWidget(footer);
     layout->addSpacing(4);
@@ -179,7 +219,7 @@ void TfExtre::acFindExecute()
     const qint64 keepMdl = focused >= 0 ? bound->integer(focused, field(u"SRCMDL"_s)) : 0;
     const qint64 keepSrc = focused >= 0 ? bound->integer(focused, field(u"SRCID"_s)) : 0;
     hHrk->GetAll(hKart->Kodu());
-    FBakiye = hHrk->GetHrkList();
+    FBakiye = hHrk->GetHrkList(m_from, m_to);
     // The list was refilled in place: the grid is reset onto it in any case.
     gridModel->setList(hHrk->HrkList());
     int row = focused >= 0 ? rowOfId(keep) : -1;
@@ -252,6 +292,87 @@ void TfExtre::ExtreCallBack(QObject *)
     FCallBackReq = true;
     WriteLog(m_def.logLine);
     guarded([this] { acFindExecute(); });
+    markReloaded();
+}
+
+void TfExtre::reloadShown()
+{
+    // Ticks are the user's work: they stay on the movements the new build still holds.
+    QSet<qint64> ticked;
+    const ResultSet *list = gridModel->list();
+    const int fSel = field(u"SELECTED"_s);
+    const int fId = field(u"ID"_s);
+    if (list && list->isOpen() && fSel >= 0 && fId >= 0) {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->integer(r, fSel) != 0)
+                ticked.insert(list->integer(r, fId));
+    }
+    acFindExecute();
+    ResultSet *fresh = gridModel->list();
+    if (ticked.isEmpty() || !fresh || fSel < 0 || fId < 0)
+        return;
+    for (int r = 0; r < fresh->rowCount(); ++r)
+        if (ticked.contains(fresh->integer(r, fId)))
+            fresh->setInteger(r, fSel, 1);
+    gridModel->ticksChanged();
+}
+
+void TfExtre::setRange(const std::optional<QDate> &from, const std::optional<QDate> &to)
+{
+    m_from = from;
+    m_to = to;
+    {
+        const QSignalBlocker quiet1(edBaslangic);
+        const QSignalBlocker quiet2(edBitis);
+        edBaslangic->setValue(from);
+        edBitis->setValue(to);
+    }
+    guarded([this] { acFindExecute(); });
+}
+
+void TfExtre::donemChosen()
+{
+    const QDate today = QDate::currentDate();
+    const QDate monthStart(today.year(), today.month(), 1);
+    switch (Donem(edDonem->currentData().toInt())) {
+    case Donem::Tumu:
+        setRange(std::nullopt, std::nullopt);
+        break;
+    case Donem::BuAy:
+        setRange(monthStart, monthStart.addMonths(1).addDays(-1));
+        break;
+    case Donem::GecenAy:
+        setRange(monthStart.addMonths(-1), monthStart.addDays(-1));
+        break;
+    case Donem::BuYil:
+        setRange(QDate(today.year(), 1, 1), QDate(today.year(), 12, 31));
+        break;
+    case Donem::Aralik:
+        edBaslangic->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+}
+
+void TfExtre::datesEdited()
+{
+    const std::optional<QDate> from = edBaslangic->value();
+    const std::optional<QDate> to = edBitis->value();
+    if (from == m_from && to == m_to)
+        return;
+    {
+        const QSignalBlocker quiet(edDonem);
+        edDonem->setCurrentIndex(edDonem->findData(int(from || to ? Donem::Aralik : Donem::Tumu)));
+    }
+    setRange(from, to);
+}
+
+bool TfExtre::focusedIsDevir() const
+{
+    const ResultSet *list = gridModel->list();
+    if (!list || !TOdmHrk::isDevir(*list, focusedRow()))
+        return false;
+    ShowError(u"Devir satırı bir işlem değil: seçilen dönemden önceki hareketlerin toplamıdır."_s);
+    return true;
 }
 
 NotifyCallback TfExtre::callBack()
@@ -264,6 +385,8 @@ NotifyCallback TfExtre::callBack()
 
 void TfExtre::acSelectExecute()
 {
+    if (focusedIsDevir())
+        return;
     const int row = focusedRow();
     const ResultSet *list = gridModel->list();
     const int code = row >= 0 ? int(list->integer(row, field(u"SRCMDL"_s))) : 0;
@@ -273,6 +396,8 @@ void TfExtre::acSelectExecute()
 
 void TfExtre::acEditExecute()
 {
+    if (focusedIsDevir())
+        return;
     const int row = focusedRow();
     const ResultSet *list = gridModel->list();
     const int code = row >= 0 ? int(list->integer(row, field(u"SRCMDL"_s))) : 0;
@@ -282,6 +407,8 @@ void TfExtre::acEditExecute()
 
 void TfExtre::acDeleteExecute()
 {
+    if (focusedIsDevir())
+        return;
     const int row = focusedRow();
     const ResultSet *list = gridModel->list();
     const int code = row >= 0 ? int(list->integer(row, field(u"SRCMDL"_s))) : 0;
@@ -309,6 +436,10 @@ ExtreReport TfExtre::report() const
     r.title = m_def.printTitle + u" ("_s + hKart->ParaBirimi() + u')';
     r.kartSatirlari << qMakePair(u"HESAP KODU"_s, hKart->Kodu()) << qMakePair(u"HESAP ADI"_s, hKart->Adi());
     r.kartSatirlari << extraCardLines();
+    if (m_from || m_to)
+        r.kartSatirlari << qMakePair(u"DÖNEM"_s, (m_from ? m_from->toString(u"dd.MM.yyyy"_s) : QString()) +
+                                                     u" - "_s +
+                                                     (m_to ? m_to->toString(u"dd.MM.yyyy"_s) : QString()));
     r.borcBaslik = m_def.printBorc;
     r.alckBaslik = m_def.printAlck;
     if (const ResultSet *list = gridModel->list())

@@ -4,12 +4,16 @@
 #include "print/ExtreReport.h"
 #include "shell/TaaKart.h"
 
+#include <QDate>
 #include <memory>
+#include <optional>
 
 class ExtreGridModel;
 class GridFooter;
 class QAction;
 class QCheckBox;
+class QComboBox;
+class OptionalDateEdit;
 class QMenu;
 class QTableView;
 class QToolButton;
@@ -28,6 +32,13 @@ public:
     ~TfExtre() override;
 
     void doLoad(qint64 Aid, const NotifyCallback &ACallBack);
+    // The days the statement shows (both included; an empty end is open); the movements before
+    // them are carried into the first row, "Devir". Rebuilds the statement.
+    void setRange(const std::optional<QDate> &from, const std::optional<QDate> &to);
+    std::optional<QDate> rangeFrom() const { return m_from; }
+    std::optional<QDate> rangeTo() const { return m_to; }
+    // The choices of "Dönem :", in order.
+    enum class Donem { Tumu, BuAy, GecenAy, BuYil, Aralik };
     void acFindExecute(); // builds the statement, keeping the focused movement
     void ExtreCallBack(QObject *sender);
     NotifyCallback callBack();
@@ -59,6 +70,9 @@ public:
     QAction *acSms = nullptr;
     QCheckBox *edSMSeb = nullptr;
     QMenu *gridMenu = nullptr;
+    QComboBox *edDonem = nullptr;            // "Dönem :"
+    OptionalDateEdit *edBaslangic = nullptr; // "Başlangıç :"
+    OptionalDateEdit *edBitis = nullptr;     // "Bitiş :"
     QTableView *grid = nullptr;
     ExtreGridModel *gridModel = nullptr;
     GridFooter *footer = nullptr;
@@ -92,8 +106,14 @@ protected:
     virtual QString telefon() const { return QString(); }
 
     void closeEvent(QCloseEvent *event) override;
+    // F5 and coming back to the statement: rebuilt, the ticks kept on the movements still there.
+    void reloadShown() override;
 
 private:
+    void donemChosen();
+    void datesEdited();
+    // The focused row is the carried balance: says so and gives true.
+    bool focusedIsDevir() const;
     QAction *action(const QString &name, const QString &caption, const std::function<void()> &run);
     void updateFooter();
     void focusRow(int row);
@@ -103,4 +123,5 @@ private:
 
     Tanim m_def;
     bool m_closed = false;
+    std::optional<QDate> m_from, m_to;
 };

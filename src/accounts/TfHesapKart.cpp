@@ -4,7 +4,9 @@
 #include "data/Messages.h"
 #include "ledger/TOdmKartlar.h"
 #include "ledger/TOdmParaBirimKartlar.h"
+#include "posting/WriteUnit.h"
 #include "shell/Guard.h"
+#include "shell/LengthLimit.h"
 #include "shell/MoneyEdit.h"
 
 #include <QAction>
@@ -18,6 +20,11 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// What every posting moves on a card: not a change of the card itself.
+const QStringList kPostingColumns{u"BAKIYE"_s};
+} // namespace
 
 TfHesapKart::TfHesapKart(const Tanim &def, QWidget *parent) : TaaKart(parent), m_def(def)
 {
@@ -73,13 +80,24 @@ void TfHesapKart::addKodAdi()
     addRow(m_def.kodCaption, edKod, u"edKod"_s);
     edAdi = new QLineEdit;
     addRow(m_def.adiCaption, edAdi, u"edAdi"_s);
+    const KartTablosu table = newModel()->tablo();
+    limit(edKod, table.codeColumn, m_def.kodCaption);
+    limit(edAdi, u"ADI"_s, m_def.adiCaption);
+}
+
+void TfHesapKart::limit(QLineEdit *field, const QString &column, const QString &caption)
+{
+    QString name = caption;
+    name.remove(u':');
+    LengthLimit::apply(field, newModel()->tablo().table, column, name.trimmed());
 }
 
 void TfHesapKart::addPB()
 {
+    // Only a defined currency: a typed code that no currency row has would make a card whose
+    // amounts nothing can convert.
     edPB = new QComboBox;
-    edPB->setEditable(true);
-    edPB->setInsertPolicy(QComboBox::NoInsert);
+    edPB->setEditable(false);
     addRow(u"Para Birimi :"_s, edPB, u"edPB"_s);
 }
 
@@ -130,9 +148,11 @@ void TfHesapKart::doLoad(qint64 Aid, ScreenMode AOpMode, const NotifyCallback &A
     else if (AOpMode == ScreenMode::View)
         setSaveBtn(false);
 
+    m_loadedRow.clear();
     guarded([this] {
         QStringList codes;
         const QString local = addItemsOnSpinner2ParaBirim(&codes);
+        m_currencies = codes;
         // Filled anew on every load, so a reload never lists a code twice.
         edPB->clear();
         edPB->addItems(codes);
@@ -140,7 +160,7 @@ void TfHesapKart::doLoad(qint64 Aid, ScreenMode AOpMode, const NotifyCallback &A
         if (FId <= 0) {
             setCaption(m_def.titleAdd);
             hdrLbl->setText(m_def.titleAdd);
-            edPB->setCurrentText(local);
+            selectCurrency(local);
             edKod->setEnabled(true);
             edPB->setEnabled(true);
             newCardDefaults();
@@ -152,10 +172,11 @@ void TfHesapKart::doLoad(qint64 Aid, ScreenMode AOpMode, const NotifyCallback &A
         hdrLbl->setText(title);
         std::unique_ptr<TOdmKartlar> model = newModel();
         model->GetById(FId);
-        edKod->setText(model->Kodu());
-        edAdi->setText(model->Adi());
+        m_loadedRow = model->rowFingerprint(kPostingColumns);
+        LengthLimit::setText(edKod, model->Kodu());
+        LengthLimit::setText(edAdi, model->Adi());
         fillOwnFields(*model);
-        edPB->setCurrentText(model->ParaBirimi());
+        selectCurrency(model->ParaBirimi());
         edBakiye->setMoney(model->Bakiye());
         // Movements name the account by code and carry amounts in its currency: neither may
         // change once there are any, nor while their number is not known.
@@ -177,11 +198,39 @@ void TfHesapKart::doLoad(qint64 Aid, ScreenMode AOpMode, const NotifyCallback &A
         else
             edKod->setFocus();
     });
+    // A card opened to look at shows its fields read-only; otherwise what was loaded is the
+    // state that "< Geri" compares with.
+    if (AOpMode == ScreenMode::View)
+        setFieldsReadOnly();
+    else
+        markUnchanged();
+}
+
+void TfHesapKart::selectCurrency(const QString &code)
+{
+    int index = edPB->findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // A stored code whose currency row is gone still shows as stored.
+    if (index < 0 && !code.isEmpty()) {
+        edPB->addItem(code);
+        index = edPB->count() - 1;
+    }
+    edPB->setCurrentIndex(index);
+}
+
+bool TfHesapKart::hasChanges() const
+{
+    return btSave->isEnabled() && TaaKart::hasChanges();
+}
+
+void TfHesapKart::saveChanges()
+{
+    acSaveExecute();
 }
 
 void TfHesapKart::acSaveExecute()
 {
     bool saved = false;
+    std::optional<RecordChanged> changed;
     guarded([&] {
         std::unique_ptr<TOdmKartlar> model = newModel();
         const QString kod = uiKod();
@@ -192,6 +241,12 @@ void TfHesapKart::acSaveExecute()
         }
         if (!validateOwnFields())
             return;
+        if (edPB->isEnabled() && !m_currencies.contains(edPB->currentText())) {
+            edPB->setFocus();
+            ShowError(u"Para birimi tanımlı değil: \"%1\". Listedeki para birimlerinden birini seçin."_s.arg(
+                edPB->currentText()));
+            return;
+        }
         if (FId <= 0) {
             if (model->GetByKod(kod)) {
                 ShowError(u"Bu kod daha önce kayıt yapılmış. Farklı bir kod ile kayıt yapın."_s);
@@ -203,19 +258,70 @@ void TfHesapKart::acSaveExecute()
                 ShowError(u"Bu kod başka bir hesap için kullanılmış. Farklı bir kod ile kayıt yapın."_s);
                 return;
             }
-            saved = updateCard(*model);
+            try {
+                // Another desk may have changed the card since it was opened here: compared with
+                // what was loaded inside the unit that writes, so nothing slips in between.
+                saved = runUnit([&] {
+                    if (!m_loadedRow.isEmpty()) {
+                        std::unique_ptr<TOdmKartlar> stored = newModel();
+                        stored->requireUnchanged(FId, m_loadedRow, kPostingColumns);
+                    }
+                    requireStep(updateCard(*model), u"Kart değiştirilemedi; kaydedilmedi."_s);
+                });
+            } catch (const RecordChanged &e) {
+                changed = e;
+            }
         }
     });
+    if (changed) {
+        offerReload(*changed);
+        return;
+    }
     if (saved) {
         FCallBackReq = true;
         close();
     }
 }
 
+void TfHesapKart::offerReload(const RecordChanged &changed)
+{
+    if (changed.deleted()) {
+        ShowError(changed.message());
+        return;
+    }
+    if (AskYesNo(changed.message() +
+                 u"\r\nKayıttaki son hâli yüklensin mi? (Hayır: yazdıklarınız ekranda kalır; yeniden "
+                 "kaydederseniz diğer bilgisayardaki değişikliğin üzerine yazılır.)"_s)) {
+        doLoad(FId, FopMode, FCallBack);
+        return;
+    }
+    // The user has seen it: the next save writes over the stored card knowingly.
+    guarded([this] {
+        std::unique_ptr<TOdmKartlar> model = newModel();
+        if (model->GetById(FId))
+            m_loadedRow = model->rowFingerprint(kPostingColumns);
+    });
+}
+
 void TfHesapKart::KartCallBack(QObject *)
 {
     WriteLog(m_def.logLine);
-    doLoad(FId, FopMode, FCallBack);
+    if (hasChanges()) {
+        // An operation started here changed the account, not what the user is typing: only
+        // the balance and the locks it brings are read again.
+        guarded([this] {
+            std::unique_ptr<TOdmKartlar> model = newModel();
+            if (!model->GetById(FId))
+                return;
+            edBakiye->setMoney(model->Bakiye());
+            if (model->GetHrkCount() > 0) {
+                edKod->setEnabled(false);
+                edPB->setEnabled(false);
+            }
+        });
+    } else {
+        doLoad(FId, FopMode, FCallBack);
+    }
     FCallBackReq = true;
 }
 

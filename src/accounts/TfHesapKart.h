@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DbError.h"
 #include "shell/TaaKart.h"
 
 #include <QList>
@@ -29,6 +30,8 @@ public:
     void acSaveExecute();
     void KartCallBack(QObject *sender);
     NotifyCallback callBack();
+    // Whether a field was changed since the card was loaded (never in view mode).
+    bool hasChanges() const override;
 
     QLineEdit *edKod = nullptr;
     QLineEdit *edAdi = nullptr;
@@ -71,8 +74,17 @@ protected:
     virtual bool updateCard(TOdmKartlar &model) = 0;
 
     void FormClose() override;
+    void saveChanges() override;
+    // Lets a text field take at most its column's length; `caption` names it in the note.
+    void limit(QLineEdit *field, const QString &column, const QString &caption);
 
 private:
+    void selectCurrency(const QString &code);
+    // Another desk changed or deleted the card: say so, and offer the stored card.
+    void offerReload(const RecordChanged &changed);
+
     Tanim m_def;
     QFormLayout *m_form = nullptr;
+    QStringList m_currencies; // the defined ones, as the last load read them
+    QString m_loadedRow;      // the card as loaded, to tell another desk's change at save
 };

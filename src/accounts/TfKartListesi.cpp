@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -92,6 +93,13 @@ TfKartListesi::TfKartListesi(const Tanim &def, std::unique_ptr<TOdmKartlar> mode
         grid->horizontalHeader()->setStretchLastSection(true);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfKartListesi::syncCurrentRow);
+    // A heading click sorts by its column (money by value, text in Turkish order); the list
+    // opens in the model's own order, with no column marked.
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    grid->setSortingEnabled(true);
+    // Double click or Enter on a card opens it for changing.
+    connect(grid, &QAbstractItemView::activated, acEdit, &QAction::trigger);
     footer = new GridFooter(grid, body());
 
     pnlButtons = new QWidget(body());
@@ -129,6 +137,9 @@ TfKartListesi::TfKartListesi(const Tanim &def, std::unique_ptr<TOdmKartlar> mode
     layout->addWidget(pnlButtons);
 
     buildMenu(def);
+    // F5 reloads, and so does coming back to the list: another desk may have posted.
+    enableReload();
+    btFind->setToolTip(u"Bul / Yenile (F5)"_s);
     guarded([this] { findAndRefresh(); });
 }
 
@@ -180,7 +191,7 @@ void TfKartListesi::buildMenu(const Tanim &def)
 qint64 TfKartListesi::selectedId() const
 {
     const ResultSet *rs = m_model->DataSet();
-    const int row = grid->currentIndex().row();
+    const int row = gridModel->sourceRow(grid->currentIndex().row());
     if (!rs->isOpen() || row < 0 || row >= rs->rowCount())
         return 0;
     const int f = rs->indexOf(u"ID"_s);
@@ -195,7 +206,7 @@ bool TfKartListesi::locate(qint64 id)
         return false;
     for (int r = 0; r < rs->rowCount(); ++r) {
         if (rs->integer(r, f) == id) {
-            grid->setCurrentIndex(gridModel->index(r, 0));
+            grid->setCurrentIndex(gridModel->index(gridModel->viewRow(r), 0));
             return true;
         }
     }
@@ -205,7 +216,7 @@ bool TfKartListesi::locate(qint64 id)
 void TfKartListesi::syncCurrentRow()
 {
     // The model's current row follows the grid, so commands read the card under the focus.
-    const int row = grid->currentIndex().row();
+    const int row = gridModel->sourceRow(grid->currentIndex().row());
     if (m_model->isOpen())
         m_model->setRecNo(row < 0 ? 0 : row);
 }
@@ -214,6 +225,8 @@ void TfKartListesi::findAndRefresh()
 {
     const bool wasOpen = m_model->isOpen();
     const qint64 keep = wasOpen ? selectedId() : 0;
+    const int scrollY = grid->verticalScrollBar()->value();
+    const int scrollX = grid->horizontalScrollBar()->value();
     m_model->GetByFilter(edFind->text());
     gridModel->setResultSet(m_model->DataSet());
     for (int c = 0; c < gridModel->columnCount(); ++c)
@@ -222,17 +235,31 @@ void TfKartListesi::findAndRefresh()
             grid->setColumnWidth(c, std::max(90, grid->columnWidth(c) + 8));
         }
     footer->setText(m_codeColumn, QString::number(gridModel->rowCount()), Qt::AlignRight);
+    bool kept = false;
     if (gridModel->rowCount() > 0) {
-        if (!wasOpen || !locate(keep))
+        kept = wasOpen && locate(keep);
+        if (!kept)
             grid->setCurrentIndex(gridModel->index(0, 0));
     }
+    if (kept) {
+        // The same card at the same place on the screen, as before the reload.
+        grid->doItemsLayout();
+        grid->verticalScrollBar()->setValue(scrollY);
+        grid->horizontalScrollBar()->setValue(scrollX);
+    }
     syncCurrentRow();
+}
+
+void TfKartListesi::reloadShown()
+{
+    findAndRefresh();
 }
 
 void TfKartListesi::KartlarCallBack(QObject *)
 {
     WriteLog(m_logLine);
     guarded([this] { findAndRefresh(); });
+    markReloaded();
 }
 
 NotifyCallback TfKartListesi::callBack()

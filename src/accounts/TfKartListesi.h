@@ -82,6 +82,7 @@ protected:
     virtual void sendSms() {}
 
     void FormClose() override;
+    void reloadShown() override;
 
 private:
     void buildMenu(const Tanim &def);

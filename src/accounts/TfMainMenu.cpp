@@ -174,12 +174,17 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
 
     kk = std::make_unique<TOdmKasaKartlar>();
     updatePanels();
+    // Another desk's postings, or this desk's own, show when the menu comes back (and on F5).
+    enableReload();
+    pnlKasa->setToolTip(u"Ana menüye her dönüşte ve F5 ile yenilenir"_s);
 }
 
 TfMainMenu::~TfMainMenu() = default;
 
 void TfMainMenu::updatePanels()
 {
+    if (!kk)
+        return;
     guarded([this] {
         kk->GetAll();
         kasaModel->setResultSet(kk->DataSet());

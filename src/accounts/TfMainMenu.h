@@ -26,7 +26,8 @@ public:
 
     static QString commandKey(const QString &buttonName);
 
-    // Reads the cash boxes once; the panel does not follow later postings.
+    // Reads the cash boxes for "Kasa Durumu". It runs when the menu is made, on F5 and each time
+    // the menu becomes the visible page again; other panels join through TaaKart::reloaded().
     void updatePanels();
 
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
@@ -51,6 +52,7 @@ public slots:
 
 protected:
     void FormClose() override;
+    void reloadShown() override { updatePanels(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -11,3 +11,4 @@ bool isPhoneBook(const QString &where);
 
 int adminCheck(const QStringList &args);
 int adminDemoData(const QStringList &args);
+int adminResetPassword(const QStringList &args);

@@ -133,6 +133,10 @@ const Command kCommands[] = {
      "demo-data YOL [--customers N] [--operations M] [--seed S]  örnek veri yazar (YOL: dosya, "
      "sunucu/port:yol ya da phone:makine:port)",
      adminDemoData},
+    {"reset-password",
+     "reset-password YOL  unutulan giriş şifresini kaldırır (YOL: dosya, sunucu/port:yol ya da "
+     "phone:makine:port)",
+     adminResetPassword},
 };
 
 void usage()

@@ -3,46 +3,11 @@
 #include "data/DM.h"
 #include "data/K.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The arithmetic needs a mantissa of at least 64 bits, or the products of large amounts and
-// four-decimal rates would already be rounded before the rounding rule is applied.
-static_assert(std::numeric_limits<long double>::digits >= 64, "long double must carry a 64-bit mantissa");
-
-bool fitsCount(long double x)
-{
-    const long double limit = std::ldexp(1.0L, 63);
-    return std::isfinite(x) && x >= -limit && x < limit;
-}
-
-// Nearest whole count, a tie going to the even neighbour.
-std::optional<qint64> roundedCount(long double x)
-{
-    if (!std::isfinite(x))
-        return std::nullopt;
-    long double whole = std::floor(x);
-    const long double rest = x - whole;
-    if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0))
-        whole += 1;
-    if (!fitsCount(whole))
-        return std::nullopt;
-    return static_cast<qint64>(whole);
-}
-
-std::optional<qint64> truncatedCount(long double x)
-{
-    if (!std::isfinite(x))
-        return std::nullopt;
-    const long double whole = std::trunc(x);
-    if (!fitsCount(whole))
-        return std::nullopt;
-    return static_cast<qint64>(whole);
-}
 
 // The meta text writes a double quote as \" and nothing else is escaped, except what standard
 // JSON cannot hold raw (a backslash, control characters): those take their JSON escapes so the
@@ -128,37 +93,31 @@ CevrimYontemi C2C2CLogic::methodFor(const QString &from, const QString &local, c
 
 C2C2CConversion C2C2CLogic::convert(CevrimYontemi method, Money amount, Money fromRate, Money toRate)
 {
-    const long double t = amount.units();
-    const long double f = fromRate.units();
-    const long double k = toRate.units();
+    // Each product and quotient is exact on whole counts and rounded once, so a tie is a tie
+    // (39.99 / 200 is 0.19995 exactly and rounds to 0.2000, never to a binary 0.1999...).
     C2C2CConversion out;
-    std::optional<qint64> r;
+    std::optional<Money> r;
     switch (method) {
     case CevrimYontemi::Yok:
-        r = amount.units();
+        r = amount;
         break;
     case CevrimYontemi::YabanciYerel:
-        r = roundedCount(t * f / 10000.0L);
+        r = amount.multipliedBy(fromRate);
         break;
     case CevrimYontemi::YerelYabanci:
-        r = toRate.isZero() ? 0 : roundedCount((t / k) * 10000.0L);
+        r = toRate.isZero() ? Money() : amount.dividedBy(toRate);
         break;
-    case CevrimYontemi::YabanciYabanci: {
+    case CevrimYontemi::YabanciYabanci:
         // The local amount is cut to whole hundredths; the result goes on from the full product.
-        const std::optional<qint64> cents = truncatedCount(t * f / 1000000.0L);
-        qint64 local = 0;
-        if (cents && !__builtin_mul_overflow(*cents, qint64(100), &local))
-            out.intermediate = Money::fromUnits(local);
-        else
-            out.intermediate = Money();
-        r = toRate.isZero() ? 0 : roundedCount(t * f / k);
+        out.intermediate =
+            amount.multipliedBy(fromRate, Money::Rounding::TowardZero).value_or(Money()).truncatedToCents();
+        r = toRate.isZero() ? Money() : amount.multipliedAndDividedBy(fromRate, toRate);
         break;
-    }
     default:
-        r = 0;
+        r = Money();
     }
     // An amount beyond the money type reads as no result, which the vouchers refuse to save.
-    out.result = Money::fromUnits(r.value_or(0)).truncatedToCents();
+    out.result = r.value_or(Money()).truncatedToCents();
     return out;
 }
 
@@ -391,9 +350,13 @@ void C2C2CLogic::edManualClick()
         if (m_manual) {
             emit focusRequested(Field::Sonuc);
         } else {
-            // The computed result comes back quietly: the owner hears of it with the next change.
+            // The computed result comes back, and the owner follows it at once: what a voucher
+            // shows beside the panel is what it posts.
+            const Money before = m_sonuc;
             setField(Field::Sonuc, calcResult(m_tutar, m_fromKur, m_toKur));
             emit focusRequested(kurGerekir(FMethod, true) ? Field::FromKur : Field::ToKur);
+            if (m_sonuc != before)
+                notifyOwner();
         }
     }
     showDifference();

@@ -48,8 +48,8 @@ public:
 
     // Conversion method from the three codes.
     static CevrimYontemi methodFor(const QString &from, const QString &local, const QString &to);
-    // The arithmetic of one method on counts of 1/10000: products and quotients in extended
-    // precision, rounded to the nearest count (ties to even), then cut to whole hundredths.
+    // The arithmetic of one method on counts of 1/10000: products and quotients exact, rounded
+    // once to the nearest count (ties to even), then cut to whole hundredths.
     // A zero rate, or a result that does not fit the money type, gives 0.
     static C2C2CConversion convert(CevrimYontemi method, Money amount, Money fromRate, Money toRate);
     // Invariant decimal text of the meta text: 100, 1.7682, -6.5, 0.

@@ -41,3 +41,9 @@ bool ConsoleMessages::askYesNo(const QString &message)
     writeLine(stderr, message + u" (Hayır)"_s);
     return false;
 }
+
+Answer ConsoleMessages::askYesNoCancel(const QString &message)
+{
+    writeLine(stderr, message + u" (İptal)"_s);
+    return Answer::Cancel;
+}

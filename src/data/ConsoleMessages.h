@@ -13,6 +13,7 @@ public:
     void showInfo(const QString &message) override;
     void showError(const QString &message) override;
     bool askYesNo(const QString &message) override;
+    Answer askYesNoCancel(const QString &message) override;
     void showStatus(const QString &) override {}
     void logLine(const QString &) override {}
 

@@ -5,6 +5,7 @@
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <ibase.h>
 
@@ -145,6 +146,47 @@ const QStringList &CreateScript::indexStatements()
         return s;
     }();
     return indexes;
+}
+
+int CreateScript::textLength(const QString &table, const QString &column)
+{
+    // Read once from the script itself, so a column's length has one home.
+    static const QHash<QString, int> lengths = [] {
+        static const QRegularExpression domain(u"^CREATE DOMAIN \"?(\\w+)\"? AS VARCHAR\\((\\d+)\\)"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression tableDef(u"^CREATE TABLE (\\w+) \\((.*)\\)$"_s,
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression varchar(u"^VARCHAR\\((\\d+)\\)"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+        QHash<QString, int> domains;
+        QHash<QString, int> out;
+        for (const QString &stmt : statements()) {
+            if (const auto m = domain.match(stmt); m.hasMatch()) {
+                domains.insert(m.captured(1).toUpper(), m.captured(2).toInt());
+                continue;
+            }
+            const auto t = tableDef.match(stmt);
+            if (!t.hasMatch())
+                continue;
+            const QString name = t.captured(1).toUpper();
+            for (const QString &part : t.captured(2).split(u',')) {
+                const QString def = part.trimmed();
+                const qsizetype blank = def.indexOf(u' ');
+                if (blank <= 0 || def.startsWith(u"CONSTRAINT"_s, Qt::CaseInsensitive))
+                    continue;
+                const QString col = def.left(blank).toUpper();
+                QString type = def.mid(blank + 1).trimmed();
+                type.remove(u'"');
+                int length = domains.value(type.section(u' ', 0, 0).toUpper(), 0);
+                if (const auto v = varchar.match(type); v.hasMatch())
+                    length = v.captured(1).toInt();
+                if (length > 0)
+                    out.insert(name + u'.' + col, length);
+            }
+        }
+        return out;
+    }();
+    return lengths.value(table.toUpper() + u'.' + column.toUpper(), 0);
 }
 
 namespace {

@@ -19,6 +19,10 @@ public:
     // statement by (code, zaman) and a card by its code. Without them every posting and every
     // statement reads whole ledgers, and posting slows down as the book grows.
     static const QStringList &indexStatements();
+    // How many characters a text column holds by the script (its VARCHAR length, through its
+    // domain); 0 for a column that is not text or that the script does not make. Names are
+    // compared without regard to case.
+    static int textLength(const QString &table, const QString &column);
 };
 
 // Creates the database file (or the database on a server, "host/port:path") with page size

@@ -13,6 +13,9 @@ struct TDM
     QString gServerPort; // the phone's SQL port, "8080" once chosen
     QString gAver;       // version field of the phone's last greeting
     QString YPB;         // code of the local currency
+    // The book was opened through "Test Sunucusuna Bağlan": the shared demonstration server,
+    // whatever its address (a real server at the same address is a real server).
+    bool gDemoServer = false;
 };
 
 TDM &DM();

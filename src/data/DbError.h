@@ -52,3 +52,21 @@ public:
 private:
     QString m_message;
 };
+
+// Another desk changed or deleted the row a screen is saving since the screen read it. Not a
+// DbError: the unit that found it rolls back, and the screen, which knows what it had loaded,
+// tells the user and offers to load the stored row.
+class RecordChanged : public std::runtime_error
+{
+public:
+    RecordChanged(const QString &message, bool deleted)
+        : std::runtime_error(message.toStdString()), m_message(message), m_deleted(deleted)
+    {
+    }
+    const QString &message() const { return m_message; }
+    bool deleted() const { return m_deleted; }
+
+private:
+    QString m_message;
+    bool m_deleted;
+};

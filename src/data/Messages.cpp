@@ -16,6 +16,8 @@ public:
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     }
     bool askYesNo(const QString &) override { return false; }
+    // Nobody to ask: nothing is done on anyone's behalf.
+    Answer askYesNoCancel(const QString &) override { return Answer::Cancel; }
     void showStatus(const QString &) override {}
     void logLine(const QString &) override {}
 };
@@ -71,6 +73,11 @@ bool ShowError(const QString &message)
 bool AskYesNo(const QString &message)
 {
     return messages().askYesNo(message);
+}
+
+Answer AskYesNoCancel(const QString &message)
+{
+    return messages().askYesNoCancel(message);
 }
 
 void ShowStatus(const QString &text)

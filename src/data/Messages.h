@@ -4,6 +4,9 @@
 
 using namespace Qt::StringLiterals;
 
+// The answer to a question that can also be called off: "Evet", "Hayır", "İptal".
+enum class Answer { Yes, No, Cancel };
+
 // What the core tells the user goes through this service: the UI shows real boxes and the
 // status line, veza-admin writes to the terminal, tests record and answer from a script.
 class IMessageService
@@ -13,11 +16,13 @@ public:
     virtual void showInfo(const QString &message) = 0;  // "Bilgi :\r\n" + message, OK
     virtual void showError(const QString &message) = 0; // "Hata :\r\n" + message, OK
     virtual bool askYesNo(const QString &message) = 0;  // Yes = true
-    virtual void showStatus(const QString &text) = 0;   // status line, cleared 3 s later
-    virtual void logLine(const QString &line) = 0;      // a finished log line, time stamp included
-    virtual void processEvents() {}                     // keeps the window painted during long work
-    virtual void beginWait() {}                         // wait cursor on (nests)
-    virtual void endWait() {}                           // the cursor as it was before
+    // "Evet", "Hayır", "İptal"; Esc and the close button are "İptal".
+    virtual Answer askYesNoCancel(const QString &message) = 0;
+    virtual void showStatus(const QString &text) = 0; // status line, cleared 3 s later
+    virtual void logLine(const QString &line) = 0;    // a finished log line, time stamp included
+    virtual void processEvents() {}                   // keeps the window painted during long work
+    virtual void beginWait() {}                       // wait cursor on (nests)
+    virtual void endWait() {}                         // the cursor as it was before
 };
 
 // Shows the wait cursor for its lifetime; the previous cursor comes back on every path.
@@ -50,4 +55,5 @@ void WriteLogError(const QString &text);
 void ShowInfo(const QString &message);
 bool ShowError(const QString &message); // always false
 bool AskYesNo(const QString &message);
+Answer AskYesNoCancel(const QString &message);
 void ShowStatus(const QString &text);

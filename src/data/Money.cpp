@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 Money Money::fromScaled(qint64 value, int scale)
 {
     // scale is a power of ten exponent; NUMERIC columns carry 0 to -4 here.
@@ -73,6 +75,45 @@ static std::optional<Money> parsePlain(const QString &text, QChar decimalPoint, 
     if (__builtin_mul_overflow(whole, Money::Scale, &units) || __builtin_add_overflow(units, frac, &units))
         return std::nullopt;
     return Money::fromUnits(negative ? -units : units);
+}
+
+// The product of two counts needs up to 126 bits.
+__extension__ using Int128 = __int128;
+
+std::optional<qint64> Money::mulDiv(qint64 a, qint64 b, qint64 c, Rounding rounding)
+{
+    if (c == 0)
+        return std::nullopt;
+    const Int128 n = Int128(a) * Int128(b);
+    Int128 q = n / c; // toward zero
+    const Int128 r = n % c;
+    if (rounding == Rounding::HalfEven && r != 0) {
+        const Int128 twiceRest = 2 * (r < 0 ? -r : r);
+        const Int128 divisor = c < 0 ? -Int128(c) : Int128(c);
+        if (twiceRest > divisor || (twiceRest == divisor && q % 2 != 0))
+            q += (n < 0) != (c < 0) ? -1 : 1;
+    }
+    if (q > Int128(std::numeric_limits<qint64>::max()) || q < Int128(std::numeric_limits<qint64>::min()))
+        return std::nullopt;
+    return qint64(q);
+}
+
+std::optional<Money> Money::multipliedBy(Money rate, Rounding rounding) const
+{
+    const auto units = mulDiv(m_units, rate.m_units, Scale, rounding);
+    return units ? std::optional<Money>(Money(*units)) : std::nullopt;
+}
+
+std::optional<Money> Money::dividedBy(Money rate, Rounding rounding) const
+{
+    const auto units = mulDiv(m_units, Scale, rate.m_units, rounding);
+    return units ? std::optional<Money>(Money(*units)) : std::nullopt;
+}
+
+std::optional<Money> Money::multipliedAndDividedBy(Money mul, Money div, Rounding rounding) const
+{
+    const auto units = mulDiv(m_units, mul.m_units, div.m_units, rounding);
+    return units ? std::optional<Money>(Money(*units)) : std::nullopt;
 }
 
 std::optional<Money> Money::parseSql(const QString &text)

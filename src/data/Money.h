@@ -43,6 +43,21 @@ public:
         return Money(base);
     }
 
+    // How an exact quotient becomes a whole count of 1/10000.
+    enum class Rounding {
+        HalfEven,   // the nearest count, a tie going to the even neighbour
+        TowardZero, // cut
+    };
+    // a × b ÷ c on whole counts, computed exactly (the product never overflows) and rounded once.
+    // Nothing when c is 0 or the result does not fit a count.
+    static std::optional<qint64> mulDiv(qint64 a, qint64 b, qint64 c, Rounding rounding);
+    // This amount × a rate, ÷ a rate, and × one rate ÷ another, each exact before its one
+    // rounding; nothing for a zero divisor or a result beyond the type.
+    [[nodiscard]] std::optional<Money> multipliedBy(Money rate, Rounding rounding = Rounding::HalfEven) const;
+    [[nodiscard]] std::optional<Money> dividedBy(Money rate, Rounding rounding = Rounding::HalfEven) const;
+    [[nodiscard]] std::optional<Money> multipliedAndDividedBy(Money mul, Money div,
+                                                              Rounding rounding = Rounding::HalfEven) const;
+
     constexpr Money operator-() const { return Money(-m_units); }
     constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }

@@ -1,5 +1,6 @@
 #include "data/TdsHelper.h"
 
+#include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
@@ -7,6 +8,7 @@
 #include "data/Messages.h"
 #include "data/TSQLiteHelper.h"
 
+#include <QHash>
 #include <QSignalBlocker>
 #include <nlohmann/json.hpp>
 
@@ -345,6 +347,37 @@ QString TdsHelper::loggedSql(const QString &sql, const ContentValues &values) co
     return logged;
 }
 
+QString TdsHelper::rowFingerprint(const QStringList &except)
+{
+    if (!rowValid())
+        return {};
+    QStringList parts;
+    for (int f = 0; f < m_dataset->fieldCount(); ++f) {
+        const QString name = m_dataset->field(f).name;
+        if (except.contains(name, Qt::CaseInsensitive))
+            continue;
+        parts << name + u'=' + (m_dataset->isNull(row(), f) ? u"<null>"_s : m_dataset->text(row(), f));
+    }
+    return parts.join(u'\x1f');
+}
+
+void TdsHelper::requireUnchanged(qint64 id, const QString &loaded, const QStringList &except)
+{
+    // The phone has no locks: its look and the write follow each other as closely as it allows.
+    const QString lock = DbType() == Backend::Firebird ? u" WITH LOCK"_s : QString();
+    query(u"Kayıt denetimi"_s,
+          u"select * from "_s + TBLNM + u" where "_s + idColumn + u" = "_s + QString::number(id) + lock);
+    First();
+    if (RecordCount() != 1)
+        throw RecordChanged(u"Bu kayıt siz açtıktan sonra başka bir bilgisayarda silinmiş; "
+                            "değişiklikleriniz kaydedilmedi."_s,
+                            true);
+    if (rowFingerprint(except) != loaded)
+        throw RecordChanged(u"Bu kayıt siz açtıktan sonra başka bir bilgisayarda değiştirilmiş; "
+                            "değişiklikleriniz kaydedilmedi."_s,
+                            false);
+}
+
 int TdsHelper::query(const QString &msg, const QString &sql)
 {
     WaitCursor wait;
@@ -369,8 +402,44 @@ int TdsHelper::query(const QString &msg, const QString &sql)
     return 0;
 }
 
+namespace {
+
+// What a column is called on the screens, for the message of a text that does not fit.
+QString fieldCaption(const QString &column)
+{
+    static const QHash<QString, QString> captions{{u"CARKOD"_s, u"Hesap kodu"_s},
+                                                  {u"KASKOD"_s, u"Kasa kodu"_s},
+                                                  {u"BANKOD"_s, u"Banka kodu"_s},
+                                                  {u"KHK"_s, u"Karşı hesap kodu"_s},
+                                                  {u"ADI"_s, u"Ad"_s},
+                                                  {u"ACK"_s, u"Açıklama"_s},
+                                                  {u"EPOSTA"_s, u"e-posta"_s},
+                                                  {u"TELEFON"_s, u"Telefon"_s},
+                                                  {u"HSNO"_s, u"Hesap no"_s},
+                                                  {u"PB"_s, u"Para birimi"_s},
+                                                  {u"PASSWORD"_s, u"Giriş şifresi"_s}};
+    return captions.value(column.toUpper(), column.toUpper());
+}
+
+} // namespace
+
+void TdsHelper::checkLengths(const ContentValues &values) const
+{
+    // A text longer than its column would come back as an engine error on Firebird and be
+    // stored whole on the phone: both back-ends refuse it here, before anything is sent.
+    for (const auto &p : values.pairs()) {
+        const int length = CreateScript::textLength(TBLNM, p.first);
+        if (length > 0 && p.second.size() > length)
+            throw DbError(u"%1 en fazla %2 karakter olabilir; yazılan %3 karakter. Kısaltıp yeniden "
+                          "deneyin; hiçbir şey kaydedilmedi."_s.arg(fieldCaption(p.first))
+                              .arg(length)
+                              .arg(p.second.size()));
+    }
+}
+
 qint64 TdsHelper::ins(const QString &msg, PContentValues values)
 {
+    checkLengths(values);
     qint64 newId = -1;
     if (DbType() == Backend::Firebird) {
         newId = DMdb().nextId();
@@ -404,6 +473,7 @@ qint64 TdsHelper::ins(const QString &msg, PContentValues values)
 
 bool TdsHelper::upd(const QString &msg, const ContentValues &values, qint64 id)
 {
+    checkLengths(values);
     QStringList pairs;
     for (const auto &p : values.pairs())
         pairs << p.first + u'=' + quoteSql(p.second);

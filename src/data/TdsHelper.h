@@ -113,6 +113,14 @@ public:
     bool isLocked() const { return m_kilitli != 0; }
     Backend DbType() const;
 
+    // The current row as one text, to tell later whether another desk changed it; the columns
+    // named in `except` (a card's balance, which every posting moves) are left out.
+    QString rowFingerprint(const QStringList &except = {});
+    // Inside a unit: reads row `id` again (on Firebird locked until the unit ends, so nothing
+    // changes it between this look and the write) and throws RecordChanged when it is gone or
+    // its fingerprint is no longer `loaded`.
+    void requireUnchanged(qint64 id, const QString &loaded, const QStringList &except = {});
+
     int query(const QString &msg, const QString &sql);
     qint64 ins(const QString &msg, PContentValues values);
     bool upd(const QString &msg, const ContentValues &values, qint64 id);
@@ -140,6 +148,8 @@ private:
     // A write's answer: the phone's "OK" (or an empty result) and nothing else is a success.
     void requireAcknowledged(const QByteArray &answer);
     QString loggedSql(const QString &sql, const ContentValues &values) const;
+    // Throws DbError when a value is longer than its column (creation script).
+    void checkLengths(const ContentValues &values) const;
     int row() const { return m_dataset->pos(); }
     bool rowValid() const { return m_dataset->isOpen() && !m_dataset->eof(); }
 

@@ -132,6 +132,24 @@ int TOdmHrk::GetHrkCount(const QString &kod)
 
 Money TOdmHrk::GetHrkList()
 {
+    return GetHrkList(std::nullopt, std::nullopt);
+}
+
+bool TOdmHrk::isDevir(const ResultSet &list, int row)
+{
+    const int fTur = list.indexOf(u"ISLEMTURU"_s);
+    const int fSrc = list.indexOf(u"SRCID"_s);
+    return row >= 0 && row < list.rowCount() && fTur >= 0 && fSrc >= 0 && list.integer(row, fSrc) == 0 &&
+           list.text(row, fTur) == devirText();
+}
+
+QString TOdmHrk::devirText()
+{
+    return u"Devir"_s;
+}
+
+Money TOdmHrk::GetHrkList(const std::optional<QDate> &from, const std::optional<QDate> &to)
+{
     const ResultSet &src = *DataSet();
     enum { Selected, Ts, Kalan, IslemTuru, XSira, Extra };
     // The list's own fields, then the ledger's as the last query brought them. A query that
@@ -187,6 +205,34 @@ Money TOdmHrk::GetHrkList()
                              [&](int a, int b) { return src.compareText(a, b, fZaman) > 0; });
         }
     }
+    // A dated statement keeps the rows of its days; those before it become the carried balance.
+    // Stamps compare by their text: "yyyy-MM-dd" leads them.
+    bool carries = false;
+    Money carried;
+    if ((from || to) && fZaman >= 0) {
+        const QString first = from ? from->toString(u"yyyy-MM-dd"_s) : QString();
+        const QString last = to ? to->toString(u"yyyy-MM-dd"_s) : QString();
+        std::vector<int> shown;
+        Money borc, alck;
+        for (const int r : order) {
+            const QString day = src.text(r, fZaman).left(10);
+            if (from && day < first) {
+                carries = true;
+                carried += (fBorc >= 0 ? src.money(r, fBorc) : Money()) -
+                           (fAlck >= 0 ? src.money(r, fAlck) : Money());
+                continue;
+            }
+            if (to && day > last)
+                continue;
+            shown.push_back(r);
+            borc += fBorc >= 0 ? src.money(r, fBorc) : Money();
+            alck += fAlck >= 0 ? src.money(r, fAlck) : Money();
+        }
+        order = std::move(shown);
+        // The totals of what the list shows, the carried row included.
+        tBorc = borc + (carried.isNegative() ? Money() : carried);
+        tAlck = alck + (carried.isNegative() ? -carried : Money());
+    }
     list.shareRowsFrom(src, Extra, order);
     // Placing a time stamp in local time asks the time-zone rules; the rows of one day share one
     // answer unless the clocks change that day.
@@ -219,7 +265,8 @@ Money TOdmHrk::GetHrkList()
         const QDateTime dt(d, t);
         return dt.isValid() ? std::optional<qint64>(dt.toMSecsSinceEpoch()) : std::nullopt;
     };
-    for (int out = 0; out < rows; ++out) {
+    const int shownRows = int(order.size());
+    for (int out = 0; out < shownRows; ++out) {
         const int r = order[size_t(out)];
         list.setInteger(out, XSira, r + 1);
         list.setMoney(out, Kalan, kalan[r]);
@@ -230,6 +277,32 @@ Money TOdmHrk::GetHrkList()
         list.setTextUtf8(out, IslemTuru, name->constData(), name->size());
         if (const auto ms = msecsOf(fZaman >= 0 ? src.text(r, fZaman) : QString()))
             list.setInteger(out, Ts, *ms);
+    }
+    if (carries) {
+        const int row = list.appendRow();
+        const int fId = list.indexOf(u"ID"_s);
+        const int fSrcId = list.indexOf(u"SRCID"_s);
+        const int fMdlList = list.indexOf(u"SRCMDL"_s);
+        const int fZamanList = list.indexOf(u"ZAMAN"_s);
+        const int fBorcList = list.indexOf(u"BORC"_s);
+        const int fAlckList = list.indexOf(u"ALCK"_s);
+        const int fAckList = list.indexOf(u"ACK"_s);
+        const QDateTime start(*from, QTime(0, 0));
+        list.setInteger(row, XSira, 0);
+        list.setMoney(row, Kalan, carried);
+        list.setText(row, IslemTuru, devirText());
+        list.setInteger(row, Ts, start.toMSecsSinceEpoch());
+        for (int f : {fId, fSrcId, fMdlList})
+            if (f >= 0)
+                list.setInteger(row, f, 0);
+        if (fZamanList >= 0)
+            list.setText(row, fZamanList, K::DateSql(start));
+        if (fBorcList >= 0)
+            list.setMoney(row, fBorcList, carried.isNegative() ? Money() : carried);
+        if (fAlckList >= 0)
+            list.setMoney(row, fAlckList, carried.isNegative() ? -carried : Money());
+        if (fAckList >= 0)
+            list.setText(row, fAckList, from->toString(u"dd.MM.yyyy"_s) + u" öncesinden devir"_s);
     }
     list.setOpen(true);
     list.first();

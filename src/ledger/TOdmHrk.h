@@ -2,7 +2,9 @@
 
 #include "data/TdsHelper.h"
 
+#include <QDate>
 #include <memory>
+#include <optional>
 
 struct HrkTablosu
 {
@@ -39,6 +41,16 @@ public:
     // Builds the statement from the rows loaded now (GetAll with the code first): the running
     // balance accumulated oldest first, the list newest first. Returns debits minus credits.
     Money GetHrkList();
+    // The same for the days from `from` to `to` (both included; an empty end is open). What
+    // lies before `from` is carried into one row, oldest of the list: ISLEMTURU "Devir", the
+    // carried balance as its debit (or credit) and its KALAN, no operation behind it (SRCMDL
+    // and SRCID 0); so KALAN runs on exactly as in the whole statement, and a range that
+    // reaches today ends on the card's balance. Returns the balance after the last row shown.
+    Money GetHrkList(const std::optional<QDate> &from, const std::optional<QDate> &to);
+    // The list row is the carried balance of a dated statement, not a movement.
+    static bool isDevir(const ResultSet &list, int row);
+    // ISLEMTURU of the carried row.
+    static QString devirText();
     // The statement list: SELECTED, TS, KALAN, ISLEMTURU, xSIRA, then the movement columns.
     ResultSet *HrkList() const { return m_hrkList.get(); }
     Money tBorc, tAlck;

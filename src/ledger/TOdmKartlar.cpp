@@ -19,11 +19,16 @@ void TOdmKartlar::GetAll()
 
 void TOdmKartlar::GetByFilter(const QString &text)
 {
+    // The code or the name holds the text, whatever its case: a user looks a card up by either.
     QString condition;
-    if (DbType() == Backend::Firebird)
-        condition = LikeSql(u"adi"_s, text, false);
-    else if (DbType() == Backend::Phone)
-        condition = LikeSqlLite(u"adi"_s, text, false);
+    if (text.isEmpty()) {
+        // every card
+    } else if (DbType() == Backend::Firebird) {
+        condition = LikeSql(m_def.codeColumn, text, false) + u" or "_s + LikeSql(u"adi"_s, text, false);
+    } else if (DbType() == Backend::Phone) {
+        condition =
+            LikeSqlLite(m_def.codeColumn, text, false) + u" or "_s + LikeSqlLite(u"adi"_s, text, false);
+    }
     QString where = AndSql({condition});
     if (!where.isEmpty())
         where = u"where "_s + where;

@@ -24,6 +24,7 @@ public:
     TOdmKartlar(const QString &className, const QStringList &members, const KartTablosu &def);
 
     void GetAll();
+    // Cards whose code or name contains the text (Turkish letters without regard to case); all for "".
     void GetByFilter(const QString &text);
     bool GetById(qint64 id);
     bool GetByKod(const QString &kod);

@@ -43,7 +43,7 @@ const QString kSaveAgain =
 
 bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
                   const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id,
-                  KayitDurumu *durum)
+                  KayitDurumu *durum, const std::function<void()> &before)
 {
     const bool phone = DM().DbType == Backend::Phone;
     // A record an earlier failed attempt wrote is changed, not added again.
@@ -53,6 +53,8 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
         [&] {
             // A retry after a lock conflict starts from what the rolled-back attempt started from.
             *id = start;
+            if (before)
+                before();
             if (*id <= 0 && durum && durum->belirsizEkleme) {
                 // An earlier attempt's insert may have been done: find it before adding another.
                 *id = islem.findSame(ikod, durum->belirsizAlanlar.kod, durum->belirsizAlanlar.tutar,

@@ -42,9 +42,10 @@ struct KayitDurumu
 // id as soon as it has one, also when a later step fails (the phone keeps a record it already
 // wrote). `durum`, when given, carries what the caller keeps between attempts; `post` finds its
 // cards in durum->kartlar. False when the unit failed; the user has been told why.
+// `before`, when given, runs first inside the unit (a voucher compares the stored record there).
 bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
                   const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id,
-                  KayitDurumu *durum = nullptr);
+                  KayitDurumu *durum = nullptr, const std::function<void()> &before = {});
 
 // Removes, without asking, what a failed save on the phone left of the operation `durum` knows
 // (its rows, the balances following, its record). True when nothing is left; the user is told

@@ -57,6 +57,7 @@ void BookSession::selectBackEnd(Backend backend)
 
 void BookSession::selectPhone(const QString &address)
 {
+    DM().gDemoServer = false;
     DM().gServerIP = address;
     DM().gServerPort = phonePort();
     selectBackEnd(Backend::Phone);
@@ -64,8 +65,15 @@ void BookSession::selectPhone(const QString &address)
 
 void BookSession::selectServer(const QString &address)
 {
+    DM().gDemoServer = false;
     DM().gServerIP = address;
     selectBackEnd(Backend::Firebird);
+}
+
+void BookSession::selectDemoServer()
+{
+    selectServer(VezaSettings::demoServerAddress());
+    DM().gDemoServer = true;
 }
 
 bool BookSession::localBookExists()

@@ -26,6 +26,8 @@ public:
     static void selectPhone(const QString &address);
     // A Firebird book on the server at `address` ("" for this computer).
     static void selectServer(const QString &address);
+    // The demonstration server of the settings, known as such for as long as it is open.
+    static void selectDemoServer();
 
     // The local book's file and whether it exists.
     static QString localBookPath();

@@ -101,16 +101,27 @@ std::optional<Money> MoneyEdit::readTyped(const QString &text) const
     // Money is kept with two decimals: a third one would be rounded away without a word.
     if (parsed && decimals() < 4 && parsed->units() % 100 != 0)
         return std::nullopt;
+    if (parsed && parsed->isNegative() && !m_negativeAllowed)
+        return std::nullopt;
     return parsed;
 }
 
 QString MoneyEdit::problemText(const QString &typed) const
 {
     const QString example = formatted(Money::fromUnits(12345000));
-    if (Money::parseLocale(typed, displayLocale()))
+    const std::optional<Money> parsed = Money::parseLocale(typed, displayLocale());
+    if (parsed && parsed->isNegative() && !m_negativeAllowed)
+        return negativeText();
+    if (parsed)
         return u"Tutar en fazla %1 ondalık basamakla yazılabilir: \"%2\".\r\nÖrnek yazım: %3"_s.arg(
             QString::number(decimals()), typed, example);
     return u"Girilen değer sayı olarak okunamadı: \"%1\".\r\nÖrnek yazım: %2"_s.arg(typed, example);
+}
+
+QString MoneyEdit::negativeText()
+{
+    return u"Eksi tutar girilemez: işlemin yönünü türü belirler (örneğin Tahsilat ya da Ödeme, Borçlandır "
+           "ya da Alacaklandır)."_s;
 }
 
 bool MoneyEdit::commitInput()

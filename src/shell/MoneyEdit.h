@@ -42,6 +42,13 @@ public:
     // Empties the field as Ctrl+Del does, but as a program step (no valueChanged()).
     void clearValue() { setValue(std::nullopt); }
 
+    // A field for an amount whose direction is chosen elsewhere (a voucher's kind) refuses a
+    // minus sign: typed, it is text that is not taken, with its own message.
+    void setNegativeAllowed(bool allowed) { m_negativeAllowed = allowed; }
+    bool negativeAllowed() const { return m_negativeAllowed; }
+    // What the user is told of a refused minus sign.
+    static QString negativeText();
+
     // False while the typed text is not a number; the value is then the last good one.
     bool isInputValid() const { return m_inputValid; }
     // What a save calls before it reads the value: true when the text as it stands (perhaps still
@@ -74,4 +81,5 @@ private:
     std::optional<Money> m_value;
     std::optional<Money> m_valueBeforeEdit;
     bool m_inputValid = true;
+    bool m_negativeAllowed = true;
 };

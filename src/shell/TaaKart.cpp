@@ -1,5 +1,8 @@
 #include "shell/TaaKart.h"
 
+#include "data/Messages.h"
+#include "shell/FieldSnapshot.h"
+#include "shell/Guard.h"
 #include "shell/TfWorkspace.h"
 
 #include <QAction>
@@ -113,7 +116,80 @@ bool TaaKart::isDocked() const
 
 void TaaKart::btCloseClick()
 {
-    close();
+    if (confirmLeave())
+        close();
+}
+
+bool TaaKart::hasChanges() const
+{
+    return m_tracking && FieldSnapshot::take(body()) != m_unchanged;
+}
+
+bool TaaKart::confirmLeave()
+{
+    if (!hasChanges())
+        return true;
+    switch (AskYesNoCancel(u"Değişiklikler kaydedilsin mi?"_s)) {
+    case Answer::No:
+        return true;
+    case Answer::Yes:
+        // A save that succeeds closes the screen; one that fails has told why and stays.
+        saveChanges();
+        return false;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TaaKart::markUnchanged()
+{
+    m_unchanged = FieldSnapshot::take(body());
+    m_tracking = true;
+}
+
+void TaaKart::setFieldsReadOnly()
+{
+    FieldSnapshot::makeReadOnly(body());
+    m_tracking = false;
+}
+
+void TaaKart::enableReload()
+{
+    if (m_acReload)
+        return;
+    m_acReload = new QAction(u"Yenile"_s, this);
+    m_acReload->setObjectName(u"acReload"_s);
+    m_acReload->setShortcut(QKeySequence(Qt::Key_F5));
+    m_acReload->setToolTip(u"Yenile (F5)"_s);
+    connect(m_acReload, &QAction::triggered, this, &TaaKart::reloadScreen);
+    AdoptActions({m_acReload});
+}
+
+void TaaKart::reloadScreen()
+{
+    if (!m_acReload)
+        return;
+    guarded([this] { reloadShown(); });
+    markReloaded();
+}
+
+void TaaKart::markReloaded()
+{
+    m_stale = false;
+    emit reloaded();
+}
+
+void TaaKart::screenCovered()
+{
+    m_stale = true;
+}
+
+void TaaKart::screenUncovered()
+{
+    if (m_stale && m_acReload)
+        reloadScreen();
+    m_stale = false;
 }
 
 void TaaKart::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -55,23 +56,62 @@ public:
 
     bool isDocked() const;
 
+    // Typed work is never thrown away without a word: before "< Geri", Esc or the window's
+    // close, a screen with changes asks "Değişiklikler kaydedilsin mi?". Evet saves (a save that
+    // succeeds closes the screen itself), Hayır lets it close without saving, İptal stays.
+    // True when the screen may close now.
+    bool confirmLeave();
+    // Whether the user changed a field since the screen was filled (or last saved).
+    virtual bool hasChanges() const;
+
+    // Screens that show stored rows (lists, statements, the main menu) reload them on F5 and
+    // when they become the visible page again after being covered, since another desk may have
+    // posted meanwhile; a reload made by an opener's callback while covered counts.
+    bool isReloadable() const { return m_acReload != nullptr; }
+    QAction *acReload() const { return m_acReload; }
+    void reloadScreen();
+    // The workspace's calls: another screen was docked on top; this one is on top again.
+    void screenCovered();
+    void screenUncovered();
+
 public slots:
-    virtual void btCloseClick(); // closes the screen
+    virtual void btCloseClick(); // closes the screen, after confirmLeave()
 
 signals:
     void screenClosed(TaaKart *screen);
+    // After every reload of the screen (F5, uncovering, a callback): parts that show stored rows
+    // of their own (the main menu's panels) join here.
+    void reloaded();
 
 protected:
     // The screen's own closing work (free models, call the opener back); the base does nothing.
     virtual void FormClose() {}
     void closeEvent(QCloseEvent *event) override;
 
+    // What "Evet" of confirmLeave() runs: the screen's save.
+    virtual void saveChanges() {}
+    // What the fields hold now is the unchanged state (after a load or a save).
+    void markUnchanged();
+    // A screen opened to look at: its fields take no edit and nothing is asked on leaving.
+    void setFieldsReadOnly();
+    void stopTrackingChanges() { m_tracking = false; }
+
+    // Switches on F5 ("Yenile") and the reload on uncovering; reloadShown() says what reloads.
+    void enableReload();
+    virtual void reloadShown() {}
+    // A reload made another way (an opener's callback): uncovering need not repeat it.
+    void markReloaded();
+
 private:
     QWidget *m_body = nullptr;
     QHBoxLayout *m_leftButtons = nullptr;
     QHBoxLayout *m_rightButtons = nullptr;
     QAction *m_escape = nullptr;
+    QAction *m_acReload = nullptr;
     bool m_closing = false;
+    bool m_tracking = false;
+    bool m_stale = false;
+    QStringList m_unchanged;
 };
 
 // Docks `screen` into the main window as the new visible page. Without a main window (a

@@ -5,7 +5,9 @@
 #include "data/Messages.h"
 #include "ledger/TOdmDbInfo.h"
 #include "ledger/TOdmParaBirimKartlar.h"
+#include "shell/FieldSnapshot.h"
 #include "shell/Guard.h"
+#include "shell/LengthLimit.h"
 #include "shell/TfWorkspace.h"
 
 #include <QAction>
@@ -66,6 +68,12 @@ TfDbInfo::TfDbInfo(QWidget *parent) : TaaKart(parent)
     edPass2 = static_cast<QLineEdit *>(field(new QLineEdit, "edPass2"));
     edPass2->setEchoMode(QLineEdit::Password);
     cxCheckBox2 = static_cast<QCheckBox *>(field(new QCheckBox(u"Şifreyi Göster"_s), "cxCheckBox2"));
+    cxCheckBox2->setProperty(FieldSnapshot::kNotData, true);
+    LengthLimit::apply(edAdi, u"dbinfo"_s, u"ADI"_s, u"Hesap Sahibi"_s);
+    LengthLimit::apply(edEposta, u"dbinfo"_s, u"EPOSTA"_s, u"e-posta"_s);
+    LengthLimit::apply(edTelefon, u"dbinfo"_s, u"TELEFON"_s, u"Telefon"_s);
+    LengthLimit::apply(edPass1, u"dbinfo"_s, u"PASSWORD"_s, u"Giriş Şifresi"_s);
+    LengthLimit::apply(edPass2, u"dbinfo"_s, u"PASSWORD"_s, u"Giriş Şifresi"_s);
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -83,10 +91,14 @@ TfDbInfo::TfDbInfo(QWidget *parent) : TaaKart(parent)
     addRow(u"Giriş Şifresi (Tekrar) :"_s, edPass2);
     form->addRow(QString(), cxCheckBox2);
 
-    auto *note = new QLabel(u"ÖNEMLİ NOT: Giriş şifrenizi unuttuğunuzda, yukarıda yazılı e-posta "
-                            "adresinize şifreniz gönderilebilir. Lütfen e-posta adresinizin "
-                            "doğruluğunu kontrol ediniz."_s,
+    // Nothing sends a forgotten password anywhere; what does help is said here.
+    auto *note = new QLabel(u"ÖNEMLİ NOT: Giriş şifresi hiçbir yere gönderilmez ve program unutulan "
+                            "şifreyi geri veremez. Şifrenizi unutursanız, defter dosyasına (ya da "
+                            "sunucunun yönetici haklarına) erişimi olan kişi girişteki şifre sorusunu "
+                            "şu komutla kaldırabilir:\nveza-admin reset-password DEFTER"_s,
                             body());
+    note->setObjectName(u"lblNot"_s);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     note->setWordWrap(true);
     note->setFixedWidth(260);
 
@@ -136,20 +148,33 @@ void TfDbInfo::doLoad(qint64 Aid, ScreenMode AOpMode, NotifyCallback ACallBack)
             return false;
         }
         dbi.First();
-        edAdi->setText(dbi.Adi());
-        edEposta->setText(dbi.Eposta());
-        edTelefon->setText(dbi.Telefon());
+        LengthLimit::setText(edAdi, dbi.Adi());
+        LengthLimit::setText(edEposta, dbi.Eposta());
+        LengthLimit::setText(edTelefon, dbi.Telefon());
         edPassReq->setChecked(dbi.PassReq());
-        edPass1->setText(dbi.Password());
-        edPass2->setText(dbi.Password());
+        LengthLimit::setText(edPass1, dbi.Password());
+        LengthLimit::setText(edPass2, dbi.Password());
         edPB->setCurrentIndex(edPB->findText(local));
         edAdi->setFocus();
         return true;
     });
     if (TfWorkspace *ws = TfWorkspace::instance(); ws && isDocked())
         ws->GetFormList();
-    if (!loaded)
+    if (!loaded) {
         close();
+        return;
+    }
+    markUnchanged();
+}
+
+bool TfDbInfo::hasChanges() const
+{
+    return acSave->isEnabled() && TaaKart::hasChanges();
+}
+
+void TfDbInfo::saveChanges()
+{
+    acSaveExecute();
 }
 
 void TfDbInfo::acSaveExecute()
@@ -158,8 +183,8 @@ void TfDbInfo::acSaveExecute()
         return;
     // The demonstration server is shared by everyone trying the program: a password there
     // would lock the others out.
-    if (edPassReq->isChecked() && DM().DbType == Backend::Firebird && !DM().gServerIP.isEmpty() &&
-        DM().gServerIP == VezaSettings::demoServerAddress()) {
+    // Known by how it was opened, not by its address: a real server may share it.
+    if (edPassReq->isChecked() && DM().DbType == Backend::Firebird && DM().gDemoServer) {
         ShowError(kDemoWarning);
         edPassReq->setChecked(false);
     }
@@ -185,5 +210,6 @@ void TfDbInfo::acSaveExecute()
         return;
     if (FCallBack)
         FCallBack(edAdi);
+    markUnchanged(); // saved: "< Geri" has nothing to ask
     btClose->click();
 }

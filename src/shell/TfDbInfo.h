@@ -33,9 +33,13 @@ public:
     QAction *acSave = nullptr;        // F2
 
     qint64 id() const { return FId; }
+    bool hasChanges() const override;
 
 public slots:
     void acSaveExecute();
+
+protected:
+    void saveChanges() override;
 
 private:
     qint64 FId = 0;

@@ -324,8 +324,10 @@ void TfWorkspace::Dock(TaaKart *screen)
         return;
     if (m_frmlist.contains(screen))
         m_frmlist.removeAll(screen);
-    if (TaaKart *top = topScreen())
+    if (TaaKart *top = topScreen()) {
         top->hide();
+        top->screenCovered();
+    }
     m_frmlist.append(screen);
     GetFormList();
     screen->setParent(Panel1, Qt::Widget);
@@ -356,6 +358,10 @@ void TfWorkspace::Undock(TaaKart *screen)
         top->update();
         if (QWidget *f = top->focusWidget())
             f->setFocus();
+        GetFormList();
+        // What it shows may have changed meanwhile, here or at another desk.
+        top->screenUncovered();
+        return;
     }
     GetFormList();
 }
@@ -429,7 +435,7 @@ void TfWorkspace::btSunucuClick()
 
 void TfWorkspace::btTestSunucuClick()
 {
-    if (guarded([] { BookSession::selectServer(VezaSettings::demoServerAddress()); }))
+    if (guarded([] { BookSession::selectDemoServer(); }))
         openWorkspace();
 }
 
@@ -552,15 +558,23 @@ void TfWorkspace::writeSettings()
 
 void TfWorkspace::closeEvent(QCloseEvent *event)
 {
-    if (m_ui && m_ui->logWindow())
-        m_ui->logWindow()->close();
-    // Always the top one, until none is left.
+    // Always the top one, until none is left; a screen with typed work asks first, and its
+    // "İptal" (or a save that fails) keeps the program open.
     while (!m_frmlist.isEmpty()) {
         TaaKart *top = m_frmlist.last();
+        if (!top->confirmLeave()) {
+            if (m_frmlist.contains(top)) {
+                event->ignore();
+                return;
+            }
+            continue; // saved, and closed by its save
+        }
         top->close();
         if (!m_frmlist.isEmpty() && m_frmlist.last() == top)
             m_frmlist.removeLast();
     }
+    if (m_ui && m_ui->logWindow())
+        m_ui->logWindow()->close();
     writeSettings();
     event->accept();
 }

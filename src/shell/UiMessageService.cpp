@@ -87,6 +87,27 @@ bool UiMessageService::askYesNo(const QString &message)
     return answer == QMessageBox::Yes;
 }
 
+Answer UiMessageService::askYesNoCancel(const QString &message)
+{
+    QMessageBox box(QMessageBox::Question, kTitleQuestion, message,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, boxParent());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.button(QMessageBox::Yes)->setText(u"Evet"_s);
+    box.button(QMessageBox::No)->setText(u"Hayır"_s);
+    box.button(QMessageBox::Cancel)->setText(u"İptal"_s);
+    // Staying where one was is the answer that loses nothing.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void UiMessageService::showStatus(const QString &text)
 {
     m_timer.stop();

@@ -33,6 +33,7 @@ public:
     void showInfo(const QString &message) override;
     void showError(const QString &message) override;
     bool askYesNo(const QString &message) override;
+    Answer askYesNoCancel(const QString &message) override;
     void showStatus(const QString &text) override;
     void logLine(const QString &line) override;
     void processEvents() override;

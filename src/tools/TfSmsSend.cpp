@@ -6,6 +6,7 @@
 #include "shell/EnterAsTab.h"
 #include "shell/IpAddressEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -106,6 +107,10 @@ TfSmsSend::TfSmsSend(QWidget *parent) : QDialog(parent)
     btSendSMS = new QPushButton(u"Gönder"_s, this);
     btSendSMS->setObjectName(u"btSendSMS"_s);
     btSendSMS->setAutoDefault(false);
+    lbSonuc = new QLabel(this);
+    lbSonuc->setObjectName(u"lbSonuc"_s);
+    lbSonuc->setWordWrap(true);
+    lbSonuc->setAccessibleName(u"Gönderim sonucu"_s);
     edSMSSrvIP = new IpAddressEdit(this);
     edSMSSrvIP->setObjectName(u"edSMSSrvIP"_s);
     edSMSSrvIP->setAddress(kDefaultAddress);
@@ -119,6 +124,7 @@ TfSmsSend::TfSmsSend(QWidget *parent) : QDialog(parent)
     form->addRow(lblMemo, cxMemo1);
     form->addRow(QString(), lbSay);
     form->addRow(QString(), btSendSMS);
+    form->addRow(QString(), lbSonuc);
     auto *lblIP = new QLabel(u"SMS Hizmetini verecek Telefonun &IP adresi:"_s, this);
     lblIP->setBuddy(edSMSSrvIP);
 
@@ -130,6 +136,10 @@ TfSmsSend::TfSmsSend(QWidget *parent) : QDialog(parent)
 
     connect(cxMemo1, &QPlainTextEdit::textChanged, this, &TfSmsSend::updateCount);
     connect(btSendSMS, &QPushButton::clicked, this, &TfSmsSend::btSendSMSClick);
+    // A changed text, recipient or phone is a new SMS: "Gönder" is offered again.
+    connect(cxMemo1, &QPlainTextEdit::textChanged, this, &TfSmsSend::updateSendButton);
+    connect(edAck, &QLineEdit::textChanged, this, &TfSmsSend::updateSendButton);
+    connect(edSMSSrvIP, &QLineEdit::textChanged, this, &TfSmsSend::updateSendButton);
 
     new EnterAsTab(this);
     resize(520, 420);
@@ -184,13 +194,63 @@ void TfSmsSend::updateCount()
     lbSay->setText(QString::number(characterCount(message())) + u" karakter"_s);
 }
 
-void TfSmsSend::btSendSMSClick()
+QString TfSmsSend::phoneHost() const
 {
     const auto address = edSMSSrvIP->address();
-    const QString host = address ? IpAddressEdit::dotted(*address) : edSMSSrvIP->text();
+    return address ? IpAddressEdit::dotted(*address) : edSMSSrvIP->text();
+}
+
+void TfSmsSend::updateSendButton()
+{
+    const bool sent = !m_sentRequest.isEmpty() && requestText() == m_sentRequest && phoneHost() == m_sentHost;
+    btSendSMS->setEnabled(!m_sending && !sent);
+}
+
+void TfSmsSend::btSendSMSClick()
+{
+    // A press that comes while sending, or the second half of a double press, sends nothing.
+    if (m_sending || !btSendSMS->isEnabled() ||
+        (m_finished.isValid() && m_finished.elapsed() < QApplication::doubleClickInterval()))
+        return;
+    const QString request = requestText();
+    const QString host = phoneHost();
+    m_sending = true;
+    updateSendButton();
+    lbSonuc->setText(u"Gönderiliyor…"_s);
+    lbSonuc->repaint();
     TSQLiteHelper link(host, smsPort());
-    // The window says nothing of a phone that cannot be reached: the user sees the SMS arrive or not.
-    link.GetData(requestText(), {}, [](TSQLiteHelper &) {});
+    // The window tells what happened itself, in its own line, rather than in a box.
+    link.GetData(request, {}, [](TSQLiteHelper &) {});
+    QString result;
+    if (link.succeeded()) {
+        const QByteArray answer = link.output.trimmed();
+        if (answer.startsWith("ERR;")) {
+            result = u"Gönderilemedi: telefon \""_s +
+                     QString::fromUtf8(answer.mid(4).split('\n').first().trimmed()) + u"\" dedi."_s;
+        } else {
+            result = u"Gönderildi"_s;
+            m_sentRequest = request;
+            m_sentHost = host;
+        }
+    } else {
+        QString why;
+        switch (link.outcome()) {
+        case TSQLiteHelper::Outcome::NoConnection:
+            why = TSQLiteHelper::noConnectionText();
+            break;
+        case TSQLiteHelper::Outcome::BadCommand:
+            why = TSQLiteHelper::badCommandText();
+            break;
+        default:
+            // No greeting, or no answer to the request: it may or may not have gone out.
+            why = TSQLiteHelper::noGreetingText();
+        }
+        result = u"Gönderilemedi: "_s + why.replace(u"\r\n"_s, u" "_s);
+    }
+    lbSonuc->setText(result);
+    m_sending = false;
+    m_finished.start();
+    updateSendButton();
 }
 
 void TfSmsSend::done(int result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,8 @@ public:
     QLineEdit *edAck = nullptr;          // "Alıcı :" — the recipient, set by the caller
     QPlainTextEdit *cxMemo1 = nullptr;   // "Mesaj :"
     QLabel *lbSay = nullptr;             // "<n> karakter"
-    QPushButton *btSendSMS = nullptr;    // "Gönder"
+    QPushButton *btSendSMS = nullptr;    // "Gönder"; off while sending and after a text was sent
+    QLabel *lbSonuc = nullptr;           // what came of the last "Gönder": "Gönderildi" or why not
     IpAddressEdit *edSMSSrvIP = nullptr; // the phone's address, 192.168.1.0 until set
 
 public slots:
@@ -59,6 +61,14 @@ protected:
 
 private:
     void updateCount();
+    // "Gönder" is offered unless a send is running or this very text went to this phone.
+    void updateSendButton();
+    QString phoneHost() const;
+
+    bool m_sending = false;
+    QString m_sentRequest; // what the last successful send sent, and where
+    QString m_sentHost;
+    QElapsedTimer m_finished;
     void readSettings();
     void writeSettings();
 };

@@ -5,6 +5,7 @@
 #include "ledger/TOdmCariIslem.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
+#include "shell/LengthLimit.h"
 #include "shell/MoneyEdit.h"
 
 #include <QDateTime>
@@ -57,11 +58,12 @@ bool TfCariBorclandir::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64 
             TOdmCariIslem islem;
             if (!islem.GetById(FId))
                 return ShowError(u"İşlem kaydı bulunamadı."_s);
+            rememberLoaded(islem);
             card = readCard(CardKind::Cari, 0, islem.Kodu());
             if (!card.found)
                 return ShowError(u"Hesap kartı bulunamadı: "_s + islem.Kodu());
             edTutar->setValue(islem.Tutar());
-            edAck->setText(islem.Ack());
+            LengthLimit::setText(edAck, islem.Ack());
             setDateTime(islem.getDate(), islem.getTime());
         }
         edTutar->setFocus(Qt::OtherFocusReason);
@@ -80,7 +82,8 @@ bool TfCariBorclandir::validate()
         edTutar->setFocus(Qt::OtherFocusReason);
         return ShowError(u"Tutar boş olamaz."_s);
     }
-    return true;
+    // Borçlandır and Alacaklandır are the two directions; a minus would turn one into the other.
+    return !refuseNegative(edTutar, u"Tutar"_s);
 }
 
 TfFis::RecordValues TfCariBorclandir::recordValues()

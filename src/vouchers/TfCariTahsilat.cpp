@@ -1,8 +1,10 @@
 #include "vouchers/TfCariTahsilat.h"
 
 #include "codes/IslemKodlari.h"
+#include "data/CreateScript.h"
 #include "ledger/TOdmCariIslem.h"
 #include "posting/IslemlerCRUD.h"
+#include "shell/LengthLimit.h"
 #include "shell/MoneyEdit.h"
 #include "vouchers/TfC2C2C.h"
 
@@ -104,6 +106,10 @@ void TfCariTahsilat::setCurrencies(const QString &ownPB)
 {
     setToPB(ownPB);
     setFromPB();
+    // The cash box's or bank's row gets "name - description": the description leaves room for
+    // the account's name, so the whole of it fits that row.
+    LengthLimit::narrow(edAck,
+                        CreateScript::textLength(u"kashrk"_s, u"ACK"_s) - int(edAdi->text().size()) - 3);
 }
 
 bool TfCariTahsilat::counterCardFound(CardKind *kind)

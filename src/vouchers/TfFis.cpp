@@ -9,7 +9,9 @@
 #include "ledger/TOdmIslem.h"
 #include "ledger/TOdmKasaKartlar.h"
 #include "posting/IslemlerCRUD.h"
+#include "posting/WriteUnit.h"
 #include "shell/Guard.h"
+#include "shell/LengthLimit.h"
 #include "shell/MoneyEdit.h"
 #include "shell/TfWorkspace.h"
 
@@ -51,6 +53,8 @@ TfFis::TfFis(QWidget *parent) : TaaKart(parent)
     edAdi->setReadOnly(true);
     edTutar = new MoneyEdit(MoneyEdit::Kind::Para, body());
     edTutar->setObjectName(u"edTutar"_s);
+    // The kind of operation says which way the money goes; the amount is never signed.
+    edTutar->setNegativeAllowed(false);
     edAck = new QLineEdit(body());
     edAck->setObjectName(u"edAck"_s);
     edTarih = new QDateEdit(body());
@@ -170,8 +174,37 @@ void TfFis::beginLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, const NotifyCal
     FIkod = AIkod;
     FOp = AOpMode;
     FCallBack = ACallBack;
+    m_loadedRow.clear();
     if (AOpMode == ScreenMode::View)
         setSaveBtn(false);
+    if (LengthLimit::limitOf(edAck) == 0) {
+        const std::unique_ptr<TOdmIslem> islem(newIslemModel());
+        LengthLimit::apply(edAck, islem->tablo().table, u"ACK"_s, u"Açıklama"_s);
+    }
+}
+
+void TfFis::rememberLoaded(TOdmIslem &islem)
+{
+    m_loadedRow = islem.rowFingerprint();
+}
+
+bool TfFis::hasChanges() const
+{
+    return m_saveShown && acSave->isEnabled() && TaaKart::hasChanges();
+}
+
+void TfFis::saveChanges()
+{
+    acSaveExecute();
+}
+
+bool TfFis::refuseNegative(MoneyEdit *field, const QString &what)
+{
+    if (!field->money().isNegative())
+        return false;
+    field->setFocus(Qt::OtherFocusReason);
+    ShowError(what + u" eksi olamaz. "_s + MoneyEdit::negativeText());
+    return true;
 }
 
 QString TfFis::titleWord(int ikod) const
@@ -200,6 +233,15 @@ void TfFis::setDateTime(const QDate &date, const QTime &time)
 
 void TfFis::finishLoad()
 {
+    // Opened to look at: the fields show the operation and take no edit. Otherwise what was
+    // loaded is the state "< Geri" compares with.
+    if (FOp == ScreenMode::View) {
+        setFieldsReadOnly();
+        for (QToolButton *b : body()->findChildren<QToolButton *>())
+            b->setEnabled(false);
+    } else {
+        markUnchanged();
+    }
     edTutar->setFocus(Qt::OtherFocusReason);
     if (TfWorkspace *ws = TfWorkspace::instance(); ws && isDocked())
         ws->GetFormList();
@@ -278,15 +320,34 @@ void TfFis::acSaveExecute()
     // A change names its record; an earlier failed attempt on the phone may have written one.
     const qint64 target = FOp == ScreenMode::Add ? m_durum.id : FId;
     qint64 id = target;
+    std::optional<RecordChanged> changed;
     const bool saved = guarded([&] {
         const RecordValues v = recordValues();
         const QDate date = edTarih->date();
         const QTime time = edSaat->time();
         std::unique_ptr<TOdmIslem> islem(newIslemModel());
-        return kaydetVeIsle(
-            *islem, FIkod, v, date, time, target, [this](qint64 recordId) { saveLinks(recordId); }, &id,
-            &m_durum);
+        // Another desk may have changed or deleted the operation since it was opened here: compared
+        // inside the unit that rewrites it, so nothing slips in between. After a broken attempt of
+        // this voucher on the phone the record may hold that attempt's own values: not compared then.
+        const bool check = FOp == ScreenMode::Change && !m_loadedRow.isEmpty() && !m_durum.yarim;
+        try {
+            return kaydetVeIsle(
+                *islem, FIkod, v, date, time, target, [this](qint64 recordId) { saveLinks(recordId); }, &id,
+                &m_durum, [&] {
+                    if (check) {
+                        std::unique_ptr<TOdmIslem> stored(newIslemModel());
+                        stored->requireUnchanged(target, m_loadedRow);
+                    }
+                });
+        } catch (const RecordChanged &e) {
+            changed = e;
+            return false;
+        }
     });
+    if (changed) {
+        offerReload(*changed);
+        return;
+    }
     if (!saved)
         return;
     FId = id;
@@ -294,4 +355,24 @@ void TfFis::acSaveExecute()
     if (FCallBack)
         FCallBack(acSave);
     close();
+}
+
+void TfFis::offerReload(const RecordChanged &changed)
+{
+    if (changed.deleted()) {
+        ShowError(changed.message());
+        return;
+    }
+    if (AskYesNo(changed.message() +
+                 u"\r\nKayıttaki son hâli yüklensin mi? (Hayır: yazdıklarınız ekranda kalır; yeniden "
+                 "kaydederseniz diğer bilgisayardaki değişikliğin üzerine yazılır.)"_s)) {
+        doLoad(FIkod, FId, FOp, 0, FCallBack);
+        return;
+    }
+    // The user has seen it: the next save writes over the stored operation knowingly.
+    guarded([this] {
+        std::unique_ptr<TOdmIslem> islem(newIslemModel());
+        if (islem->GetById(FId))
+            rememberLoaded(*islem);
+    });
 }

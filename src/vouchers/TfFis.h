@@ -3,6 +3,7 @@
 #include "codes/IslemKodlari.h"
 #include "posting/IslemKaydi.h"
 
+#include "data/DbError.h"
 #include "data/Money.h"
 #include "shell/TaaKart.h"
 
@@ -59,6 +60,9 @@ public:
     // the first code is selected. An unknown type shows an error and leaves the list empty.
     static bool loadKhk(int type, QComboBox *list, QLabel *label);
 
+    // Whether a field was changed since the voucher was filled (never in view mode).
+    bool hasChanges() const override;
+
     // The voucher screen this class is.
     virtual FisTuru fisTuru() const = 0;
     // The title word of an operation code, "****" for a code this voucher does not know.
@@ -111,10 +115,19 @@ protected:
 
     bool m_saveShown = true;
 
+    void saveChanges() override;
+    // The stored record as loaded (just after GetById), to tell another desk's change at save.
+    void rememberLoaded(TOdmIslem &islem);
+    // A negative amount is refused with a Turkish message (focus on the field); true then.
+    static bool refuseNegative(MoneyEdit *field, const QString &what);
     // Closing after a failed save on the phone removes what the save half-wrote.
     void FormClose() override;
 
 private:
+    // Another desk changed or deleted the operation: say so, and offer the stored one.
+    void offerReload(const RecordChanged &changed);
+    QString m_loadedRow;
+
     // What a failed save on the phone left: the next save completes it, closing removes it.
     KayitDurumu m_durum;
 };

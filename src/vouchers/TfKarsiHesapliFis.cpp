@@ -1,10 +1,12 @@
 #include "vouchers/TfKarsiHesapliFis.h"
 
 #include "codes/IslemKodlari.h"
+#include "convert/KayitliCevrim.h"
 #include "data/Messages.h"
 #include "ledger/TOdmIslem.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
+#include "shell/LengthLimit.h"
 #include "shell/MoneyEdit.h"
 #include "vouchers/TfC2C2C.h"
 
@@ -48,6 +50,9 @@ TfKarsiHesapliFis::TfKarsiHesapliFis(QWidget *parent) : TfFis(parent)
     lbToPB->setObjectName(u"lbToPB"_s);
     fC2C2C1 = new TfC2C2C(body());
     fC2C2C1->setObjectName(u"fC2C2C1"_s);
+    // Rates and a hand-typed result are amounts without a direction, as the amount is.
+    for (MoneyEdit *e : {fC2C2C1->edFromKur, fC2C2C1->edToKur, fC2C2C1->edSonuc})
+        e->setNegativeAllowed(false);
 
     connect(edKht, &QComboBox::currentIndexChanged, this, &TfKarsiHesapliFis::onKhtChanged);
     connect(edKhk, &QComboBox::currentIndexChanged, this, &TfKarsiHesapliFis::onKhkChanged);
@@ -144,6 +149,8 @@ bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64
     prepareGroups();
     return guarded([&] {
         CardInfo own;
+        bool cevrimOkundu = true;
+        QString cevrimUyarisi;
         if (FId <= 0) {
             setModeTitle();
             own = readCard(ownKind(), AKartId);
@@ -162,6 +169,7 @@ bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64
             std::unique_ptr<TOdmIslem> islem(newIslemModel());
             if (!islem->GetById(FId))
                 return ShowError(u"İşlem kaydı bulunamadı."_s);
+            rememberLoaded(*islem);
             const int kht = islem->KarsiHesapTuru();
             const QString kod = islem->Kodu();
             const QString khk = islem->KarsiHesapKodu();
@@ -186,9 +194,11 @@ bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64
             selectKht(kht);
             selectCode(edKhk, khk);
             edTutar->setValue(tutar);
-            edAck->setText(ack);
+            LengthLimit::setText(edAck, ack);
             setDateTime(date, time);
-            fC2C2C1->LoadFromMeta(meta);
+            const KayitliCevrim cevrim = kayitliCevrimiYukle(fC2C2C1->logic(), meta);
+            cevrimOkundu = cevrim.okundu;
+            cevrimUyarisi = cevrim.uyari;
             edSonuc->setMoney(fC2C2C1->Sonuc());
             // A description equal to the automatic one keeps following the conversion.
             const QString automatic = fC2C2C1->getAck();
@@ -200,9 +210,22 @@ bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64
         edCarKod->setText(own.kod);
         edAdi->setText(own.adi);
         setCurrencies(own.pb);
+        if (!cevrimOkundu) {
+            // Nothing stored to show: the panel converts the stored amount afresh, now that both
+            // currencies are known.
+            calcHGT(edTutar);
+            panelChanged();
+        }
         fC2C2C1->setCallBack([this](QObject *) { panelChanged(); });
         fC2C2C1->setEvents();
+        // Tab and Enter go from the amount to the rate the conversion needs (a hidden or
+        // disabled one is passed over), then on to the description.
+        setTabOrder(edTutar, fC2C2C1->edFromKur);
+        setTabOrder(fC2C2C1->edFromKur, fC2C2C1->edToKur);
+        setTabOrder(fC2C2C1->edToKur, edAck);
         finishLoad();
+        if (!cevrimUyarisi.isEmpty())
+            ShowError(cevrimUyarisi);
         return true;
     });
 }
@@ -221,6 +244,12 @@ bool TfKarsiHesapliFis::validate()
     if (edTutar->money().isZero()) {
         edTutar->setFocus(Qt::OtherFocusReason);
         return ShowError(u"Tutar boş olamaz."_s);
+    }
+    if (refuseNegative(edTutar, u"Tutar"_s))
+        return false;
+    if (fC2C2C1->Sonuc().isNegative()) {
+        edTutar->setFocus(Qt::OtherFocusReason);
+        return ShowError(u"Hesaba İşlenecek Tutar eksi olamaz. "_s + MoneyEdit::negativeText());
     }
     if (fC2C2C1->Sonuc().isZero()) {
         edTutar->setFocus(Qt::OtherFocusReason);

@@ -1,9 +1,15 @@
 #include "AccountsTestSupport.h"
+#include "FbTestServer.h"
 #include "accounts/ActCari.h"
 #include "accounts/TfBankaKart.h"
 #include "accounts/TfCariKart.h"
 #include "accounts/TfCariKartlar.h"
 #include "accounts/TfKasaKart.h"
+#include "data/CreateScript.h"
+#include "data/DMdb.h"
+#include "data/FbConnection.h"
+#include "data/FbTransaction.h"
+#include "ledger/TOdmKasaKartlar.h"
 #include "ledger/TOdmParaBirimKartlar.h"
 #include "shell/MoneyEdit.h"
 #include "vouchers/TfFis.h"
@@ -30,6 +36,17 @@ private slots:
     void currencyListedOnce();
     void collectionFromEditorReloads();
     void closingUnchangedDoesNotRefresh();
+    void unsavedChangesAsk_data();
+    void unsavedChangesAsk();
+    void noQuestionWithoutChanges();
+    void viewModeIsReadOnly();
+    void typedWorkSurvivesAnOperation();
+    void fieldsTakeTheirColumnsLength();
+    void storedOverLongValueIsNotCut();
+    void currencyOnlyDefined();
+    void changedAtAnotherDesk_data();
+    void changedAtAnotherDesk();
+    void changedAtAnotherDeskOnThePhone();
 };
 
 namespace {
@@ -227,6 +244,313 @@ void TestEditors::closingUnchangedDoesNotRefresh()
     d.back();
     QCOMPARE(d.ws->topScreen(), list);
     QCOMPARE(d.logCount(u"cari kartlar callback executed"_s), 0);
+}
+
+// Esc on an editor with a typed change asks; Evet saves, Hayır discards, İptal stays.
+void TestEditors::unsavedChangesAsk_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Evet saves") << int(Answer::Yes) << true << u"Yeni Ad"_s;
+    QTest::newRow("Hayır discards") << int(Answer::No) << true << u"Eski Ad"_s;
+    QTest::newRow("İptal stays") << int(Answer::Cancel) << false << u"Eski Ad"_s;
+}
+
+void TestEditors::unsavedChangesAsk()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Eski Ad"_s);
+    int called = 0;
+    ActCari::KartEdit(id, [&](QObject *) { ++called; });
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    e->edAdi->clear();
+    typeInto(e->edAdi, u"Yeni Ad"_s);
+    QVERIFY(e->hasChanges());
+    d.rec.choices.push_back(Answer(answer));
+    QTest::keyClick(e->edAdi, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(d.rec.questions, QStringList{u"Değişiklikler kaydedilsin mi?"_s});
+    QCOMPARE(d.stackSize(), closed ? 0 : 1);
+    QCOMPARE(called, Answer(answer) == Answer::Yes ? 1 : 0);
+    TOdmCariKartlar m;
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Adi(), stored);
+    if (!closed)
+        QCOMPARE(e->edAdi->text(), u"Yeni Ad"_s); // the typed work is still there
+}
+
+void TestEditors::noQuestionWithoutChanges()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Ad"_s);
+    ActCari::KartEdit(id, {});
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    // Typed and typed back: nothing changed.
+    typeInto(e->edAdi, u"x"_s);
+    e->edAdi->setText(u"Ad"_s);
+    QVERIFY(!e->hasChanges());
+    e->btClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(d.rec.questions.isEmpty());
+    QCOMPARE(d.stackSize(), 0);
+
+    // A new card with nothing typed closes without a question too.
+    ActCari::KartEkle({});
+    QVERIFY(d.top<TfCariKart>());
+    d.top<TfCariKart>()->btClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(d.rec.questions.isEmpty());
+    QCOMPARE(d.stackSize(), 0);
+}
+
+void TestEditors::viewModeIsReadOnly()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Müşteri"_s);
+    ActCari::KartGoster(id, {});
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    for (QLineEdit *f : {e->edKod, e->edAdi, e->edEposta, e->edTelefon})
+        QVERIFY2(f->isReadOnly(), qPrintable(f->objectName()));
+    QVERIFY(!e->edPB->isEnabled());
+    // Typing does nothing, and leaving asks nothing.
+    e->edAdi->setFocus();
+    QTest::keyClicks(e->edAdi, u"abc"_s);
+    QCOMPARE(e->edAdi->text(), u"Müşteri"_s);
+    QVERIFY(!e->hasChanges());
+    // The right-hand buttons still open the statement and the operations.
+    QVERIFY(e->rightButtons.first()->isEnabled());
+    QTest::keyClick(e->edAdi, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(d.rec.questions.isEmpty());
+    QCOMPARE(d.stackSize(), 0);
+}
+
+// A collection started from a cash card being changed does not throw away what was typed.
+void TestEditors::typedWorkSurvivesAnOperation()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    TOdmKasaKartlar k;
+    QVERIFY(k.GetByKod(u"TL"_s));
+    const qint64 id = k.Id();
+    auto *e = new TfKasaKart;
+    d.ws->Dock(e);
+    e->doLoad(id, ScreenMode::Change, {});
+    e->edAdi->clear();
+    typeInto(e->edAdi, u"Merkez Kasa"_s);
+    e->rightButtons.at(1)->click(); // "Tahsilat"
+    auto *fis = d.top<TfFis>();
+    QVERIFY2(fis, qPrintable(d.rec.errors.join(u'\n')));
+    typeInto(fis->edTutar, u"75"_s);
+    fis->acSaveExecute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'\n')));
+    QCOMPARE(d.ws->topScreen(), e);
+    QCOMPARE(e->edAdi->text(), u"Merkez Kasa"_s);
+    QCOMPARE(e->edBakiye->money(), money("75"));
+    QVERIFY(e->hasChanges());
+    e->acSaveExecute();
+    QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'\n')));
+    QVERIFY(k.GetById(id));
+    QCOMPARE(k.Adi(), u"Merkez Kasa"_s);
+    QCOMPARE(k.Bakiye(), money("75"));
+}
+
+void TestEditors::fieldsTakeTheirColumnsLength()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    auto *e = new TfCariKart;
+    d.ws->Dock(e);
+    e->doLoad(-1, ScreenMode::Add, {});
+    QCOMPARE(e->edKod->maxLength(), 15);
+    QCOMPARE(e->edAdi->maxLength(), 60);
+    QCOMPARE(e->edEposta->maxLength(), 80);
+    QCOMPARE(e->edTelefon->maxLength(), 30);
+    QCOMPARE(e->edKod->toolTip(), u"En fazla 15 karakter"_s);
+    typeInto(e->edKod, u"ŞŞŞŞŞŞŞŞŞŞŞŞŞŞŞŞŞŞ"_s); // 18 typed, 15 taken
+    QCOMPARE(e->edKod->text(), QString(15, u'Ş'));
+    QVERIFY(!d.rec.statuses.isEmpty());
+    QCOMPARE(d.rec.statuses.last(), u"Cari Hesap Kodu en fazla 15 karakter olabilir."_s);
+    auto *b = new TfBankaKart;
+    d.ws->Dock(b);
+    b->doLoad(-1, ScreenMode::Add, {});
+    QCOMPARE(b->edHsNo->maxLength(), 128);
+}
+
+// A name longer than the column, written by another program on the phone, is shown whole and
+// cannot be saved as it is: it is never cut without a word, and never sent to the book.
+void TestEditors::storedOverLongValueIsNotCut()
+{
+    Desk d(TestBackend::Phone);
+    if (!d.backend.isReady())
+        VEZA_SKIP(qPrintable(d.backend.errorString()));
+    QVERIFY(d.ready());
+    const QString longName = QString(70, u'Ç');
+    d.backend.exec(u"INSERT INTO carkart (carkod, adi, pb, bakiye) VALUES ('UZUN', '"_s + longName +
+                   u"', 'TL', 0)"_s);
+    TOdmCariKartlar m;
+    QVERIFY(m.GetByKod(u"UZUN"_s));
+    const qint64 id = m.Id();
+    ActCari::KartEdit(id, {});
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    QCOMPARE(e->edAdi->text(), longName);
+    e->edTelefon->setText(u"0532"_s);
+    e->acSaveExecute();
+    QCOMPARE(d.rec.errors.size(), 1);
+    QVERIFY2(d.rec.errors.first().startsWith(u"Ad en fazla 60 karakter olabilir; yazılan 70 karakter."_s),
+             qPrintable(d.rec.errors.first()));
+    QCOMPARE(d.stackSize(), 1);
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Telefon(), QString());
+    // Cut down by the user, it saves.
+    e->edAdi->setFocus();
+    e->edAdi->setCursorPosition(70);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(e->edAdi, Qt::Key_Backspace);
+    QCOMPARE(e->edAdi->maxLength(), 60);
+    e->acSaveExecute();
+    QCOMPARE(d.rec.errors.size(), 1);
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Adi(), QString(50, u'Ç'));
+}
+
+void TestEditors::currencyOnlyDefined()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    QStringList all;
+    addItemsOnSpinner2ParaBirim(&all);
+    auto *e = new TfCariKart;
+    d.ws->Dock(e);
+    e->doLoad(-1, ScreenMode::Add, {});
+    QVERIFY(!e->edPB->isEditable());
+    QStringList listed;
+    for (int i = 0; i < e->edPB->count(); ++i)
+        listed << e->edPB->itemText(i);
+    QCOMPARE(listed, all);
+    // A card whose currency row is gone still shows its code, but it cannot be chosen anew.
+    const qint64 id = addCari(u"C9"_s, u"Eski"_s, {}, u"DEM"_s);
+    e->doLoad(id, ScreenMode::Change, {});
+    QCOMPARE(e->edPB->currentText(), u"DEM"_s);
+    e->acSaveExecute();
+    QCOMPARE(d.rec.errors, QStringList{u"Para birimi tanımlı değil: \"DEM\". Listedeki para birimlerinden "
+                                       "birini seçin."_s});
+    e->edPB->setCurrentIndex(e->edPB->findText(u"TL"_s));
+    e->acSaveExecute();
+    QCOMPARE(d.rec.errors.size(), 1);
+    TOdmCariKartlar m;
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.ParaBirimi(), u"TL"_s);
+}
+
+// Two desks on one server: the card changed at the other desk since this one opened it is not
+// overwritten; the save says so and offers the stored card.
+void TestEditors::changedAtAnotherDesk_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("reload") << true;
+    QTest::newRow("keep mine, then save over") << false;
+}
+
+void TestEditors::changedAtAnotherDesk()
+{
+    QFETCH(bool, reload);
+    FbTestServer server;
+    VEZA_REQUIRE_FB_SERVER(server);
+    const QString path = server.databasePath(u"desks.fdb"_s);
+    createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+    MessageRecorder rec;
+    DM().DbType = Backend::Firebird;
+    DMdb().setDatabaseName(path);
+    DM().YPB = u"TL"_s;
+    const qint64 id = addCari(u"C1"_s, u"İlk Ad"_s);
+    {
+        TfWorkspace ws;
+        ws.showPageArea();
+        ws.show();
+        ActCari::KartEdit(id, {});
+        auto *e = qobject_cast<TfCariKart *>(ws.topScreen());
+        QVERIFY(e);
+        e->edAdi->setText(u"Bu Masanın Adı"_s);
+
+        // The other desk: its own connection, its own commit.
+        FbConnection other;
+        other.attach(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        {
+            FbTransaction tr(other);
+            other.execute(tr,
+                          u"UPDATE carkart SET adi = 'Öteki Masanın Adı', telefon = '0555' WHERE id = "_s +
+                              QString::number(id));
+            tr.commit();
+        }
+        // A posting at the other desk moves only the balance: no conflict by itself.
+        rec.answers.push_back(reload);
+        e->acSaveExecute();
+        QCOMPARE(rec.questions.size(), 1);
+        QVERIFY2(rec.questions.first().startsWith(u"Bu kayıt siz açtıktan sonra başka bir bilgisayarda "
+                                                  "değiştirilmiş; değişiklikleriniz kaydedilmedi."_s),
+                 qPrintable(rec.questions.first()));
+        QCOMPARE(ws.topScreen(), e);
+        TOdmCariKartlar m;
+        QVERIFY(m.GetById(id));
+        QCOMPARE(m.Adi(), u"Öteki Masanın Adı"_s);
+        if (reload) {
+            QCOMPARE(e->edAdi->text(), u"Öteki Masanın Adı"_s);
+            QCOMPARE(e->edTelefon->text(), u"0555"_s);
+        } else {
+            QCOMPARE(e->edAdi->text(), u"Bu Masanın Adı"_s);
+            // Seen and kept: the next save writes over it, and nothing more is asked.
+            e->acSaveExecute();
+            QCOMPARE(rec.questions.size(), 1);
+            QVERIFY(m.GetById(id));
+            QCOMPARE(m.Adi(), u"Bu Masanın Adı"_s);
+        }
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+        other.detach();
+    }
+    DMdb().close();
+}
+
+// The phone has no locks, but what was loaded is still compared with what is stored.
+void TestEditors::changedAtAnotherDeskOnThePhone()
+{
+    Desk d(TestBackend::Phone);
+    if (!d.backend.isReady())
+        VEZA_SKIP(qPrintable(d.backend.errorString()));
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"İlk Ad"_s);
+    ActCari::KartEdit(id, {});
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    e->edAdi->setText(u"Bu Masa"_s);
+    d.backend.exec(u"UPDATE carkart SET adi = 'Telefondaki Ad' WHERE _id = "_s + QString::number(id));
+    d.rec.answers.push_back(true);
+    e->acSaveExecute();
+    QCOMPARE(d.rec.questions.size(), 1);
+    QCOMPARE(e->edAdi->text(), u"Telefondaki Ad"_s);
+    TOdmCariKartlar m;
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Adi(), u"Telefondaki Ad"_s);
+    // A balance moved by a posting is no change of the card.
+    m.BakiyeDuzelt(id, money("12"));
+    e->edTelefon->setText(u"0212"_s);
+    e->acSaveExecute();
+    QCOMPARE(d.rec.questions.size(), 1);
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Telefon(), u"0212"_s);
+    QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'|')));
 }
 
 QTEST_MAIN(TestEditors)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -52,6 +53,12 @@ private slots:
     void balanceReminder();
     void cashMenuTailDoesNothing();
     void mainMenuTilesOpenLists();
+    void searchByCodeOrName_data();
+    void searchByCodeOrName();
+    void headingSorts();
+    void enterAndDoubleClickOpenTheCard();
+    void reloadKeepsSelectionAndScroll();
+    void anotherDesksCardsAppear();
 };
 
 void TestLists::headingsAndOrder()
@@ -282,6 +289,158 @@ void TestLists::mainMenuTilesOpenLists()
         QCOMPARE(d.ws->topScreen(), menu);
     }
     MenuCommands::clear();
+}
+
+void TestLists::searchByCodeOrName_data()
+{
+    addBackendColumn();
+    addBackendRows("by code, other case");
+    addBackendRows("by name part");
+}
+
+// The search box finds a card by its code or its name, whatever the case.
+void TestLists::searchByCodeOrName()
+{
+    QFETCH(int, backend);
+    Desk d{TestBackend::Kind(backend)};
+    if (!d.backend.isReady())
+        VEZA_SKIP(qPrintable(d.backend.errorString()));
+    QVERIFY(d.ready());
+    addCari(u"AB12"_s, u"Deniz Gıda"_s);
+    addCari(u"XY7"_s, u"Marmara Tekstil"_s);
+    addCari(u"MA3"_s, u"Ege Yapı"_s);
+    auto *list = new TfCariKartlar;
+    d.ws->Dock(list);
+    const bool byCode = QString::fromLatin1(QTest::currentDataTag()).startsWith(u"by code"_s);
+    list->edFind->setText(byCode ? u"ab1"_s : u"marmara"_s);
+    list->acFind->trigger();
+    QCOMPARE(codes(list, 0), QStringList{byCode ? u"AB12"_s : u"XY7"_s});
+    // "ma" is in one code and one name.
+    list->edFind->setText(u"ma"_s);
+    list->acFind->trigger();
+    QCOMPARE(codes(list, 0), (QStringList{u"MA3"_s, u"XY7"_s}));
+    QVERIFY(d.rec.errors.isEmpty());
+}
+
+// A heading click sorts: money by value, text in Turkish order; the selected card stays selected.
+void TestLists::headingSorts()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    const QStringList names{u"İnci"_s, u"Cem"_s, u"Irmak"_s, u"Çetin"_s, u"Hasan"_s, u"Deniz"_s};
+    const char *balances[] = {"100", "-5", "20", "9.5", "0", "1000"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString kod = u"K%1"_s.arg(i);
+        addCari(kod, names.at(i));
+        addCariHrk(kod, u"2024-01-02 10:00:00"_s, balances[i], "0", u"x"_s);
+    }
+    auto *list = new TfCariKartlar;
+    d.ws->Dock(list);
+    QCOMPARE(codes(list, 0), (QStringList{u"K0"_s, u"K1"_s, u"K2"_s, u"K3"_s, u"K4"_s, u"K5"_s}));
+    QVERIFY(list->locate(addCari(u"K9"_s, u"Zeki"_s)) == false); // not listed before a reload
+    list->acFind->trigger();
+    QVERIFY(list->locate([&] {
+        TOdmCariKartlar m;
+        return m.GetByKod(u"K3"_s) ? m.Id() : qint64(0);
+    }()));
+    QHeaderView *header = list->grid->horizontalHeader();
+    const auto clickHeading = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickHeading(1); // "CARİ HESAP ADI"
+    QCOMPARE(codes(list, 1),
+             (QStringList{u"Cem"_s, u"Çetin"_s, u"Deniz"_s, u"Hasan"_s, u"Irmak"_s, u"İnci"_s, u"Zeki"_s}));
+    QCOMPARE(focusedCode(list, 0), u"K3"_s);
+    QCOMPARE(list->model()->Kodu(), u"K3"_s);
+    clickHeading(2); // "BAKİYE": by value, not by text ("100,00" is not below "20,00")
+    QCOMPARE(codes(list, 2), (QStringList{u"-5,00"_s, QString(), QString(), u"9,50"_s, u"20,00"_s,
+                                          u"100,00"_s, u"1.000,00"_s}));
+    QCOMPARE(focusedCode(list, 0), u"K3"_s);
+    clickHeading(2);
+    QCOMPARE(codes(list, 2).first(), u"1.000,00"_s);
+    // A reload keeps the order and the card.
+    list->acFind->trigger();
+    QCOMPARE(codes(list, 2).first(), u"1.000,00"_s);
+    QCOMPARE(focusedCode(list, 0), u"K3"_s);
+    QCOMPARE(list->selectedId(), list->model()->Id());
+}
+
+void TestLists::enterAndDoubleClickOpenTheCard()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    addCari(u"C1"_s, u"Bir"_s);
+    const qint64 c2 = addCari(u"C2"_s, u"İki"_s);
+    auto *list = new TfCariKartlar;
+    d.ws->Dock(list);
+    QVERIFY(list->locate(c2));
+    list->grid->setFocus();
+    QTest::keyClick(list->grid, Qt::Key_Return);
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    QCOMPARE(e->FId, c2);
+    QCOMPARE(e->caption(), u"Cari Hesap Değiştir"_s);
+    d.back();
+    QCOMPARE(d.ws->topScreen(), list);
+    const QModelIndex first = list->gridModel->index(0, 1);
+    // A double click is a click and then the double click, as the mouse sends them.
+    QTest::mouseClick(list->grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->grid->visualRect(first).center());
+    QTest::mouseDClick(list->grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list->grid->visualRect(first).center());
+    e = d.top<TfCariKart>();
+    QVERIFY(e);
+    QCOMPARE(e->edKod->text(), u"C1"_s);
+    QCOMPARE(d.stackSize(), 2); // one editor, not two
+}
+
+void TestLists::reloadKeepsSelectionAndScroll()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    qint64 keep = 0;
+    for (int i = 0; i < 80; ++i) {
+        const qint64 id = addCari(u"C%1"_s.arg(i, 3, 10, QChar(u'0')), u"Müşteri %1"_s.arg(i));
+        if (i == 55)
+            keep = id;
+    }
+    auto *list = new TfCariKartlar;
+    d.ws->Dock(list);
+    QVERIFY(list->locate(keep));
+    QScrollBar *bar = list->grid->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    QTest::keyClick(list->grid, Qt::Key_F5);
+    QCOMPARE(list->selectedId(), keep);
+    QCOMPARE(focusedCode(list, 0), u"C055"_s);
+    QCOMPARE(bar->value(), scrolled);
+}
+
+// Several desks on one book: F5, and coming back to the list, show what was added meanwhile.
+void TestLists::anotherDesksCardsAppear()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    addCari(u"C1"_s, u"Bir"_s);
+    auto *list = new TfCariKartlar;
+    d.ws->Dock(list);
+    QCOMPARE(list->gridModel->rowCount(), 1);
+    QVERIFY(list->acReload());
+    QCOMPARE(list->acReload()->shortcut(), QKeySequence(Qt::Key_F5));
+    addCari(u"C2"_s, u"İki"_s); // written behind the list's back
+    QCOMPARE(list->gridModel->rowCount(), 1);
+    QTest::keyClick(list->grid, Qt::Key_F5);
+    QCOMPARE(codes(list, 0), (QStringList{u"C1"_s, u"C2"_s}));
+    // Covered by an editor, then uncovered: read again.
+    list->acSelect->trigger();
+    QVERIFY(d.top<TfCariKart>());
+    addCari(u"C3"_s, u"Üç"_s);
+    d.top<TfCariKart>()->btClose->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(d.ws->topScreen(), list);
+    QCOMPARE(codes(list, 0), (QStringList{u"C1"_s, u"C2"_s, u"C3"_s}));
 }
 
 QTEST_MAIN(TestLists)

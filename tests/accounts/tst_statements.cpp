@@ -14,11 +14,13 @@
 #include "ledger/TOdmHrk.h"
 #include "sheets/SpreadsheetReader.h"
 #include "shell/MoneyEdit.h"
+#include "tools/OptionalDateEdit.h"
 #include "vouchers/TfFis.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -135,6 +137,11 @@ private slots:
     void changeRebuildsAndKeepsFocus();
     void printoutPdf();
     void exportXlsx();
+    void dateRangeCarriesBalance_data();
+    void dateRangeCarriesBalance();
+    void monthFromTheChoice();
+    void devirIsNoOperation();
+    void reloadKeepsTicks();
 };
 
 void TestStatements::smsTexts_data()
@@ -500,6 +507,152 @@ void TestStatements::exportXlsx()
     QCOMPARE(sheet->decimalText(head + 3, 3), u"1234.56"_s);
     QCOMPARE(sheet->decimalText(head + 3, 4), u"34.5"_s);
     QCOMPARE(sheet->decimalText(head + 3, 5), u"1200.06"_s);
+}
+
+// A range shows its days; what came before is the first row, "Devir", and KALAN runs on as in
+// the whole statement.
+void TestStatements::dateRangeCarriesBalance_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("rows"); // newest first: "ISLEMTURU|ACK|BORC|ALCK|KALAN"
+    QTest::addColumn<QString>("balance");
+    const QString devir = u"Devir|01.02.2013 öncesinden devir|"_s;
+    QTest::newRow("February") << QDate(2013, 2, 1) << QDate(2013, 2, 28)
+                              << QStringList{u"Borçlandır|Fatura 2b|20|0|90"_s, u"Borçlandır|Ödeme|0|40|70"_s,
+                                             devir + u"110|0|110"_s}
+                              << u"90"_s;
+    QTest::newRow("from February on, the card's balance at the end")
+        << QDate(2013, 2, 1) << QDate()
+        << QStringList{u"Borçlandır|Fatura 3|100|0|190"_s, u"Borçlandır|Fatura 2b|20|0|90"_s,
+                       u"Borçlandır|Ödeme|0|40|70"_s, devir + u"110|0|110"_s}
+        << u"190"_s;
+    QTest::newRow("up to January, nothing carried")
+        << QDate() << QDate(2013, 1, 31)
+        << QStringList{u"Borçlandır|Fatura 2|80|0|110"_s, u"Borçlandır|Fatura 1|30|0|30"_s} << u"110"_s;
+    QTest::newRow("a month with nothing in it")
+        << QDate(2013, 5, 1) << QDate(2013, 5, 31)
+        << QStringList{u"Devir|01.05.2013 öncesinden devir|190|0|190"_s} << u"190"_s;
+}
+
+void TestStatements::dateRangeCarriesBalance()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, balance);
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Aylık"_s);
+    addCariHrk(u"C1"_s, u"2013-01-15 10:00:00"_s, "30", "0", u"Fatura 1"_s);
+    addCariHrk(u"C1"_s, u"2013-01-31 23:59:59"_s, "80", "0", u"Fatura 2"_s);
+    addCariHrk(u"C1"_s, u"2013-02-10 09:00:00"_s, "0", "40", u"Ödeme"_s);
+    addCariHrk(u"C1"_s, u"2013-02-28 18:00:00"_s, "20", "0", u"Fatura 2b"_s);
+    addCariHrk(u"C1"_s, u"2013-03-01 00:00:00"_s, "100", "0", u"Fatura 3"_s);
+    ActCari::Extre(id, {});
+    auto *e = d.top<TfCariExtre>();
+    QVERIFY(e);
+    QCOMPARE(e->FBakiye, money("190")); // all by default
+    e->setRange(from.isValid() ? std::optional<QDate>(from) : std::nullopt,
+                to.isValid() ? std::optional<QDate>(to) : std::nullopt);
+    QStringList got;
+    const ResultSet *l = e->gridModel->list();
+    for (int r = 0; r < l->rowCount(); ++r)
+        got << QStringList{l->text(r, l->indexOf(u"ISLEMTURU"_s)), l->text(r, l->indexOf(u"ACK"_s)),
+                           l->money(r, l->indexOf(u"BORC"_s)).toSql(),
+                           l->money(r, l->indexOf(u"ALCK"_s)).toSql(),
+                           l->money(r, l->indexOf(u"KALAN"_s)).toSql()}
+                   .join(u'|');
+    QCOMPARE(got, rows);
+    QCOMPARE(e->FBakiye, money(balance.toLatin1().constData()));
+    QCOMPARE(e->footer->text(TfExtre::ColKalan), ExtreReport::tutar(money(balance.toLatin1().constData())));
+    QCOMPARE(e->footer->text(TfExtre::ColTs), u"İŞLEM SAYISI: "_s + QString::number(rows.size()));
+    // The printout says which days it shows and ends on the same balance.
+    const ExtreReport report = e->report();
+    QCOMPARE(report.kartSatirlari.last().first, u"DÖNEM"_s);
+    QCOMPARE(report.toplamBorc() - report.toplamAlck(), money(balance.toLatin1().constData()));
+    // The card's own balance is untouched by the choice of days.
+    TOdmCariKartlar k;
+    QVERIFY(k.GetById(id));
+    QCOMPARE(k.Bakiye(), money("190"));
+}
+
+// "Dönem :" → "Bu Ay" shows this month, with the months before carried.
+void TestStatements::monthFromTheChoice()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Bu Ay"_s);
+    const QDate today = QDate::currentDate();
+    const QDate lastMonth = QDate(today.year(), today.month(), 1).addDays(-3);
+    addCariHrk(u"C1"_s, lastMonth.toString(u"yyyy-MM-dd"_s) + u" 10:00:00"_s, "50", "0", u"geçen ay"_s);
+    addCariHrk(u"C1"_s, today.toString(u"yyyy-MM-dd"_s) + u" 00:00:01"_s, "0", "20", u"bu ay"_s);
+    ActCari::Extre(id, {});
+    auto *e = d.top<TfCariExtre>();
+    QVERIFY(e);
+    QCOMPARE(e->edDonem->currentText(), u"Tümü"_s);
+    QVERIFY(e->edBaslangic->isEmpty());
+    e->edDonem->setCurrentIndex(e->edDonem->findText(u"Bu Ay"_s));
+    emit e->edDonem->activated(e->edDonem->currentIndex());
+    QCOMPARE(e->rangeFrom(), std::optional<QDate>(QDate(today.year(), today.month(), 1)));
+    QCOMPARE(e->edBaslangic->value(), e->rangeFrom());
+    QCOMPARE(e->gridModel->rowCount(), 2);
+    QCOMPARE(e->gridModel->index(1, TfExtre::ColIslem).data().toString(), u"Devir"_s);
+    QCOMPARE(e->gridModel->index(1, TfExtre::ColKalan).data().toString(), u"50,00"_s);
+    QCOMPARE(e->gridModel->index(0, TfExtre::ColKalan).data().toString(), u"30,00"_s);
+    // Typed dates make it a range of one's own.
+    e->edBaslangic->setValue(lastMonth);
+    emit e->edBaslangic->editingFinished();
+    QCOMPARE(e->edDonem->currentText(), u"Tarih Aralığı"_s);
+    QCOMPARE(e->gridModel->rowCount(), 2);
+    QCOMPARE(e->gridModel->index(1, TfExtre::ColAck).data().toString(), u"geçen ay"_s);
+    e->edDonem->setCurrentIndex(e->edDonem->findText(u"Tümü"_s));
+    emit e->edDonem->activated(e->edDonem->currentIndex());
+    QVERIFY(!e->rangeFrom() && !e->rangeTo());
+    QCOMPARE(e->gridModel->rowCount(), 2);
+}
+
+// The carried row has no operation behind it: nothing opens or deletes it.
+void TestStatements::devirIsNoOperation()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Devirli"_s);
+    addCariHrk(u"C1"_s, u"2013-01-15 10:00:00"_s, "30", "0", u"eski"_s);
+    addCariHrk(u"C1"_s, u"2013-02-15 10:00:00"_s, "5", "0", u"yeni"_s);
+    ActCari::Extre(id, {});
+    auto *e = d.top<TfCariExtre>();
+    QVERIFY(e);
+    e->setRange(QDate(2013, 2, 1), std::nullopt);
+    e->grid->setCurrentIndex(e->gridModel->index(1, TfExtre::ColTs));
+    for (QAction *a : {e->acSelect, e->acEdit, e->acDelete}) {
+        d.rec.clear();
+        a->trigger();
+        QCOMPARE(d.rec.errors.size(), 1);
+        QVERIFY2(d.rec.errors.first().startsWith(u"Devir satırı bir işlem değil"_s),
+                 qPrintable(a->objectName()));
+        QVERIFY(d.rec.questions.isEmpty());
+        QCOMPARE(d.ws->topScreen(), e);
+    }
+}
+
+// F5 and coming back rebuild the statement, and the ticks the user set stay on their rows.
+void TestStatements::reloadKeepsTicks()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Tikli"_s);
+    addCariHrk(u"C1"_s, u"2013-01-05 08:00:00"_s, "10", "0", u"a"_s);
+    addCariHrk(u"C1"_s, u"2013-01-05 09:00:00"_s, "7", "0", u"b"_s);
+    ActCari::Extre(id, {});
+    auto *e = d.top<TfCariExtre>();
+    QVERIFY(e);
+    e->gridModel->setData(e->gridModel->index(1, TfExtre::ColSelected), Qt::Checked, Qt::CheckStateRole);
+    addCariHrk(u"C1"_s, u"2013-01-06 09:00:00"_s, "1", "0", u"another desk"_s);
+    QTest::keyClick(e->grid, Qt::Key_F5);
+    QCOMPARE(e->gridModel->rowCount(), 3);
+    QCOMPARE(ticks(e), (QList<int>{0, 0, 1}));
+    QCOMPARE(e->FBakiye, money("18"));
 }
 
 QTEST_MAIN(TestStatements)

@@ -1,17 +1,22 @@
 #include "FbTestServer.h"
 #include "MessageRecorder.h"
+#include "PhoneEmulator.h"
 #include "TempDb.h"
 #include "TestSupport.h"
+#include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/K.h"
 #include "data/ResultSet.h"
+#include "ledger/TOdmDbInfo.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -151,6 +156,109 @@ private slots:
         DMdb().setDatabaseName(localPath);
         DMdb().select(u"SELECT COUNT(*) FROM pb"_s, rs);
         QCOMPARE(rs.integer(0, 0), 4);
+    }
+
+    // A forgotten login password: whoever may open the book takes it off; the owner row keeps
+    // everything else.
+    void resetPassword_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("file") << u"file"_s;
+        QTest::newRow("server") << u"server"_s;
+        QTest::newRow("phone") << u"phone"_s;
+    }
+    void resetPassword()
+    {
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        FbTestServer *server = nullptr;
+        std::unique_ptr<FbTestServer> serverHolder;
+        std::unique_ptr<PhoneEmulator> phone;
+        QString book;
+        if (where == u"phone"_s) {
+            phone = std::make_unique<PhoneEmulator>();
+            if (!phone->isReady())
+                VEZA_SKIP(qPrintable(phone->errorString()));
+            const QByteArray set =
+                "q;UPDATE dbinfo SET adi = 'Şifreli Şirket', passreq = 1, password = 'unutuldu'";
+            QVERIFY(phone->request(set).connected);
+            book = u"phone:%1:%2"_s.arg(phone->host()).arg(phone->sqlPort());
+        } else {
+            if (where == u"server"_s) {
+                serverHolder = std::make_unique<FbTestServer>();
+                server = serverHolder.get();
+                VEZA_REQUIRE_FB_SERVER(*server);
+                book = server->databasePath(u"sifre.fdb"_s);
+            } else {
+                book = dir.filePath(u"Şifreli.fdb"_s);
+            }
+            QProcess create;
+            create.start(adminExe(), {u"create-db"_s, book});
+            QVERIFY(create.waitForFinished(60000));
+            QCOMPARE(create.exitCode(), 0);
+            FbConnection db;
+            db.attach(book, u"plok"_s, u"plok"_s);
+            FbTransaction tr(db);
+            db.execute(tr, u"UPDATE dbinfo SET adi = 'Şifreli Şirket', passreq = 1, password = 'unutuldu'"_s);
+            tr.commit();
+        }
+        QProcess p;
+        p.start(adminExe(), {u"reset-password"_s, book});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        QVERIFY2(out.startsWith(u"Giriş şifresi kaldırıldı: "_s + book), qPrintable(out));
+
+        QString owner;
+        qint64 passreq = -1;
+        QString password;
+        if (phone) {
+            const TDM saved = DM();
+            DM().DbType = Backend::Phone;
+            DM().gServerIP = phone->host();
+            DM().gServerPort = QString::number(phone->sqlPort());
+            TOdmDbInfo dbi;
+            dbi.GetAll();
+            dbi.First();
+            owner = dbi.Adi();
+            passreq = dbi.PassReq() ? 1 : 0;
+            password = dbi.Password();
+            DM() = saved;
+        } else {
+            FbConnection db;
+            db.attach(book, u"plok"_s, u"plok"_s);
+            FbTransaction tr(db);
+            ResultSet rs;
+            db.select(tr, u"SELECT adi, passreq, password FROM dbinfo"_s, rs);
+            owner = rs.text(0, 0);
+            passreq = rs.integer(0, 1);
+            password = rs.text(0, 2);
+        }
+        QCOMPARE(owner, u"Şifreli Şirket"_s);
+        QCOMPARE(passreq, 0);
+        QCOMPARE(password, QString());
+
+        // Again: nothing left to take off, and it says so.
+        QProcess again;
+        again.start(adminExe(), {u"reset-password"_s, book});
+        QVERIFY(again.waitForFinished(60000));
+        QCOMPARE(again.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(again.readAllStandardOutput())
+                    .startsWith(u"Bu defterde giriş şifresi yoktu"_s));
+    }
+
+    void resetPasswordUsage()
+    {
+        QProcess p;
+        p.start(adminExe(), {u"reset-password"_s});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"reset-password YOL"_s));
+        QProcess missing;
+        missing.start(adminExe(), {u"reset-password"_s, u"/yok/boyle/bir/defter.fdb"_s});
+        QVERIFY(missing.waitForFinished(30000));
+        QCOMPARE(missing.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(missing.readAllStandardError()).contains(u"bulunamadı"_s));
     }
 };
 

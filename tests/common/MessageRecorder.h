@@ -24,6 +24,15 @@ public:
         answers.pop_front();
         return a;
     }
+    Answer askYesNoCancel(const QString &message) override
+    {
+        questions << message;
+        if (choices.empty())
+            return Answer::Cancel; // an unscripted question changes nothing and stays visible
+        const Answer a = choices.front();
+        choices.pop_front();
+        return a;
+    }
     void showStatus(const QString &text) override { statuses << text; }
     void logLine(const QString &line) override { log << line; }
 
@@ -35,10 +44,12 @@ public:
         statuses.clear();
         log.clear();
         answers.clear();
+        choices.clear();
     }
 
     QStringList infos, errors, questions, statuses, log;
     std::deque<bool> answers;
+    std::deque<Answer> choices; // scripted answers of askYesNoCancel
 
 private:
     IMessageService *m_previous = nullptr;

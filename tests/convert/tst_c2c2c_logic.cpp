@@ -85,6 +85,12 @@ private slots:
         // -0.00995 has its tie go to the even -0.0100; rounding half up would give -0.0099 and 0.
         QTest::newRow("negative tie goes to even")
             << u"USD"_s << u"TL"_s << u"-0.0199"_s << u"0.5"_s << u"0"_s << u"-0.01"_s << u"0"_s << 1;
+        // 39.99 / 200 is 0.19995 exactly: a tie, rounded to the even 0.2000 before the cut.
+        QTest::newRow("exact tie of a quotient")
+            << u"TL"_s << u"EUR"_s << u"39.99"_s << u"0"_s << u"200"_s << u"0.2"_s << u"0"_s << 2;
+        // 0.0999 x 1.5 / 3 = 0.04995 exactly, a tie going to 0.0500; the local amount is 0.14985 cut.
+        QTest::newRow("exact tie through local")
+            << u"USD"_s << u"EUR"_s << u"0.0999"_s << u"1.5"_s << u"3"_s << u"0.05"_s << u"0.14"_s << 3;
         QTest::newRow("empty second rate")
             << u"TL"_s << u"EUR"_s << u"1000"_s << u"0"_s << u"0"_s << u"0"_s << u"0"_s << 2;
         QTest::newRow("empty second rate keeps local amount")
@@ -281,6 +287,11 @@ private slots:
         QCOMPARE(p.logic.Sonuc(), computed);
         QVERIFY(p.logic.fark().isEmpty());
         QCOMPARE(focusSpy.takeFirst().at(0).value<C2C2CLogic::Field>(), focus);
+        // The owner hears of the restored result once, so it never shows the typed one.
+        QCOMPARE(p.notified, 1);
+        p.logic.setManual(true);
+        p.notified = 0;
+        p.logic.setManual(false); // nothing was typed: the result did not change
         QCOMPARE(p.notified, 0);
     }
 

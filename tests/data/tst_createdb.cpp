@@ -432,6 +432,31 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM carkart WHERE carkod = '"_s + QString(16, u'Ş') + u"'"_s), 0);
     }
 
+    // The lengths the screens and the table helper hold texts to are the database's own.
+    void textLengthsFollowTheSchema()
+    {
+        const ResultSet rs = query(u"SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME), "
+                                   "f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS rf "
+                                   "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                   "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+                                   "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0"_s);
+        int texts = 0;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QString table = rs.text(r, 0).toLower();
+            const QString column = rs.text(r, 1).toLower();
+            const bool varchar = rs.integer(r, 2) == 37;
+            const int expected = varchar ? int(rs.integer(r, 3)) : 0;
+            QVERIFY2(CreateScript::textLength(table, column) == expected,
+                     qPrintable(table + u'.' + column + u" "_s + QString::number(expected)));
+            texts += varchar ? 1 : 0;
+        }
+        QVERIFY(texts > 30);
+        QCOMPARE(CreateScript::textLength(u"carkart"_s, u"CARKOD"_s), 15);
+        QCOMPARE(CreateScript::textLength(u"CARKART"_s, u"adi"_s), 60);
+        QCOMPARE(CreateScript::textLength(u"carkart"_s, u"bakiye"_s), 0);
+        QCOMPARE(CreateScript::textLength(u"yok"_s, u"adi"_s), 0);
+    }
+
     void srcidNullability_data()
     {
         QTest::addColumn<QString>("table");

@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 #include "data/K.h"
 #include "data/Money.h"
+#include "data/TurkishOrder.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -110,6 +111,96 @@ private slots:
         QCOMPARE(Money::fromUnits(-123450).roundedToCents(), Money::fromUnits(-123500));
         QCOMPARE(Money::fromUnits(-123449).roundedToCents(), Money::fromUnits(-123400));
         QCOMPARE(Money::fromUnits(-123456).truncatedToCents(), Money::fromUnits(-123400));
+    }
+
+    void mulDiv_data()
+    {
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<qint64>("c");
+        QTest::addColumn<bool>("halfEven");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<qint64>("result");
+        QTest::newRow("exact") << qint64(10) << qint64(6) << qint64(4) << true << true << qint64(15);
+        QTest::newRow("below half") << qint64(7) << qint64(1) << qint64(5) << true << true << qint64(1);
+        QTest::newRow("above half") << qint64(8) << qint64(1) << qint64(5) << true << true << qint64(2);
+        QTest::newRow("tie to even up") << qint64(3) << qint64(1) << qint64(2) << true << true << qint64(2);
+        QTest::newRow("tie to even down") << qint64(5) << qint64(1) << qint64(2) << true << true << qint64(2);
+        QTest::newRow("negative tie") << qint64(-3) << qint64(1) << qint64(2) << true << true << qint64(-2);
+        QTest::newRow("negative divisor")
+            << qint64(3) << qint64(1) << qint64(-2) << true << true << qint64(-2);
+        QTest::newRow("cut") << qint64(-19) << qint64(1) << qint64(10) << false << true << qint64(-1);
+        // 39.99 / 200 as counts: 399900 x 10000 / 2000000 = 1999.5 exactly, a tie.
+        QTest::newRow("39.99 / 200") << qint64(399900) << qint64(10000) << qint64(2000000) << true << true
+                                     << qint64(2000);
+        // The product needs more than 64 bits; the quotient fits.
+        QTest::newRow("wide product") << qint64(9000000000000000000) << qint64(3) << qint64(6) << true << true
+                                      << qint64(4500000000000000000);
+        QTest::newRow("too large") << qint64(9000000000000000000) << qint64(3) << qint64(1) << true << false
+                                   << qint64(0);
+        QTest::newRow("zero divisor") << qint64(1) << qint64(1) << qint64(0) << true << false << qint64(0);
+    }
+    void mulDiv()
+    {
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        QFETCH(qint64, c);
+        QFETCH(bool, halfEven);
+        QFETCH(bool, fits);
+        QFETCH(qint64, result);
+        const auto got =
+            Money::mulDiv(a, b, c, halfEven ? Money::Rounding::HalfEven : Money::Rounding::TowardZero);
+        QCOMPARE(got.has_value(), fits);
+        if (fits)
+            QCOMPARE(*got, result);
+    }
+
+    void rateOperations()
+    {
+        const Money amount = *Money::parseSql(u"39.99"_s);
+        QCOMPARE(amount.dividedBy(*Money::parseSql(u"200"_s)), Money::parseSql(u"0.2"_s));
+        QCOMPARE(amount.multipliedBy(*Money::parseSql(u"1.7682"_s)), Money::parseSql(u"70.7103"_s));
+        const Money small = *Money::parseSql(u"0.0003"_s); // x 0.5 = 0.00015: a tie
+        QCOMPARE(small.multipliedBy(*Money::parseSql(u"0.5"_s)), Money::parseSql(u"0.0002"_s));
+        QCOMPARE(small.multipliedBy(*Money::parseSql(u"0.5"_s), Money::Rounding::TowardZero),
+                 Money::parseSql(u"0.0001"_s));
+        QCOMPARE(amount.multipliedAndDividedBy(*Money::parseSql(u"2"_s), *Money::parseSql(u"4"_s)),
+                 Money::parseSql(u"19.995"_s));
+        QVERIFY(!amount.dividedBy(Money()).has_value());
+    }
+
+    void turkishOrder_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("C before Ç") << u"Cem"_s << u"Çetin"_s << -1;
+        QTest::newRow("Ç before D") << u"Çetin"_s << u"Deniz"_s << -1;
+        QTest::newRow("G before Ğ") << u"Gül"_s << u"Ğ"_s << -1;
+        QTest::newRow("I before İ") << u"Irmak"_s << u"İnci"_s << -1;
+        QTest::newRow("ı before i") << u"ılık"_s << u"ilk"_s << -1;
+        QTest::newRow("H before I") << u"Hasan"_s << u"Irmak"_s << -1;
+        QTest::newRow("O before Ö before P") << u"Ömer"_s << u"Pelin"_s << -1;
+        QTest::newRow("S before Ş before T") << u"Şahin"_s << u"Tekin"_s << -1;
+        QTest::newRow("U before Ü before V") << u"Ümit"_s << u"Veli"_s << -1;
+        QTest::newRow("case: I is ı") << u"IRMAK"_s << u"ırmak"_s << 0;
+        QTest::newRow("case: İ is i") << u"İNCİ"_s << u"inci"_s << 0;
+        QTest::newRow("case: Ş is ş") << u"ŞAHİN"_s << u"şahin"_s << 0;
+        QTest::newRow("digits first") << u"9 Eylül"_s << u"Ali"_s << -1;
+        QTest::newRow("shorter first") << u"Ali"_s << u"Ali Veli"_s << -1;
+        QTest::newRow("Z last") << u"Zeki"_s << u"Üzüm"_s << 1;
+    }
+    void turkishOrder()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        QCOMPARE(TurkishOrder::compare(a, b), order);
+        QCOMPARE(TurkishOrder::compare(b, a), -order);
+        const int byKey = TurkishOrder::sortKey(a) < TurkishOrder::sortKey(b)   ? -1
+                          : TurkishOrder::sortKey(b) < TurkishOrder::sortKey(a) ? 1
+                                                                                : 0;
+        QCOMPARE(byKey, order);
     }
 
     void timestamps()

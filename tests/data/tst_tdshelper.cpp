@@ -226,6 +226,47 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // A text longer than its column is refused on both back-ends before anything is sent: the
+    // phone would store it whole, Firebird would answer with an engine error.
+    void overLongTextRefused_data()
+    {
+        addBackendColumn();
+        addBackendRows("insert");
+        addBackendRows("update");
+    }
+    void overLongTextRefused()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        const bool update = QString::fromLatin1(QTest::currentDataTag()).startsWith(u"update"_s);
+        CariHelper h;
+        ContentValues v;
+        v.put(u"CARKOD"_s, u"K1"_s);
+        v.put(u"ADI"_s, QString(60, u'Ş'));
+        v.put(u"PB"_s, u"TL"_s);
+        const qint64 id = h.ins(u"Ekle"_s, v);
+        QVERIFY(id > 0);
+        const int logged = int(rec.log.size());
+        ContentValues bad;
+        bad.put(u"CARKOD"_s, update ? u"K1"_s : u"K2"_s);
+        bad.put(u"ADI"_s, QString(61, u'Ş'));
+        bad.put(u"PB"_s, u"TL"_s);
+        try {
+            if (update)
+                h.upd(u"Değiştir"_s, bad, id);
+            else
+                h.ins(u"Ekle"_s, bad);
+            QFAIL("an over-long name was sent");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), u"Ad en fazla 60 karakter olabilir; yazılan 61 karakter. Kısaltıp yeniden "
+                                  "deneyin; hiçbir şey kaydedilmedi."_s);
+        }
+        QCOMPARE(rec.log.size(), logged); // no statement went out
+        h.query(u"Liste"_s, u"select * from carkart"_s);
+        QCOMPARE(h.RecordCount(), 1);
+        QCOMPARE(h.GetString(2), QString(60, u'Ş'));
+    }
+
     void txt2ds()
     {
         MessageRecorder rec;

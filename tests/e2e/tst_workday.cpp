@@ -9,6 +9,7 @@
 #include "PhoneEmulator.h"
 #include "TestSupport.h"
 #include "accounts/ExtreGridModel.h"
+#include "accounts/GridFooter.h"
 #include "accounts/TfBankaKart.h"
 #include "accounts/TfCariExtre.h"
 #include "accounts/TfCariKart.h"
@@ -29,6 +30,7 @@
 #include "shell/TfLogin.h"
 #include "shell/TfWorkspace.h"
 #include "shell/VezaProgram.h"
+#include "tools/OptionalDateEdit.h"
 #include "tools/TfSmsSend.h"
 #include "vouchers/TfC2C2C.h"
 #include "vouchers/TfCariBorclandir.h"
@@ -44,6 +46,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -222,11 +225,14 @@ public:
         m_timer.start();
     }
     std::deque<bool> answers;
+    // Answers of the questions that can be called off ("Evet", "Hayır", "İptal"); unscripted: İptal.
+    std::deque<QMessageBox::StandardButton> choices;
     QStringList questions, infos, errors;
 
     void clear()
     {
         answers.clear();
+        choices.clear();
         questions.clear();
         infos.clear();
         errors.clear();
@@ -241,7 +247,15 @@ private:
             return;
         m_last = box;
         QAbstractButton *button = nullptr;
-        if (box->button(QMessageBox::Yes)) {
+        if (box->button(QMessageBox::Cancel) && box->button(QMessageBox::Yes)) {
+            questions << box->text();
+            QMessageBox::StandardButton choice = QMessageBox::Cancel;
+            if (!choices.empty()) {
+                choice = choices.front();
+                choices.pop_front();
+            }
+            button = box->button(choice);
+        } else if (box->button(QMessageBox::Yes)) {
             questions << box->text();
             const bool yes = !answers.empty() && answers.front();
             if (!answers.empty())
@@ -790,6 +804,47 @@ void TestWorkday::localDay()
     QCOMPARE(list->gridModel->index(0, 2).data().toString(), u"-190,23"_s); // the list followed
     STEP(shot(&ws(), u"cari-list"_s, u"cari-list.png"_s));
 
+    // Enter on a card opens it; a typed change is not thrown away by Esc: "İptal" stays with it,
+    // "Evet" saves it.
+    STEP(selectRow(list->grid, 0, u"C001"_s));
+    key(Qt::Key_Return);
+    auto *card = top<TfCariKart>();
+    QVERIFY(card);
+    QCOMPARE(card->edKod->text(), u"C001"_s);
+    STEP(typeInto(card->edTelefon, u"05320000000"_s));
+    m_boxes->clear();
+    m_boxes->choices = {QMessageBox::Cancel};
+    key(Qt::Key_Escape);
+    QCOMPARE(m_boxes->questions, QStringList{u"Değişiklikler kaydedilsin mi?"_s});
+    QCOMPARE(top<TfCariKart>(), card);
+    QCOMPARE(card->edTelefon->text(), u"05320000000"_s);
+    STEP(shot(&ws(), u"unsaved-changes"_s));
+    m_boxes->choices = {QMessageBox::Yes};
+    key(Qt::Key_Escape);
+    QCOMPARE(m_boxes->questions.size(), 2);
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    QCOMPARE(top<TfKartListesi>(), list);
+    {
+        TOdmCariKartlar saved;
+        QVERIFY(saved.GetByKod(u"C001"_s));
+        QCOMPARE(saved.Telefon(), u"05320000000"_s);
+    }
+
+    // A heading sorts the list: "BAKİYE" twice puts the largest balance on top, by value.
+    QHeaderView *heading = list->grid->horizontalHeader();
+    const auto clickHeading = [&](int column) {
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(heading->sectionViewportPosition(column) + 8, heading->height() / 2));
+        settle();
+    };
+    clickHeading(2);
+    clickHeading(2);
+    QCOMPARE(list->gridModel->index(0, 0).data().toString(), u"C002"_s);
+    QCOMPARE(list->gridModel->index(1, 0).data().toString(), u"C001"_s);
+    STEP(shot(&ws(), u"cari-list-sorted"_s));
+    clickHeading(0);
+    QCOMPARE(list->gridModel->index(0, 0).data().toString(), u"C001"_s);
+
     // From the statement: reopen the collection and make it 120 USD.
     TfCariExtre *extre = openStatement(u"C001"_s);
     QVERIFY(extre);
@@ -871,6 +926,40 @@ void TestWorkday::localDay()
     QCOMPARE(outbox.size(), 1);
     QCOMPARE(outbox.first().recipient, u"05329876543"_s);
     QCOMPARE(outbox.first().message, shownMessage);
+
+    // A debit note dated last month, then C001's statement month by month: this month carries
+    // last month's balance in its first row ("Devir") and ends on the card's balance.
+    key(Qt::Key_Escape);
+    QCOMPARE(top<TfKartListesi>(), list);
+    STEP(selectRow(list->grid, 0, u"C001"_s));
+    STEP(click(buttonIn(list->pnlButtons, u"Borçlandır"_s)));
+    debit = top<TfCariBorclandir>();
+    QVERIFY(debit);
+    const QDate today = QDate::currentDate();
+    const QDate lastMonth = QDate(today.year(), today.month(), 1).addMonths(-1).addDays(14);
+    STEP(typeInto(debit->edTutar, u"40"_s));
+    STEP(typeInto(debit->edAck, u"Geçen ayın faturası"_s));
+    debit->edTarih->setFocus(Qt::TabFocusReason);
+    typeText(debit->edTarih, lastMonth.toString(u"ddMMyyyy"_s));
+    QCOMPARE(debit->edTarih->date(), lastMonth);
+    key(Qt::Key_F2);
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    QCOMPARE(balances(), u"C001=-210.59 C002=50 USD=120 B01=-50"_s);
+    extre = openStatement(u"C001"_s);
+    QVERIFY(extre);
+    QCOMPARE(extre->gridModel->rowCount(), 4);
+    STEP(choose(extre->edDonem, u"Bu Ay"_s));
+    QCOMPARE(extre->gridModel->rowCount(), 4); // three of this month, and the carried row
+    const int oldest = extre->gridModel->rowCount() - 1;
+    QCOMPARE(extre->gridModel->index(oldest, TfExtre::ColIslem).data().toString(), u"Devir"_s);
+    QCOMPARE(extre->gridModel->index(oldest, TfExtre::ColKalan).data().toString(), u"40,00"_s);
+    QCOMPARE(extre->gridModel->index(0, TfExtre::ColKalan).data().toString(), u"-210,59"_s);
+    QCOMPARE(extre->footer->text(TfExtre::ColKalan), u"-210,59"_s);
+    STEP(shot(&ws(), u"statement-month"_s, u"statement-month.png"_s));
+    STEP(choose(extre->edDonem, u"Geçen Ay"_s));
+    QCOMPARE(extre->gridModel->rowCount(), 1);
+    QCOMPARE(extre->gridModel->index(0, TfExtre::ColAck).data().toString(), u"Geçen ayın faturası"_s);
+    QCOMPARE(extre->footer->text(TfExtre::ColKalan), u"40,00"_s);
 
     STEP(backToChoice());
 }

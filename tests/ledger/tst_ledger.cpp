@@ -106,7 +106,11 @@ private slots:
         QCOMPARE(codes(cari), QStringList());
         if (be.kind() == TestBackend::Firebird)
             QVERIFY(rec.log.last().contains(
-                u"where  (upper(adi COLLATE PXW_turk) like upper('%ıstanbul%' COLLATE PXW_turk)) "_s));
+                u"where  (upper(carkod COLLATE PXW_turk) like upper('%ıstanbul%' COLLATE PXW_turk) or "
+                "upper(adi COLLATE PXW_turk) like upper('%ıstanbul%' COLLATE PXW_turk)) "_s));
+        // The code is searched too.
+        cari.GetByFilter(u"a2"_s);
+        QCOMPARE(codes(cari), QStringList{u"A2"_s});
         // Mixed case in the search text: "şUBE" finds "Şube'nin", as on the database book.
         cari.KayitEkle(u"A4"_s, u"Şube'nin Deposu"_s, {}, {}, u"TL"_s);
         cari.GetByFilter(u"şUBE"_s);

@@ -24,7 +24,6 @@ struct BadInput
 inline QList<BadInput> badInputs()
 {
     using namespace Qt::StringLiterals;
-    const auto whole = [](qint64 v) { return std::optional<Money>(Money::fromWhole(v)); };
     return {
         {"single quote", u"Şube'nin"_s, {}},
         {"double quote", u"\"Çarşı\" Ltd"_s, {}},
@@ -47,7 +46,8 @@ inline QList<BadInput> badInputs()
         {"10000 characters", QString(10000, u'x'), {}},
         {"three decimals", u"12,345"_s, {}},
         {"five decimals", u"1,23456"_s, {}},
-        {"negative", u"-50"_s, whole(-50)},
+        // A voucher's amount has no sign: the kind of operation gives the direction.
+        {"negative", u"-50"_s, {}},
         {"grouped Turkish", u"1.234,56"_s, Money::parseSql(u"1234.56"_s)},
         // "." groups digits in Turkish: "1234.56" is no amount, and must not become 1234.
         {"decimal point", u"1234.56"_s, {}},

@@ -142,10 +142,12 @@ private slots:
                                              : static_cast<TfHesapKart *>(new TfBankaKart);
         d.ws->Dock(e);
         e->doLoad(-1, ScreenMode::Add, {});
-        const QString kod = inCode ? text : u"YENİ"_s;
-        const QString adi = inCode ? u"Deneme"_s : text;
-        enter(e->edKod, kod);
-        enter(e->edAdi, adi);
+        // The fields take at most what their columns hold (15 and 60 characters); the rest of
+        // a longer text never gets in.
+        const QString kod = (inCode ? text : u"YENİ"_s).left(15);
+        const QString adi = (inCode ? u"Deneme"_s : text).left(60);
+        enter(e->edKod, inCode ? text : u"YENİ"_s);
+        enter(e->edAdi, inCode ? u"Deneme"_s : text);
         QCOMPARE(e->edKod->text(), kod);
         QCOMPARE(e->edAdi->text(), adi);
         QPointer<TfHesapKart> guard(e);
@@ -185,9 +187,12 @@ private slots:
         QVERIFY(v);
         enter(v->edTutar, u"100"_s);
         enter(v->edAck, text);
+        // The field takes what the book can hold: the cash box's row gets "Ali - " before it.
+        const QString kept = text.left(128 - 6);
+        QCOMPARE(v->edAck->text(), kept);
         v->acSaveExecute();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        checkVoucher(d, text, fitsColumn(text, 128), Money::fromWhole(100));
+        checkVoucher(d, kept, fitsColumn(u"Ali - "_s + kept, 128), Money::fromWhole(100));
     }
 
     void voucherAmount_data() { addBadInputRows(nullptr, true); }
@@ -270,14 +275,17 @@ private slots:
         QVERIFY(info);
         QPointer<TfDbInfo> guard(info);
         enter(info->edAdi, text);
+        // The name field holds at most its column's 60 characters.
+        const QString kept = text.left(60);
+        QCOMPARE(info->edAdi->text(), kept);
         info->btSave->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ResultSet rs;
         DMdb().select(u"select adi from dbinfo"_s, rs);
         QCOMPARE(rs.rowCount(), 1);
-        if (fitsColumn(text, 60)) {
+        if (fitsColumn(kept, 60)) {
             QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
-            QCOMPARE(rs.text(0, 0), text);
+            QCOMPARE(rs.text(0, 0), kept);
         } else {
             QVERIFY(!rec.errors.isEmpty());
             QVERIFY2(onlyTurkish(rec.errors).isEmpty(), qPrintable(rec.errors.join(u'|')));

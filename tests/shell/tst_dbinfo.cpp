@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -56,6 +57,9 @@ private slots:
     void passwordChecks();
     void tooLongPasswordIsRefusedByTheDatabase();
     void invalidIdClosesTheScreen();
+    void noteTellsTheTruth();
+    void unsavedChangesAsk();
+    void lengthsAreTheColumns();
 };
 
 void TestDbInfo::nameChangeRetitlesTheWindow()
@@ -198,6 +202,65 @@ void TestDbInfo::invalidIdClosesTheScreen()
         QCOMPARE(ws.frmlist().size(), 1);
         QCOMPARE(ws.hdrLbl->text(), u"Ana Menü"_s);
     }
+}
+
+// No e-mail recovery is promised; the way that exists is named.
+void TestDbInfo::noteTellsTheTruth()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    QVERIFY(connectLocal(ws));
+    TfDbInfo *info = openOwnerScreen(ws);
+    QVERIFY(info);
+    auto *note = info->findChild<QLabel *>(u"lblNot"_s);
+    QVERIFY(note);
+    QVERIFY(!note->text().contains(u"e-posta adresinize şifreniz gönderilebilir"_s));
+    QVERIFY(note->text().contains(u"veza-admin reset-password"_s));
+}
+
+void TestDbInfo::unsavedChangesAsk()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    QVERIFY(activate(&ws));
+    QVERIFY(connectLocal(ws));
+    TfDbInfo *info = openOwnerScreen(ws);
+    QVERIFY(info);
+    QPointer<TfDbInfo> guard(info);
+    // Showing the passwords is no change.
+    info->cxCheckBox2->setChecked(true);
+    QVERIFY(!info->hasChanges());
+    info->edTelefon->setText(u"0212"_s);
+    rec.choices.push_back(Answer::Cancel);
+    info->btClose->click();
+    QCOMPARE(rec.questions, QStringList{u"Değişiklikler kaydedilsin mi?"_s});
+    QVERIFY(guard);
+    rec.choices.push_back(Answer::Yes);
+    info->btClose->click();
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(ownerRow().telefon, u"0212"_s);
+    QCOMPARE(rec.questions.size(), 2);
+}
+
+void TestDbInfo::lengthsAreTheColumns()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    QVERIFY(connectLocal(ws));
+    TfDbInfo *info = openOwnerScreen(ws);
+    QVERIFY(info);
+    QCOMPARE(info->edAdi->maxLength(), 60);
+    QCOMPARE(info->edEposta->maxLength(), 80);
+    QCOMPARE(info->edTelefon->maxLength(), 30);
+    // A password is never cut behind the user's back: it says its limit and a longer one is refused.
+    QCOMPARE(info->edPass1->toolTip(), u"En fazla 15 karakter"_s);
+    QVERIFY(info->edPass1->maxLength() > 15);
 }
 
 QTEST_MAIN(TestDbInfo)

@@ -32,6 +32,7 @@ private slots:
     void commandsAndSubMenus();
     void cashPanelIsASnapshot();
     void exitClosesTheWindow();
+    void cashPanelFollowsOnReturn();
 };
 
 void TestMainMenu::tilesAndPanels()
@@ -186,6 +187,37 @@ void TestMainMenu::exitClosesTheWindow()
     QVERIFY(ws.frmlist().isEmpty());
     QVERIFY(!ws.mainMenu());
     QTRY_VERIFY(m.isNull());
+}
+
+// Coming back to the main menu, and F5 on it, read the cash boxes again (another desk, or this
+// one, may have posted); other panels join through reloaded().
+void TestMainMenu::cashPanelFollowsOnReturn()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TfWorkspace ws;
+    QVERIFY(activate(&ws));
+    ws.btYerel->click();
+    TfMainMenu *m = ws.mainMenu();
+    QVERIFY(m);
+    int joined = 0;
+    QObject::connect(m, &TaaKart::reloaded, m, [&joined] { ++joined; });
+    auto cell = [m](int row, int col) { return m->kasaModel->index(row, col).data().toString(); };
+    QCOMPARE(cell(1, 1), QString());
+    DMdb().execute(u"update kaskart set bakiye=75 where kaskod='USD'"_s);
+    m->btAyarlar->click();
+    QVERIFY(ws.topScreen() != m);
+    QCOMPARE(joined, 0);
+    ws.topScreen()->btClose->click();
+    QCOMPARE(ws.topScreen(), static_cast<TaaKart *>(m));
+    QCOMPARE(cell(1, 1), u"75,00"_s);
+    QCOMPARE(joined, 1);
+    DMdb().execute(u"update kaskart set bakiye=80 where kaskod='USD'"_s);
+    QTest::keyClick(m, Qt::Key_F5);
+    QCOMPARE(cell(1, 1), u"80,00"_s);
+    QCOMPARE(joined, 2);
+    QVERIFY(rec.errors.isEmpty());
 }
 
 QTEST_MAIN(TestMainMenu)

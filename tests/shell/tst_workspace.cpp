@@ -398,6 +398,26 @@ void TestWorkspace::serverOnLoopbackAndDemonstration()
     DMdb().select(u"select passreq, adi from dbinfo"_s, rs);
     QCOMPARE(rs.integer(0, 0), 0);
     QCOMPARE(rs.text(0, 1), u"Tanıtım Hesabı"_s);
+
+    // The same server chosen through "Başka Bilgisayara Bağlan" is a real server, whatever its
+    // address: a login password is the owner's to set.
+    QTRY_COMPARE(ws.topScreen(), static_cast<TaaKart *>(ws.mainMenu()));
+    ws.mainMenu()->btClose->click();
+    rec.clear();
+    ws.btSunucu->click();
+    QVERIFY(ws.mainMenu());
+    QVERIFY(!DM().gDemoServer);
+    QTest::mouseDClick(ws.mainMenu()->hdrLbl, Qt::LeftButton);
+    info = qobject_cast<TfDbInfo *>(ws.topScreen());
+    QVERIFY(info);
+    info->edPassReq->setChecked(true);
+    info->edPass1->setText(u"abc"_s);
+    info->edPass2->setText(u"abc"_s);
+    info->btSave->click();
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+    DMdb().select(u"select passreq, password from dbinfo"_s, rs);
+    QCOMPARE(rs.integer(0, 0), 1);
+    QCOMPARE(rs.text(0, 1), u"abc"_s);
     ws.close();
 }
 

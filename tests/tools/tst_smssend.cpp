@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -197,6 +198,52 @@ private slots:
         QCOMPARE(w.message(), text);
         QVERIFY(rec.errors.isEmpty());
         QVERIFY(rec.infos.isEmpty());
+        // The result is shown; the same text is not offered again, a double press sends it once.
+        QCOMPARE(w.lbSonuc->text(), u"Gönderildi"_s);
+        QVERIFY(!w.btSendSMS->isEnabled());
+        QTest::mouseClick(w.btSendSMS, Qt::LeftButton);
+        w.btSendSMSClick();
+        QTest::qWait(200);
+        QCOMPARE(phone.outbox().size(), 1);
+        // Another text is another SMS.
+        w.setMsg(text + u" Teşekkürler."_s);
+        QVERIFY(w.btSendSMS->isEnabled());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(w.btSendSMS, Qt::LeftButton);
+        QTRY_COMPARE(phone.outbox().size(), 2);
+        QCOMPARE(w.lbSonuc->text(), u"Gönderildi"_s);
+    }
+
+    // A double press while the first send is still running is one SMS.
+    void doublePressSendsOnce()
+    {
+        TempHome home;
+        PhoneEmulator phone;
+        if (!phone.isReady())
+            VEZA_SKIP(qPrintable(phone.errorString()));
+        setSmsPort(phone.smsPort());
+        MessageRecorder rec;
+        TfSmsSend w;
+        w.edAck->setText(u"05321234567"_s);
+        w.setMsg(u"Bir kez"_s);
+        w.edSMSSrvIP->setAddress(*IpAddressEdit::parse(phone.host()));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Both presses are queued before the first is handled, as a quick double click is.
+        const QPoint at = w.btSendSMS->rect().center();
+        for (int i = 0; i < 2; ++i) {
+            QCoreApplication::postEvent(w.btSendSMS,
+                                        new QMouseEvent(QEvent::MouseButtonPress, QPointF(at),
+                                                        w.btSendSMS->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(w.btSendSMS,
+                                        new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at),
+                                                        w.btSendSMS->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+        }
+        QTRY_COMPARE(w.lbSonuc->text(), u"Gönderildi"_s);
+        QTest::qWait(300);
+        QCOMPARE(phone.outbox().size(), 1);
     }
 
     // No phone at the address: nothing is shown, nothing is logged, the window stays.
@@ -220,6 +267,10 @@ private slots:
         QVERIFY(rec.infos.isEmpty());
         QVERIFY(rec.log.isEmpty());
         QCOMPARE(w.message(), u"deneme"_s);
+        // No box, but the window says why nothing went; trying again is offered.
+        QVERIFY2(w.lbSonuc->text().startsWith(u"Gönderilemedi: Sunucu bağlantısı bulunamadı."_s),
+                 qPrintable(w.lbSonuc->text()));
+        QVERIFY(w.btSendSMS->isEnabled());
     }
 
     // The address typed once is offered the next time; 192.168.1.0 until then.

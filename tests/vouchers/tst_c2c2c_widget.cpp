@@ -216,7 +216,8 @@ private slots:
         QCOMPARE(p->edSonuc->text(), computed);
         QVERIFY(!p->edSonuc->isEnabled());
         QVERIFY(p->lbFark->text().isEmpty());
-        QCOMPARE(o.notified, 0);
+        // The owner hears of the restored result, so what it shows is what it saves.
+        QCOMPARE(o.notified, 1);
         QVERIFY((p->logic().FMethod == CevrimYontemi::YerelYabanci ? p->edToKur : p->edFromKur)->hasFocus());
     }
 

@@ -1,3 +1,4 @@
+#include "FbTestServer.h"
 #include "TestSupport.h"
 #include "VoucherTestSupport.h"
 #include "vouchers/TfCariBorclandir.h"
@@ -5,8 +6,16 @@
 #include "vouchers/TfCariVirman.h"
 #include "vouchers/TfHesapIslemFisi.h"
 
+#include "convert/C2C2CLogic.h"
+#include "data/CreateScript.h"
+#include "data/DMdb.h"
+#include "data/FbConnection.h"
+#include "data/FbTransaction.h"
 #include "data/K.h"
+#include "ledger/TOdmCariIslem.h"
+#include "vouchers/TfCariTahsilat.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QTimeEdit>
@@ -642,9 +651,12 @@ private slots:
         QCOMPARE(desk.top<TfCariTahsilat>(), v.data());
         QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
         rec.clear();
+        // Closing asks about the typed work; Hayır discards it, and with it what the save half-wrote.
+        rec.choices.push_back(Answer::No);
         v->btClose->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!v);
+        QVERIFY(rec.choices.empty());
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
         QCOMPARE(rec.infos.size(), 1);
         QVERIFY2(rec.infos.first().contains(u"kaldırıldı"_s), qPrintable(rec.infos.first()));
@@ -670,6 +682,306 @@ private slots:
         QVERIFY(!showVoucher(code, 1, ScreenMode::Change, desk.callback()));
         QCOMPARE(rec.errors, QStringList(2, u"Yerel Para Birimi Tanımsız. Ayarlardan Tanımlayın"_s));
         QVERIFY(desk.ws.frmlist().isEmpty());
+    }
+
+    // Esc on a voucher with a typed amount asks; Evet saves, Hayır discards, İptal stays.
+    void unsavedVoucherAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Evet") << int(Answer::Yes);
+        QTest::newRow("Hayır") << int(Answer::No);
+        QTest::newRow("İptal") << int(Answer::Cancel);
+    }
+    void unsavedVoucherAsks()
+    {
+        QFETCH(int, answer);
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        QPointer<TfCariTahsilat> v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        // Opened and left alone: nothing to ask.
+        QVERIFY(!v->hasChanges());
+        typeText(v->edTutar, u"100"_s);
+        QVERIFY(v->hasChanges());
+        rec.choices.push_back(Answer(answer));
+        QTest::keyClick(v->edTutar, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rec.questions, QStringList{u"Değişiklikler kaydedilsin mi?"_s});
+        QCOMPARE(v.isNull(), Answer(answer) != Answer::Cancel);
+        QCOMPARE(desk.called, Answer(answer) == Answer::Yes ? 1 : 0);
+        QCOMPARE(recordCount(IslemKodu::CariTahsilat), Answer(answer) == Answer::Yes ? 1 : 0);
+        QCOMPARE(balances(), Answer(answer) == Answer::Yes ? u"C1=-100 TL=100"_s : QString());
+        if (v)
+            QCOMPARE(v->edTutar->money(), money("100"));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // "İncele" shows the operation; nothing in it takes an edit.
+    void viewModeIsReadOnly()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        selectCode(v->edKhk, u"USD"_s);
+        typeText(v->edTutar, u"100"_s);
+        typeText(v->fC2C2C1->edFromKur, u"1,7682"_s);
+        desk.pressF2();
+        QVERIFY(rec.errors.isEmpty());
+        QVERIFY(showVoucher(IslemKodu::CariTahsilat, desk.savedId, ScreenMode::View, desk.callback()));
+        v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        for (QLineEdit *e :
+             {static_cast<QLineEdit *>(v->edTutar), v->edAck, static_cast<QLineEdit *>(v->fC2C2C1->edFromKur),
+              static_cast<QLineEdit *>(v->fC2C2C1->edToKur)})
+            QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
+        QVERIFY(!v->edKht->isEnabled());
+        QVERIFY(!v->edKhk->isEnabled());
+        QVERIFY(v->edTarih->isReadOnly());
+        QVERIFY(v->edSaat->isReadOnly());
+        QVERIFY(!v->fC2C2C1->edManual->isEnabled());
+        QVERIFY(!v->fC2C2C1->btFromKurCl->isEnabled());
+        typeText(v->edTutar, u"5"_s);
+        QCOMPARE(v->edTutar->money(), money("100"));
+        QVERIFY(!v->hasChanges());
+        v->btClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rec.questions.isEmpty());
+        QVERIFY(!desk.top());
+    }
+
+    // The kind of operation gives the direction; a minus sign is refused with its reason.
+    void negativeAmountRefused()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        typeText(v->edTutar, u"-50"_s);
+        QVERIFY(!v->edTutar->isInputValid());
+        QCOMPARE(v->edTutar->value(), std::nullopt);
+        desk.pressF2();
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY2(rec.errors.first().startsWith(MoneyEdit::negativeText()), qPrintable(rec.errors.first()));
+        QCOMPARE(desk.top<TfCariTahsilat>(), v);
+        QCOMPARE(recordCount(IslemKodu::CariTahsilat), 0);
+
+        // A negative amount stored by another program cannot be saved again as it is.
+        rec.clear();
+        TOdmCariIslem islem;
+        const qint64 id = islem.KayitEkle(IslemKodu::Borclandir, 0, u"C1"_s, u"eski"_s, {}, {},
+                                          QDate(2024, 1, 2), QTime(10, 0), -money("30"));
+        QVERIFY(showVoucher(IslemKodu::Borclandir, id, ScreenMode::Change, desk.callback()));
+        auto *b = desk.top<TfCariBorclandir>();
+        QVERIFY(b);
+        QCOMPARE(b->edTutar->money(), -money("30"));
+        b->acSaveExecute();
+        QCOMPARE(rec.errors, QStringList{u"Tutar eksi olamaz. "_s + MoneyEdit::negativeText()});
+        QCOMPARE(record(IslemKodu::Borclandir, id).tutar, -money("30"));
+        QCOMPARE(carRows(), QStringList());
+    }
+
+    // Tab and Enter go from the amount to the rate the conversion needs, then to the description.
+    void tabFromAmount_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("bank");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("rate"); // the focus target after the amount; OnCode: none
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("first rate, Tab") << u"C1"_s << false << u"USD"_s << int(OnFirstRate) << false;
+        QTest::newRow("first rate, Enter") << u"C1"_s << false << u"USD"_s << int(OnFirstRate) << true;
+        QTest::newRow("second rate, Enter") << u"C3"_s << true << u"B1"_s << int(OnSecondRate) << true;
+        QTest::newRow("no rate, Enter") << u"C1"_s << false << u"TL"_s << int(OnCode) << true;
+    }
+    void tabFromAmount()
+    {
+        QFETCH(QString, card);
+        QFETCH(bool, bank);
+        QFETCH(QString, code);
+        QFETCH(int, rate);
+        QFETCH(bool, enter);
+        VOUCHER_DESK();
+        QVERIFY(desk.active);
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, card), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        if (bank)
+            v->edKht->setCurrentIndex(1);
+        selectCode(v->edKhk, code);
+        v->edTutar->setFocus(Qt::OtherFocusReason);
+        typeText(v->edTutar, u"100"_s);
+        const Qt::Key key = enter ? Qt::Key_Return : Qt::Key_Tab;
+        QTest::keyClick(QApplication::focusWidget(), key);
+        if (rate != OnCode) {
+            QCOMPARE(QApplication::focusWidget(), focusWidgetOf(v, rate));
+            typeText(QApplication::focusWidget(), u"2"_s);
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        QCOMPARE(QApplication::focusWidget(), v->edAck);
+    }
+
+    // Unticking "İşlem sonucunu kendim gireceğim" brings the panel's result back, and the voucher
+    // shows and posts that result, not the one typed before.
+    void untickedResultIsWhatIsSaved()
+    {
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        selectCode(v->edKhk, u"USD"_s);
+        typeText(v->edTutar, u"100"_s);
+        typeText(v->fC2C2C1->edFromKur, u"1,7682"_s);
+        QCOMPARE(v->edSonuc->text(), u"176,82"_s);
+        v->fC2C2C1->edManual->click();
+        retype(v->fC2C2C1->edSonuc, u"180"_s);
+        QCOMPARE(v->edSonuc->text(), u"180,00"_s);
+        v->fC2C2C1->edManual->click();
+        QVERIFY(!v->fC2C2C1->logic().manual());
+        QCOMPARE(v->edSonuc->text(), u"176,82"_s);
+        desk.pressF2();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
+    }
+
+    // An operation whose conversion text is empty or damaged opens with the settings' local
+    // currency (so the method follows the accounts); a damaged text is reported.
+    void reopenWithoutReadableMeta_data()
+    {
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("damaged") << u"{\"f\":\"USD\",\"t\""_s << true;
+        QTest::newRow("not an object") << u"[1,2]"_s << true;
+    }
+    void reopenWithoutReadableMeta()
+    {
+        QFETCH(QString, meta);
+        QFETCH(bool, reported);
+        VOUCHER_DESK();
+        QVERIFY(newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+        auto *v = desk.top<TfCariTahsilat>();
+        selectCode(v->edKhk, u"USD"_s);
+        typeText(v->edTutar, u"100"_s);
+        typeText(v->fC2C2C1->edFromKur, u"1,7682"_s);
+        desk.pressF2();
+        const qint64 id = desk.savedId;
+        be.exec(u"UPDATE carislem SET meta = "_s + quoteSql(meta) + u" WHERE id = "_s + QString::number(id));
+
+        QVERIFY(showVoucher(IslemKodu::CariTahsilat, id, ScreenMode::Change, desk.callback()));
+        v = desk.top<TfCariTahsilat>();
+        QVERIFY(v);
+        QCOMPARE(rec.errors.size(), reported ? 1 : 0);
+        if (reported)
+            QVERIFY2(rec.errors.first().contains(u"döviz çevrim bilgisi okunamadı"_s),
+                     qPrintable(rec.errors.first()));
+        QCOMPARE(v->fC2C2C1->YerelPB(), u"TL"_s);
+        QCOMPARE(v->fC2C2C1->logic().FMethod, CevrimYontemi::YabanciYerel);
+        QVERIFY(v->fC2C2C1->edFromKur->isVisible());
+        QVERIFY(!v->fC2C2C1->edToKur->isVisible());
+        QCOMPARE(v->fC2C2C1->Tutar(), money("100"));
+        typeText(v->fC2C2C1->edFromKur, u"1,8"_s);
+        QCOMPARE(v->edSonuc->text(), u"180,00"_s);
+        desk.pressF2();
+        QCOMPARE(rec.errors.size(), reported ? 1 : 0);
+        QCOMPARE(balances(), u"C1=-180 USD=100"_s);
+        QVERIFY(record(IslemKodu::CariTahsilat, id).meta.contains(u"\"y\":\"TL\""_s));
+    }
+
+    // Two desks on one server: an operation changed or deleted at the other desk since this one
+    // opened it is not overwritten; saving says so and offers the stored operation.
+    void changedAtAnotherDesk_data()
+    {
+        QTest::addColumn<QString>("other"); // what the other desk does
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("changed, reload") << u"change"_s << true;
+        QTest::newRow("changed, keep mine") << u"change"_s << false;
+        QTest::newRow("deleted") << u"delete"_s << false;
+        // The other desk is writing the row right now: the locked look waits and then reports.
+        QTest::newRow("being saved there") << u"hold"_s << false;
+    }
+    void changedAtAnotherDesk()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, reload);
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        const QString path = server.databasePath(u"masalar.fdb"_s);
+        createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        MessageRecorder rec;
+        DM().DbType = Backend::Firebird;
+        DMdb().setDatabaseName(path);
+        DM().YPB = u"TL"_s;
+        addCards();
+        {
+            Desk desk;
+            QVERIFY(
+                newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+            typeText(desk.top<TfCariTahsilat>()->edTutar, u"100"_s);
+            desk.pressF2();
+            const qint64 id = desk.savedId;
+            QVERIFY(id > 0);
+            QVERIFY(showVoucher(IslemKodu::CariTahsilat, id, ScreenMode::Change, desk.callback()));
+            auto *v = desk.top<TfCariTahsilat>();
+            QVERIFY(v);
+            retype(v->edTutar, u"150"_s);
+
+            // The other desk, on its own connection: changes the description, or deletes the
+            // operation with its movements, and commits.
+            FbConnection otherDesk;
+            otherDesk.attach(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+            std::unique_ptr<FbTransaction> held;
+            if (other == u"hold"_s) {
+                held = std::make_unique<FbTransaction>(otherDesk);
+                otherDesk.execute(*held,
+                                  u"UPDATE carislem SET ack = 'yarım' WHERE id = "_s + QString::number(id));
+            } else {
+                FbTransaction tr(otherDesk);
+                if (other == u"change"_s) {
+                    otherDesk.execute(tr, u"UPDATE carislem SET ack = 'Öteki masa' WHERE id = "_s +
+                                              QString::number(id));
+                } else {
+                    otherDesk.execute(tr, u"DELETE FROM carhrk WHERE srcid = "_s + QString::number(id));
+                    otherDesk.execute(tr, u"DELETE FROM kashrk WHERE srcid = "_s + QString::number(id));
+                    otherDesk.execute(tr, u"DELETE FROM carislem WHERE id = "_s + QString::number(id));
+                }
+                tr.commit();
+            }
+            rec.answers.push_back(reload);
+            desk.pressF2();
+            QCOMPARE(desk.top<TfCariTahsilat>(), v); // not saved, still open
+            if (held) {
+                QCOMPARE(rec.errors.size(), 1);
+                QVERIFY2(rec.errors.first().startsWith(u"Kayıt şu anda başka bir kullanıcı tarafından "
+                                                       "değiştiriliyor."_s),
+                         qPrintable(rec.errors.first()));
+                held->rollback();
+                held.reset();
+                QCOMPARE(record(IslemKodu::CariTahsilat, id).tutar, money("100"));
+                QCOMPARE(balances(), u"C1=-100 TL=100"_s);
+            } else if (other == u"delete"_s) {
+                QCOMPARE(rec.errors,
+                         QStringList{u"Bu kayıt siz açtıktan sonra başka bir bilgisayarda silinmiş; "
+                                     "değişiklikleriniz kaydedilmedi."_s});
+                QCOMPARE(recordCount(IslemKodu::CariTahsilat), 0);
+                QCOMPARE(carRows(), QStringList());
+            } else {
+                QCOMPARE(rec.questions.size(), 1);
+                QVERIFY(rec.questions.first().startsWith(
+                    u"Bu kayıt siz açtıktan sonra başka bir bilgisayarda değiştirilmiş"_s));
+                QCOMPARE(record(IslemKodu::CariTahsilat, id).tutar, money("100"));
+                QCOMPARE(record(IslemKodu::CariTahsilat, id).ack, u"Öteki masa"_s);
+                if (reload) {
+                    QCOMPARE(v->edTutar->money(), money("100"));
+                    QCOMPARE(v->edAck->text(), u"Öteki masa"_s);
+                } else {
+                    QCOMPARE(v->edTutar->money(), money("150"));
+                    desk.pressF2(); // seen: now it writes over
+                    QCOMPARE(rec.questions.size(), 1);
+                    QCOMPARE(record(IslemKodu::CariTahsilat, id).tutar, money("150"));
+                    QCOMPARE(balances(), u"C1=-150 TL=150"_s);
+                }
+                QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+            }
+            otherDesk.detach();
+        }
+        DMdb().close();
     }
 
     void openerOddCases()
