@@ -333,7 +333,8 @@ void TfFis::acSaveExecute()
         try {
             return kaydetVeIsle(
                 *islem, FIkod, v, date, time, target, [this](qint64 recordId) { saveLinks(recordId); }, &id,
-                &m_durum, [&] {
+                &m_durum,
+                [&] {
                     if (check) {
                         std::unique_ptr<TOdmIslem> stored(newIslemModel());
                         stored->requireUnchanged(target, m_loadedRow);
