@@ -425,6 +425,16 @@ qint64 TdsHelper::execDb(const QString &msg, const QString &sql)
     return DMdb().execute(sql);
 }
 
+qint64 TdsHelper::execWrite(const QString &msg, const QString &sql)
+{
+    ShowStatus(msg);
+    WriteLog(sql);
+    if (DbType() == Backend::Firebird)
+        return DMdb().execute(sql);
+    requireAcknowledged(sendToPhone(u"q;"_s + sql));
+    return 1;
+}
+
 int TdsHelper::del(const QString &msg, const QString &where)
 {
     const QString sql = u"delete from "_s + TBLNM + u" where  "_s + where;

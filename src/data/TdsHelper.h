@@ -128,6 +128,10 @@ public:
 protected:
     // A statement of the model's own on the Firebird back-end only (rows affected).
     qint64 execDb(const QString &msg, const QString &sql);
+    // A write statement of the model's own on either back-end, for a change that must be one
+    // statement to be whole on the phone too (which has no transactions). Rows affected on
+    // Firebird; 1 on the phone, which does not say.
+    qint64 execWrite(const QString &msg, const QString &sql);
     int resolveField(int index);
     const QString &modelClassName() const { return m_className; }
 
