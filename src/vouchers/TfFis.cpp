@@ -286,6 +286,7 @@ void TfFis::acSaveExecute()
     }
     FId = id;
     m_writtenId = 0;
+    afterSave();
     if (FCallBack)
         FCallBack(acSave);
     close();

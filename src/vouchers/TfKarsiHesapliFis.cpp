@@ -6,9 +6,11 @@
 #include "posting/IslemlerCRUD.h"
 #include "shell/Guard.h"
 #include "shell/MoneyEdit.h"
+#include "vouchers/KurOnerisi.h"
 #include "vouchers/TfC2C2C.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +55,19 @@ TfKarsiHesapliFis::TfKarsiHesapliFis(QWidget *parent) : TfFis(parent)
     connect(edKhk, &QComboBox::currentIndexChanged, this, &TfKarsiHesapliFis::onKhkChanged);
     connect(edKhk, &QComboBox::activated, this, [] { WriteLog(u"on validate"_s); });
     connect(edTutar, &MoneyEdit::valueChanged, this, &TfKarsiHesapliFis::onTutarChanged);
+    connect(edTarih, &QDateEdit::dateChanged, this, [this] { guarded([this] { proposeRates(); }); });
+}
+
+void TfKarsiHesapliFis::proposeRates()
+{
+    // A saved operation keeps the rates it was saved with.
+    if (m_followRates && FId <= 0 && FOp == ScreenMode::Add)
+        ::proposeRates(fC2C2C1, FIkod, edTarih->date());
+}
+
+void TfKarsiHesapliFis::afterSave()
+{
+    guarded([this] { offerTypedRates(fC2C2C1, FIkod, edTarih->date()); });
 }
 
 TfKarsiHesapliFis::~TfKarsiHesapliFis() = default;
@@ -96,6 +111,7 @@ void TfKarsiHesapliFis::onKhkChanged()
     guarded([this] {
         WriteLog(u"kaskod on edit value changed"_s);
         counterChanged();
+        proposeRates();
         calcHGT(edTutar);
     });
 }
@@ -202,6 +218,8 @@ bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64
         setCurrencies(own.pb);
         fC2C2C1->setCallBack([this](QObject *) { panelChanged(); });
         fC2C2C1->setEvents();
+        m_followRates = FId <= 0;
+        proposeRates();
         finishLoad();
         return true;
     });
@@ -237,6 +255,9 @@ bool TfKarsiHesapliFis::validate()
         edKhk->setFocus(Qt::OtherFocusReason);
         return ShowError(cardMissingMessage(missing));
     }
+    // A proposed rate may be the book's last one from long ago: the user says it stands.
+    if (m_followRates && FId <= 0 && !confirmProposedRates(fC2C2C1, FIkod, edTarih->date()))
+        return false;
     return true;
 }
 

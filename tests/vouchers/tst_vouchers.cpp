@@ -13,13 +13,15 @@
 #include <QtTest>
 
 // The voucher screens driven through their widgets on an embedded database; the stored record,
-// the ledger rows and the balances are the oracle.
+// the ledger rows and the balances are the oracle. The book holds no rates, so every rate is
+// typed (rates proposed from the book: tst_proposed_rates).
 #define VOUCHER_DESK()                                                                                       \
     MessageRecorder rec;                                                                                     \
     TestBackend be(TestBackend::Firebird);                                                                   \
     if (!be.isReady())                                                                                       \
         VEZA_SKIP(qPrintable(be.errorString()));                                                             \
     DM().YPB = u"TL"_s;                                                                                      \
+    be.exec(u"delete from doviz"_s);                                                                         \
     addCards();                                                                                              \
     Desk desk
 
