@@ -65,6 +65,11 @@ bool selectBook(const QString &where)
 
 } // namespace
 
+bool adminSelectBook(const QString &where)
+{
+    return selectBook(where);
+}
+
 int adminDemoData(const QStringList &args)
 {
     const QString usage = u"Kullanım: veza-admin demo-data YOL [--customers N] [--operations M] [--seed S]\n"

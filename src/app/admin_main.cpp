@@ -136,6 +136,10 @@ const Command kCommands[] = {
      "demo-data YOL [--customers N] [--operations M] [--seed S]  örnek veri yazar (YOL: dosya, "
      "sunucu/port:yol ya da phone:makine:port)",
      adminDemoData},
+    {"rates",
+     "rates YOL [--fetch [--date GÜN]] [--import DOSYA] [--list [--date GÜN]]  Merkez Bankası bülteninden "
+     "günlük kurları alır, bir bülten dosyasını okur ya da kitaptaki kurları listeler",
+     adminRates},
 };
 
 void usage()
