@@ -282,6 +282,34 @@ private slots:
         QCOMPARE(currencyCodes(), codes);
     }
 
+    // A slow answer does not hold the window, and "İptal" ends the wait without a message box.
+    void cancel()
+    {
+        MessageRecorder rec;
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        m_server.clear();
+        m_server.setDefault({200, {}, true});
+        setIni(u"Rates/Url"_s, m_server.url(u"/today.xml"_s));
+        setIni(u"Rates/TimeoutMs"_s, 20000);
+        TfOnlineKurlar screen;
+        const qsizetype asked = m_server.requests().size();
+        screen.btAl->click();
+        QVERIFY(screen.isFetching());
+        QVERIFY(!screen.btAl->isEnabled());
+        QVERIFY(screen.btIptal->isVisibleTo(&screen));
+        QTRY_COMPARE(m_server.requests().size(), asked + 1);
+        screen.btIptal->click();
+        QTRY_VERIFY(!screen.isFetching());
+        m_server.setDefault({404, QByteArray("Not Found"), false});
+        QVERIFY(rec.errors.isEmpty());
+        QCOMPARE(screen.lblDurum->text(), u"Kur bülteninin okunması iptal edildi."_s);
+        QVERIFY(screen.btAl->isEnabled());
+        QVERIFY(!screen.btIptal->isVisibleTo(&screen));
+        QVERIFY(!screen.btKaydet->isEnabled());
+    }
+
     // With the euro local the bulletin goes through the lira, and the screen says so.
     void throughTheLira()
     {
