@@ -20,7 +20,7 @@ const char *const kSchema[] = {
     "CREATE TABLE pb (_id INTEGER PRIMARY KEY, pbkod VARCHAR(15) NOT NULL, ack VARCHAR(128), "
     "sira INTEGER NOT NULL, yerel INTEGER DEFAULT 0 NOT NULL)",
     "CREATE TABLE doviz (_id INTEGER PRIMARY KEY, pb VARCHAR(15) NOT NULL, zaman VARCHAR(19), "
-    "alis NUMERIC(18,2), satis NUMERIC(18,2))",
+    "alis NUMERIC(18,4), satis NUMERIC(18,4))",
     "CREATE TABLE dbinfo (_id INTEGER PRIMARY KEY, dbid VARCHAR(128), adi VARCHAR(60), eposta VARCHAR(80), "
     "telefon VARCHAR(30), zaman VARCHAR(19), passreq INTEGER DEFAULT 0 NOT NULL, password VARCHAR(15), "
     "meta VARCHAR(4096))",

@@ -9,7 +9,7 @@ inline constexpr const char *kPhoneTables[] = {"pb",       "doviz",    "dbinfo",
                                                "kashrk",   "kasislem", "kaskart", "stkkart"};
 
 // The seed of a new book, with the ids a new desktop database gives the same rows. The rates
-// keep two decimals, as the desktop's NUMERIC(18,2) columns do (1.7682 is stored as 1.77).
+// keep four decimals, as the desktop's rate columns do.
 inline constexpr const char *kPhoneSeed[] = {
     "INSERT INTO dbinfo (_id, dbid, adi, eposta, telefon, zaman, passreq) "
     "VALUES (1, '', 'Buraya Adınızı Yazın', 'bilgi@veza.com.tr', '', '', 0)",
@@ -21,7 +21,10 @@ inline constexpr const char *kPhoneSeed[] = {
     "INSERT INTO kaskart (_id, pb, kaskod, adi, bakiye, sira) VALUES (6, 'USD', 'USD', 'DOLAR', 0, 3)",
     "INSERT INTO kaskart (_id, pb, kaskod, adi, bakiye, sira) VALUES (7, 'EUR', 'EUR', 'EURO', 0, 4)",
     "INSERT INTO kaskart (_id, pb, kaskod, adi, bakiye, sira) VALUES (8, 'ALT', 'ALT', 'ALTIN', 0, 5)",
-    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (9, 'USD', '2012-11-07 17:15:00', 1.77, 1.78)",
-    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (10, 'EUR', '2012-11-07 17:15:00', 2.26, 2.27)",
-    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (11, 'ALT', '2012-11-07 17:15:00', 97.70, 98.58)",
+    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (9, 'USD', '2012-11-07 17:15:00', 1.7682, "
+    "1.7767)",
+    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (10, 'EUR', '2012-11-07 17:15:00', 2.2615, "
+    "2.2724)",
+    "INSERT INTO doviz (_id, pb, zaman, alis, satis) VALUES (11, 'ALT', '2012-11-07 17:15:00', 97.697, "
+    "98.575)",
 };

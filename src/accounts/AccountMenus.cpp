@@ -3,6 +3,8 @@
 #include "accounts/TfBankaKartlar.h"
 #include "accounts/TfCariKartlar.h"
 #include "accounts/TfKasaKartlar.h"
+#include "accounts/TfParaBirimleri.h"
+#include "accounts/TfSettingsMenu.h"
 #include "shell/MenuCommands.h"
 
 using namespace Qt::StringLiterals;
@@ -12,4 +14,6 @@ void registerAccountMenuCommands()
     MenuCommands::set(u"TfMainMenu::btCari"_s, [](TaaKart *) { dockScreen(new TfCariKartlar); });
     MenuCommands::set(u"TfMainMenu::btKasa"_s, [](TaaKart *) { dockScreen(new TfKasaKartlar); });
     MenuCommands::set(u"TfMainMenu::btBanka"_s, [](TaaKart *) { dockScreen(new TfBankaKartlar); });
+    MenuCommands::set(TfSettingsMenu::commandKey(u"btParaBirim"_s),
+                      [](TaaKart *) { dockScreen(new TfParaBirimleri); });
 }

@@ -4,7 +4,9 @@
 #include "accounts/TfSettingsMenu.h"
 #include "accounts/TfToolsMenu.h"
 #include "data/DM.h"
+#include "ledger/CurrencyRules.h"
 #include "ledger/TOdmKasaKartlar.h"
+#include "rates/RateBook.h"
 #include "shell/ActGen.h"
 #include "shell/Guard.h"
 #include "shell/MenuCommands.h"
@@ -16,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +26,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -158,6 +162,31 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     auto *kasaLayout = new QVBoxLayout(pnlKasa);
     kasaLayout->addWidget(grdKasa);
 
+    grdDoviz = new QTableWidget(0, 2, pnlDoviz);
+    grdDoviz->setObjectName(u"grdDoviz"_s);
+    grdDoviz->setAccessibleName(u"Döviz Kurları"_s);
+    // A narrow panel: the code over its day (and "eski"), buying over selling.
+    grdDoviz->setHorizontalHeaderLabels({u"Kodu / Günü"_s, u"Alış / Satış"_s});
+    grdDoviz->verticalHeader()->hide();
+    grdDoviz->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grdDoviz->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdDoviz->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDoviz->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdDoviz->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDoviz->setToolTip(u"Döviz kurlarını açmak için çift tıklayın"_s);
+    lblDovizYok = new QLabel(u"Kayıtlı döviz kuru yok. Kurları girmek için çift tıklayın."_s, pnlDoviz);
+    lblDovizYok->setObjectName(u"lblDovizYok"_s);
+    lblDovizYok->setWordWrap(true);
+    lblDovizYok->setAlignment(Qt::AlignCenter);
+    lblDovizYok->hide();
+    auto *dovizLayout = new QVBoxLayout(pnlDoviz);
+    dovizLayout->addWidget(grdDoviz);
+    dovizLayout->addWidget(lblDovizYok);
+    pnlDoviz->installEventFilter(this);
+    lblDovizYok->installEventFilter(this);
+    grdDoviz->installEventFilter(this);
+    grdDoviz->viewport()->installEventFilter(this);
+
     auto *panels = new QGridLayout;
     panels->addWidget(pnlDoviz, 0, 0);
     panels->addWidget(pnlYapilacaklar, 0, 1);
@@ -177,6 +206,19 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     // Another desk's postings, or this desk's own, show when the menu comes back (and on F5).
     enableReload();
     pnlKasa->setToolTip(u"Ana menüye her dönüşte ve F5 ile yenilenir"_s);
+    if (openedHook())
+        openedHook()(this);
+}
+
+std::function<void(TfMainMenu *)> &TfMainMenu::openedHook()
+{
+    static std::function<void(TfMainMenu *)> hook;
+    return hook;
+}
+
+void TfMainMenu::setOpenedHook(std::function<void(TfMainMenu *)> hook)
+{
+    openedHook() = std::move(hook);
 }
 
 TfMainMenu::~TfMainMenu() = default;
@@ -188,6 +230,44 @@ void TfMainMenu::updatePanels()
     guarded([this] {
         kk->GetAll();
         kasaModel->setResultSet(kk->DataSet());
+    });
+    updateRatesPanel();
+}
+
+void TfMainMenu::updateRatesPanel()
+{
+    guarded([this] {
+        QString local;
+        for (const CurrencyRow &c : CurrencyRules::all()) {
+            if (c.yerel)
+                local = c.kod;
+        }
+        QList<DailyRate> rates;
+        for (const DailyRate &r : RateBook::latestRates()) {
+            if (r.code != local)
+                rates << r;
+        }
+        const QDate today = QDate::currentDate();
+        grdDoviz->setRowCount(int(rates.size()));
+        for (int i = 0; i < rates.size(); ++i) {
+            const DailyRate &r = rates.at(i);
+            const bool stale = RateBook::isStale(r.date, today);
+            const QString day = r.date.toString(u"dd.MM.yyyy"_s) + (stale ? u" (eski)"_s : QString());
+            const auto rate = [](Money m) { return m.isZero() ? u"—"_s : aBF(m); };
+            const QStringList texts{r.code + u'\n' + day, rate(r.alis) + u'\n' + rate(r.satis)};
+            for (int col = 0; col < texts.size(); ++col) {
+                auto *item = new QTableWidgetItem(texts.at(col));
+                if (col == 1)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (stale) {
+                    item->setForeground(QColor(0x80, 0x00, 0x00));
+                    item->setToolTip(u"Bu kur önceki iş gününden eski."_s);
+                }
+                grdDoviz->setItem(i, col, item);
+            }
+        }
+        grdDoviz->setVisible(!rates.isEmpty());
+        lblDovizYok->setVisible(rates.isEmpty());
     });
 }
 
@@ -208,6 +288,19 @@ void TfMainMenu::FormClose()
 
 bool TfMainMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    // A double-click anywhere on the rate panel, on a row or not, opens the rates.
+    if ((watched == pnlDoviz || watched == lblDovizYok || watched == grdDoviz->viewport()) &&
+        event->type() == QEvent::MouseButtonDblClick) {
+        MenuCommands::run(commandKey(u"pnlDoviz"_s), this);
+        return true;
+    }
+    if (watched == grdDoviz && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            MenuCommands::run(commandKey(u"pnlDoviz"_s), this);
+            return true;
+        }
+    }
     if (watched == hdrLbl && event->type() == QEvent::MouseButtonDblClick) {
         TfWorkspace *ws = TfWorkspace::instance();
         guarded([ws] { ActGen::DbInfoEdit(ws ? ws->dbInfoCallBack() : NotifyCallback()); });

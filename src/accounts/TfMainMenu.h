@@ -2,6 +2,7 @@
 
 #include "shell/TaaKart.h"
 
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -9,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTableWidget;
 class ResultSetModel;
 class TOdmKasaKartlar;
 
@@ -27,8 +29,16 @@ public:
     static QString commandKey(const QString &buttonName);
 
     // Reads the cash boxes for "Kasa Durumu". It runs when the menu is made, on F5 and each time
-    // the menu becomes the visible page again; other panels join through TaaKart::reloaded().
+    // the menu becomes the visible page again (the rate panel with it); other panels join through
+    // TaaKart::reloaded().
     void updatePanels();
+    // "Döviz Kurları": the latest rate of every currency but the local one, with its day; a rate
+    // older than the previous weekday is marked. Double-click (or Enter) runs the command
+    // registered under "TfMainMenu::pnlDoviz" (the rates screen).
+    void updateRatesPanel();
+    // Run once for every main menu made, after it is built (the start-up bulletin fetch).
+    static void setOpenedHook(std::function<void(TfMainMenu *)> hook);
+    TOdmKasaKartlar *kasaKartlar() const { return kk.get(); }
 
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
     QPushButton *btKasa = nullptr;      // "Nakit  /  Döviz KrediKartı Kasası"
@@ -43,6 +53,8 @@ public:
     QGroupBox *pnlKasa = nullptr;
     QGroupBox *pnlHaber = nullptr;
     QTableView *grdKasa = nullptr;
+    QTableWidget *grdDoviz = nullptr; // in pnlDoviz: "code\nday", "buying\nselling"
+    QLabel *lblDovizYok = nullptr;    // shown instead when the book holds no rate
     ResultSetModel *kasaModel = nullptr;
     QLabel *lblSunucu = nullptr; // "Sunucu :"
     QLineEdit *edSunucu = nullptr;
@@ -56,5 +68,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static std::function<void(TfMainMenu *)> &openedHook();
     std::unique_ptr<TOdmKasaKartlar> kk;
 };

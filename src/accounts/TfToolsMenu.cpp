@@ -29,5 +29,6 @@ TfToolsMenu::TfToolsMenu(QWidget *parent) : TaaKart(parent)
     btDovizKur = button(u"Online Döviz Kurları"_s, "btDovizKur");
     btExcel = button(u"Excel'den aktarım"_s, "btExcel");
     btSistemBilgi = button(u"Sistem Bilgisi"_s, "btSistemBilgi");
+    btKurlar = button(u"Döviz Kurları"_s, "btKurlar");
     layout->addStretch();
 }

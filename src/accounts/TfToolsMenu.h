@@ -16,4 +16,5 @@ public:
     QPushButton *btDovizKur = nullptr;    // "Online Döviz Kurları"
     QPushButton *btExcel = nullptr;       // "Excel'den aktarım"
     QPushButton *btSistemBilgi = nullptr; // "Sistem Bilgisi"
+    QPushButton *btKurlar = nullptr;      // "Döviz Kurları": the book's daily rates
 };

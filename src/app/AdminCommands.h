@@ -12,3 +12,4 @@ bool isPhoneBook(const QString &where);
 int adminCheck(const QStringList &args);
 int adminDemoData(const QStringList &args);
 int adminResetPassword(const QStringList &args);
+int adminRates(const QStringList &args);

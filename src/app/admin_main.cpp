@@ -70,7 +70,8 @@ int createDb(const QStringList &args)
     return 0;
 }
 
-// upgrade-db: adds the lookup indexes to a database made before the creation script had them.
+// upgrade-db: adds what a database made by an older creation script lacks (lookup indexes,
+// four-decimal rates).
 int upgradeDb(const QStringList &args)
 {
     if (args.size() != 1) {
@@ -89,7 +90,7 @@ int upgradeDb(const QStringList &args)
     const QStringList added = upgradeDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
     say(added.isEmpty()
             ? u"Veritabanı güncel: %1"_s.arg(path)
-            : u"Veritabanı güncellendi: %1\nEklenen dizinler: %2"_s.arg(path, added.join(u", "_s)));
+            : u"Veritabanı güncellendi: %1\nYapılan değişiklikler: %2"_s.arg(path, added.join(u"; "_s)));
     return 0;
 }
 
@@ -123,7 +124,9 @@ struct Command
 const Command kCommands[] = {
     {"create-db", "create-db YOL      yeni bir VEZA veritabanı oluşturur (YOL: dosya ya da sunucu/port:yol)",
      createDb},
-    {"upgrade-db", "upgrade-db YOL     eski bir VEZA veritabanına arama dizinlerini ekler", upgradeDb},
+    {"upgrade-db",
+     "upgrade-db YOL     eski bir VEZA veritabanına arama dizinlerini ekler, kurları dört ondalıklı yapar",
+     upgradeDb},
     {"read-sheet", "read-sheet DOSYA  bir tablonun (.xlsx, .xls) ilk sayfasında okunan hücreleri listeler",
      readSheet},
     {"check",
@@ -137,6 +140,10 @@ const Command kCommands[] = {
      "reset-password YOL  unutulan giriş şifresini kaldırır (YOL: dosya, sunucu/port:yol ya da "
      "phone:makine:port)",
      adminResetPassword},
+    {"rates",
+     "rates YOL [--fetch [--date GÜN]] [--import DOSYA] [--list [--date GÜN]]  Merkez Bankası bülteninden "
+     "günlük kurları alır, bir bülten dosyasını okur ya da kitaptaki kurları listeler",
+     adminRates},
 };
 
 void usage()

@@ -218,6 +218,8 @@ void C2C2CLogic::editFromKur(Money rate)
 {
     if (rate == m_fromKur)
         return;
+    if (!m_proposing)
+        setProposed(Field::FromKur, false);
     setField(Field::FromKur, rate);
     edFromKurPropertiesChange();
 }
@@ -226,6 +228,8 @@ void C2C2CLogic::editToKur(Money rate)
 {
     if (rate == m_toKur)
         return;
+    if (!m_proposing)
+        setProposed(Field::ToKur, false);
     setField(Field::ToKur, rate);
     edFromKurPropertiesChange();
 }
@@ -257,6 +261,33 @@ void C2C2CLogic::btToKurClClick()
 {
     editToKur(Money());
     emit focusRequested(Field::ToKur);
+}
+
+void C2C2CLogic::proposeRate(Field field, Money rate)
+{
+    if (field != Field::FromKur && field != Field::ToKur)
+        return;
+    m_proposing = true;
+    if (field == Field::FromKur)
+        editFromKur(rate);
+    else
+        editToKur(rate);
+    m_proposing = false;
+    setProposed(field, !rate.isZero());
+}
+
+bool C2C2CLogic::isProposed(Field field) const
+{
+    return field == Field::FromKur ? m_fromProposed : field == Field::ToKur && m_toProposed;
+}
+
+void C2C2CLogic::setProposed(Field field, bool on)
+{
+    bool &flag = field == Field::FromKur ? m_fromProposed : m_toProposed;
+    if (flag == on)
+        return;
+    flag = on;
+    emit proposalChanged();
 }
 
 int C2C2CLogic::setTitle()
@@ -419,6 +450,9 @@ bool C2C2CLogic::LoadFromMeta(const QString &meta)
         object = &doc;
     }
 
+    // A stored operation shows the rates it was saved with, none of them proposed.
+    setProposed(Field::FromKur, false);
+    setProposed(Field::ToKur, false);
     setFromPB(memberText(object, "f").value_or(QString()));
     setYerelPB(memberText(object, "y").value_or(QString()));
     setToPB(memberText(object, "t").value_or(QString()));

@@ -99,6 +99,11 @@ public:
     void setManual(bool on);
     void btFromKurClClick();
     void btToKurClClick();
+    // A rate the program proposes (the rate in force on the voucher's date) for FromKur or ToKur:
+    // written as an edit of the field and marked as proposed until the user changes that field
+    // or a meta text is loaded.
+    void proposeRate(Field field, Money rate);
+    bool isProposed(Field field) const;
 
     int setTitle();
     int calcBL(Money amount);
@@ -129,6 +134,7 @@ signals:
     void manualChanged(bool on);
     void farkChanged();
     void focusRequested(C2C2CLogic::Field field);
+    void proposalChanged();
 
 private:
     void setField(Field field, Money value);
@@ -141,6 +147,7 @@ private:
     void edManualClick();
     void notifyOwner();
     bool isShown() const { return m_visible && m_visible(); }
+    void setProposed(Field field, bool on);
 
     QString m_fromPB, m_yerelPB, m_toPB, m_title;
     Money m_tutar, m_fromKur, m_ypbSonuc, m_toKur, m_sonuc;
@@ -151,4 +158,5 @@ private:
     CallBack m_callBack;
     std::function<bool()> m_visible;
     QString m_error;
+    bool m_fromProposed = false, m_toProposed = false, m_proposing = false;
 };

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <ibase.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +66,8 @@ QStringList buildScript()
 
     s << u"CREATE TABLE pb (id DID, pbkod DKOD, ack DACKSATIR, sira DSIRA, yerel \"BOOLEAN\", "
          "CONSTRAINT PK_PB PRIMARY KEY (ID))"_s
-      << u"CREATE TABLE doviz (id DID, pb DKOD, zaman DTS, alis DPARA, satis DPARA, "
+      // Rates keep four decimals (1.7682): DPARA's two cannot hold them.
+      << u"CREATE TABLE doviz (id DID, pb DKOD, zaman DTS, alis DDOVIZ, satis DDOVIZ, "
          "CONSTRAINT PK_DOVIZ PRIMARY KEY (ID))"_s
       << u"CREATE TABLE dbinfo (id DID, dbid DACKSATIR, adi DADI, eposta DEMAIL, telefon DTEL, "
          "zaman DTS, passreq \"BOOLEAN\", password DOZELKOD, meta DNOTLAR, "
@@ -143,6 +145,8 @@ const QStringList &CreateScript::indexStatements()
         }
         for (const QString &l : ledgers)
             s << u"CREATE INDEX IX_%1KART_KOD ON %2kart (%2kod)"_s.arg(l.toUpper(), l);
+        // The rate in force on a date: the latest of one currency on or before it.
+        s << u"CREATE INDEX IX_DOVIZ_PB ON doviz (pb, zaman)"_s;
         return s;
     }();
     return indexes;
@@ -209,12 +213,114 @@ void createIndexes(FbConnection &db, FbTransaction &tr, QStringList *added)
 
 } // namespace
 
+namespace {
+
+// The scale of a column as the engine keeps it (-2 for NUMERIC(18,2)); nothing when the table
+// has no such column.
+std::optional<int> columnScale(FbConnection &db, FbTransaction &tr, const QString &table,
+                               const QString &column)
+{
+    ResultSet rs;
+    db.select(tr,
+              u"SELECT F.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+              "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = '%1' "
+              "AND R.RDB$FIELD_NAME = '%2'"_s.arg(table, column),
+              rs);
+    if (rs.rowCount() == 0)
+        return std::nullopt;
+    return int(rs.integer(0, 0));
+}
+
+bool indexExists(FbConnection &db, FbTransaction &tr, const QString &index)
+{
+    ResultSet rs;
+    db.select(tr, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'"_s.arg(index), rs);
+    return rs.integer(0, 0) > 0;
+}
+
+// The engine refuses to change NUMERIC(18,2) into NUMERIC(18,4) in place ("New scale specified
+// for column ALIS must be at most 2"), so each rate column is renamed, made anew on DDOVIZ and
+// filled from the old one, which then goes. Every DDL step commits on its own; each step looks
+// at what is there first, so a run that broke off half-way is finished by the next one.
+bool widenRateColumns(FbConnection &db, FbTransaction &tr)
+{
+    bool changed = false;
+    for (const QString &column : {u"ALIS"_s, u"SATIS"_s}) {
+        const QString old = column + u"_ESKI"_s;
+        const std::optional<int> scale = columnScale(db, tr, u"DOVIZ"_s, column);
+        if (scale && *scale != -4 && !columnScale(db, tr, u"DOVIZ"_s, old)) {
+            db.execute(tr, u"ALTER TABLE doviz ALTER COLUMN %1 TO %2"_s.arg(column, old));
+            tr.commitRetaining();
+            changed = true;
+        }
+        if (!columnScale(db, tr, u"DOVIZ"_s, column)) {
+            db.execute(tr, u"ALTER TABLE doviz ADD %1 DDOVIZ"_s.arg(column));
+            tr.commitRetaining();
+            changed = true;
+        }
+        if (columnScale(db, tr, u"DOVIZ"_s, old)) {
+            db.execute(tr, u"UPDATE doviz SET %1 = %2 WHERE %1 IS NULL"_s.arg(column, old));
+            tr.commitRetaining();
+            db.execute(tr, u"ALTER TABLE doviz DROP %1"_s.arg(old));
+            tr.commitRetaining();
+            changed = true;
+        }
+    }
+    if (changed) {
+        // The seed rates lost their last two decimals in the old columns; give back the values
+        // the creation script always meant, where the rows are still the untouched seed.
+        const QString seed = u"UPDATE doviz SET alis = %2, satis = %3 WHERE pb = '%1' AND "
+                             "zaman = '2012-11-07 17:15:00' AND alis = %4 AND satis = %5"_s;
+        db.execute(tr, seed.arg(u"USD"_s, u"1.7682"_s, u"1.7767"_s, u"1.77"_s, u"1.78"_s));
+        db.execute(tr, seed.arg(u"EUR"_s, u"2.2615"_s, u"2.2724"_s, u"2.26"_s, u"2.27"_s));
+        db.execute(tr, seed.arg(u"ALT"_s, u"97.697"_s, u"98.575"_s, u"97.7"_s, u"98.58"_s));
+        tr.commitRetaining();
+    }
+    return changed;
+}
+
+} // namespace
+
+int CreateScript::schemaVersion(FbConnection &db, FbTransaction &tr)
+{
+    const QStringList &all = indexStatements();
+    static const QRegularExpression name(u"^CREATE INDEX (\\w+) "_s);
+    int version = 1;
+    bool lookupIndexes = true;
+    for (const QString &stmt : all) {
+        const QString index = name.match(stmt).captured(1);
+        if (index != u"IX_DOVIZ_PB"_s && !indexExists(db, tr, index))
+            lookupIndexes = false;
+    }
+    if (!lookupIndexes)
+        return version;
+    version = 2;
+    if (columnScale(db, tr, u"DOVIZ"_s, u"ALIS"_s) == -4 &&
+        columnScale(db, tr, u"DOVIZ"_s, u"SATIS"_s) == -4 && indexExists(db, tr, u"IX_DOVIZ_PB"_s))
+        version = 3;
+    return version;
+}
+
+int CreateScript::schemaVersion(const QString &path, const QString &user, const QString &password)
+{
+    FbConnection db;
+    db.attach(path, user, password);
+    FbTransaction tr(db);
+    const int version = schemaVersion(db, tr);
+    tr.commit();
+    db.detach();
+    return version;
+}
+
 QStringList upgradeDatabase(const QString &path, const QString &user, const QString &password)
 {
     FbConnection db;
     db.attach(path, user, password);
     FbTransaction tr(db);
     QStringList added;
+    // The columns first: the rate index is made on the new ones.
+    if (widenRateColumns(db, tr))
+        added << u"DOVIZ.ALIS, DOVIZ.SATIS: NUMERIC(18, 4)"_s;
     createIndexes(db, tr, &added);
     tr.commit();
     db.detach();

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+class FbConnection;
+class FbTransaction;
+
 // The fixed script that gives a new database its schema and seed rows: the dialect, the
 // generator IDG, forty domains, fourteen tables, the seed inserts and a final commit. Each
 // entry is one statement without its ";" terminator, in the order it runs.
@@ -23,6 +26,15 @@ public:
     // domain); 0 for a column that is not text or that the script does not make. Names are
     // compared without regard to case.
     static int textLength(const QString &table, const QString &column);
+
+    // The schema version of a book this script makes: 1 the first script, 2 with the lookup
+    // indexes, 3 with four-decimal rates (doviz.alis and satis on DDOVIZ) and the rate index.
+    // upgradeDatabase() brings an older book here.
+    static constexpr int kSchemaVersion = 3;
+    // The version of an open book, read from what it holds (indexes and column scales), so a
+    // book made by any version of the program answers without a stored number.
+    static int schemaVersion(FbConnection &db, FbTransaction &tr);
+    static int schemaVersion(const QString &path, const QString &user, const QString &password);
 };
 
 // Creates the database file (or the database on a server, "host/port:path") with page size
@@ -31,7 +43,9 @@ public:
 // committed before rows go in), the seeds in one transaction. Throws DbError; a database
 // that was created stays even when the script fails.
 void createDatabase(const QString &path, const QString &user, const QString &password);
-// Adds what a database made by an older creation script lacks (the lookup indexes); the
-// program itself never changes the schema of a database it opens. Returns the names of the
-// indexes added. Throws DbError.
+// Adds what a database made by an older creation script lacks (the lookup indexes, the rate
+// columns' four decimals); the program itself never changes the schema of a database it opens.
+// Returns what was added or changed: index names, and "DOVIZ.ALIS, DOVIZ.SATIS: NUMERIC(18, 4)"
+// when the rate columns were widened. Throws DbError. Needs the book to itself (no other
+// attachment) while it changes columns.
 QStringList upgradeDatabase(const QString &path, const QString &user, const QString &password);

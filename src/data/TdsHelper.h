@@ -125,8 +125,9 @@ public:
     qint64 ins(const QString &msg, PContentValues values);
     bool upd(const QString &msg, const ContentValues &values, qint64 id);
     int del(const QString &msg, const QString &where);
-    // A statement of the model's own on either back-end: rows affected on Firebird, -1 on the phone
-    // (which does not say).
+    // A statement of the model's own on either back-end, also for a change that must be one
+    // statement to be whole on the phone (which has no transactions): rows affected on Firebird,
+    // -1 on the phone (which does not say).
     qint64 execute(const QString &msg, const QString &sql);
     // Reads a phone answer to a query into the result set; throws DbError, keeping the rows
     // it had, when the answer is not a result.

@@ -13,3 +13,10 @@ int TOdmHrkCount::GetHrkCount(const QString &tblName, const QString &col, const 
     First();
     return NotEof() ? int(Sayi()) : 0;
 }
+
+int TOdmHrkCount::GetCountWhere(const QString &tblName, const QString &where)
+{
+    query(tblName + u" Kayıt Sayısı"_s, u"select count(*) as say from "_s + tblName + u" where "_s + where);
+    First();
+    return NotEof() ? int(Sayi()) : 0;
+}

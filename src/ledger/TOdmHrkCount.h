@@ -11,5 +11,7 @@ class TOdmHrkCount : public TdsHelper
 public:
     TOdmHrkCount();
     int GetHrkCount(const QString &tblName, const QString &col, const QString &kod);
+    // Rows of a table meeting a condition the caller builds from quoted values.
+    int GetCountWhere(const QString &tblName, const QString &where);
     qint64 Sayi() { return GetInteger(EHrkCountHE::CK_iSAY); }
 };

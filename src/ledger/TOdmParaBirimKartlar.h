@@ -15,6 +15,16 @@ public:
     // (of several flagged, the last listed), or "" when none is flagged.
     QString addItemsOnSpinner2(QStringList *items);
 
+    // The currency screen's reads and writes. Codes are compared exactly, as stored.
+    bool GetById(qint64 id);
+    bool GetByKod(const QString &kod);
+    qint64 KayitEkle(const QString &kod, const QString &ack, int sira);
+    bool KayitDuzelt(qint64 id, const QString &kod, const QString &ack, int sira);
+    bool deleteById(qint64 id);
+    // Flags `id` local and every other currency not, in one statement: the book never holds
+    // two local currencies or none, not even on the phone, which has no transactions.
+    void setLocal(qint64 id);
+
     qint64 Id() { return GetInteger(EPBKartHE::CK_iID); }
     QString ParaBirimi() { return GetString(EPBKartHE::CK_iPBKOD); }
     QString Adi() { return GetString(EPBKartHE::CK_iACK); }

@@ -107,6 +107,11 @@ TfC2C2C::TfC2C2C(QWidget *parent) : QWidget(parent)
     grid->addWidget(edManual, 7, 0, 1, 3);
     grid->addWidget(lbFark, 8, 0, 1, 3);
     grid->setRowStretch(8, 1);
+
+    lbOneri = new QLabel(this);
+    lbOneri->setObjectName(u"lbOneri"_s);
+    lbOneri->setWordWrap(true);
+    grid->addWidget(lbOneri, 9, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     setTabOrder(edFromKur, edToKur);
@@ -128,6 +133,8 @@ TfC2C2C::TfC2C2C(QWidget *parent) : QWidget(parent)
             editor->setFocus(Qt::OtherFocusReason);
     });
     m_logic.setVisibilityProbe([this] { return isVisible(); });
+    connect(&m_logic, &C2C2CLogic::proposalChanged, this, &TfC2C2C::showProposals);
+    connect(&m_logic, &C2C2CLogic::controlsChanged, this, &TfC2C2C::showProposals);
 
     // Screen to logic.
     connect(edFromKur, &MoneyEdit::valueChanged, this, [this] { userEdited(C2C2CLogic::Field::FromKur); });
@@ -146,6 +153,56 @@ TfC2C2C::TfC2C2C(QWidget *parent) : QWidget(parent)
 
     showCodes();
     showControls();
+    showProposals();
+}
+
+void TfC2C2C::proposeRate(C2C2CLogic::Field field, Money rate, const QString &origin)
+{
+    if (field == C2C2CLogic::Field::FromKur) {
+        m_fromOrigin = origin;
+        m_typedFrom = false;
+    } else if (field == C2C2CLogic::Field::ToKur) {
+        m_toOrigin = origin;
+        m_typedTo = false;
+    } else {
+        return;
+    }
+    m_logic.proposeRate(field, rate);
+    showProposals();
+}
+
+bool TfC2C2C::typedByHand(C2C2CLogic::Field field) const
+{
+    const bool typed = field == C2C2CLogic::Field::FromKur ? m_typedFrom
+                       : field == C2C2CLogic::Field::ToKur ? m_typedTo
+                                                           : false;
+    return typed && !m_logic.isProposed(field) && !m_logic.value(field).isZero();
+}
+
+void TfC2C2C::showProposals()
+{
+    // A proposed rate stands out until the user types over it; the line says where it is from.
+    QStringList lines;
+    const std::pair<C2C2CLogic::Field, MoneyEdit *> fields[] = {{C2C2CLogic::Field::FromKur, edFromKur},
+                                                                {C2C2CLogic::Field::ToKur, edToKur}};
+    for (const auto &[field, editor] : fields) {
+        const bool used =
+            field == C2C2CLogic::Field::FromKur ? m_logic.fromKurRowVisible() : m_logic.toKurRowVisible();
+        const bool proposed = m_logic.isProposed(field);
+        // A palette of its own rather than a style sheet, which would drop the screen's font.
+        if (proposed) {
+            QPalette pal = editor->palette();
+            pal.setColor(QPalette::Base, QColor(0xff, 0xf6, 0xcc));
+            editor->setPalette(pal);
+        } else if (editor->palette().color(QPalette::Base) == QColor(0xff, 0xf6, 0xcc)) {
+            editor->setPalette(QPalette());
+        }
+        editor->setToolTip(proposed ? u"Önerilen kur; değiştirebilirsiniz."_s : QString());
+        if (proposed && used)
+            lines << (field == C2C2CLogic::Field::FromKur ? m_fromOrigin : m_toOrigin);
+    }
+    lbOneri->setText(lines.isEmpty() ? QString() : u"Önerilen kur: "_s + lines.join(u"; "_s));
+    lbOneri->setVisible(!lines.isEmpty());
 }
 
 MoneyEdit *TfC2C2C::editorFor(C2C2CLogic::Field field) const
@@ -204,6 +261,10 @@ void TfC2C2C::showControls()
 void TfC2C2C::userEdited(C2C2CLogic::Field field)
 {
     const Money value = editorFor(field)->money();
+    if (field == C2C2CLogic::Field::FromKur)
+        m_typedFrom = true;
+    else if (field == C2C2CLogic::Field::ToKur)
+        m_typedTo = true;
     const std::optional<C2C2CLogic::Field> outer = m_typing;
     m_typing = field;
     switch (field) {

@@ -38,7 +38,11 @@ public:
     int calcBL(Money amount) { return m_logic.calcBL(amount); }
     void setCallBack(C2C2CLogic::CallBack callBack) { m_logic.setCallBack(std::move(callBack)); }
     int setEvents() { return m_logic.setEvents(); }
-    bool LoadFromMeta(const QString &meta) { return m_logic.LoadFromMeta(meta); }
+    bool LoadFromMeta(const QString &meta)
+    {
+        m_typedFrom = m_typedTo = false;
+        return m_logic.LoadFromMeta(meta);
+    }
     QString SaveToJSON() const { return m_logic.SaveToJSON(); }
     QString getAck() const { return m_logic.getAck(); }
 
@@ -62,6 +66,14 @@ public:
     QLabel *lbToPB = nullptr;
     QCheckBox *edManual = nullptr;
     QLabel *lbFark = nullptr;
+    QLabel *lbOneri = nullptr; // where the proposed rates come from
+
+    // Proposes FromKur or ToKur (C2C2CLogic::proposeRate); `origin` tells where the rate comes
+    // from ("USD alış kuru, 11.12.2026") and shows while the field stays proposed.
+    void proposeRate(C2C2CLogic::Field field, Money rate, const QString &origin);
+    bool isProposed(C2C2CLogic::Field field) const { return m_logic.isProposed(field); }
+    // Whether the user typed the rate now in the field (not proposed, not loaded).
+    bool typedByHand(C2C2CLogic::Field field) const;
 
 private:
     MoneyEdit *editorFor(C2C2CLogic::Field field) const;
@@ -69,8 +81,11 @@ private:
     void showCodes();
     void showControls();
     void userEdited(C2C2CLogic::Field field);
+    void showProposals();
 
     C2C2CLogic m_logic;
     // The field whose own typing is being handed to the logic: its text is left as typed.
     std::optional<C2C2CLogic::Field> m_typing;
+    QString m_fromOrigin, m_toOrigin;
+    bool m_typedFrom = false, m_typedTo = false;
 };

@@ -353,6 +353,7 @@ void TfFis::acSaveExecute()
         return;
     FId = id;
     m_durum = KayitDurumu();
+    afterSave();
     if (FCallBack)
         FCallBack(acSave);
     close();

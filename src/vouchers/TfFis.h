@@ -96,6 +96,8 @@ protected:
     void saveLinks(qint64 AId);
     // A fresh model of the voucher's operation table.
     virtual TOdmIslem *newIslemModel() const = 0;
+    // After a successful save, before the caller is called back and the screen closes.
+    virtual void afterSave() {}
 
     // Stores the doLoad arguments and hides the save action in view mode.
     void beginLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, const NotifyCallback &ACallBack);

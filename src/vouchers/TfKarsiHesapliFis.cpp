@@ -8,9 +8,11 @@
 #include "shell/Guard.h"
 #include "shell/LengthLimit.h"
 #include "shell/MoneyEdit.h"
+#include "vouchers/KurOnerisi.h"
 #include "vouchers/TfC2C2C.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +60,19 @@ TfKarsiHesapliFis::TfKarsiHesapliFis(QWidget *parent) : TfFis(parent)
     connect(edKhk, &QComboBox::currentIndexChanged, this, &TfKarsiHesapliFis::onKhkChanged);
     connect(edKhk, &QComboBox::activated, this, [] { WriteLog(u"on validate"_s); });
     connect(edTutar, &MoneyEdit::valueChanged, this, &TfKarsiHesapliFis::onTutarChanged);
+    connect(edTarih, &QDateEdit::dateChanged, this, [this] { guarded([this] { proposeRates(); }); });
+}
+
+void TfKarsiHesapliFis::proposeRates()
+{
+    // A saved operation keeps the rates it was saved with.
+    if (m_followRates && FId <= 0 && FOp == ScreenMode::Add)
+        ::proposeRates(fC2C2C1, FIkod, edTarih->date());
+}
+
+void TfKarsiHesapliFis::afterSave()
+{
+    guarded([this] { offerTypedRates(fC2C2C1, FIkod, edTarih->date()); });
 }
 
 TfKarsiHesapliFis::~TfKarsiHesapliFis() = default;
@@ -101,6 +116,7 @@ void TfKarsiHesapliFis::onKhkChanged()
     guarded([this] {
         WriteLog(u"kaskod on edit value changed"_s);
         counterChanged();
+        proposeRates();
         calcHGT(edTutar);
     });
 }
@@ -223,6 +239,8 @@ bool TfKarsiHesapliFis::doLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, qint64
         setTabOrder(edTutar, fC2C2C1->edFromKur);
         setTabOrder(fC2C2C1->edFromKur, fC2C2C1->edToKur);
         setTabOrder(fC2C2C1->edToKur, edAck);
+        m_followRates = FId <= 0;
+        proposeRates();
         finishLoad();
         if (!cevrimUyarisi.isEmpty())
             ShowError(cevrimUyarisi);
@@ -266,6 +284,9 @@ bool TfKarsiHesapliFis::validate()
         edKhk->setFocus(Qt::OtherFocusReason);
         return ShowError(cardMissingMessage(missing));
     }
+    // A proposed rate may be the book's last one from long ago: the user says it stands.
+    if (m_followRates && FId <= 0 && !confirmProposedRates(fC2C2C1, FIkod, edTarih->date()))
+        return false;
     return true;
 }
 

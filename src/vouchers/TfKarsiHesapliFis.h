@@ -64,9 +64,14 @@ protected:
     void showConversion();
     // The amount row and the panel on the right of the voucher's own groups.
     void placePanel(QLayout *left);
+    // A new operation's rates follow the voucher's date and currencies (KurOnerisi).
+    void proposeRates();
+    void afterSave() override;
 
 private:
     void onKhtChanged();
     void onKhkChanged();
     void onTutarChanged();
+
+    bool m_followRates = false; // a new operation, once loaded
 };

@@ -53,7 +53,8 @@ class TestUpgradeDb : public QObject
     {
         static const QStringList names{u"IX_BANHRK_KOD"_s, u"IX_BANHRK_SRC"_s, u"IX_BANKART_KOD"_s,
                                        u"IX_CARHRK_KOD"_s, u"IX_CARHRK_SRC"_s, u"IX_CARKART_KOD"_s,
-                                       u"IX_KASHRK_KOD"_s, u"IX_KASHRK_SRC"_s, u"IX_KASKART_KOD"_s};
+                                       u"IX_DOVIZ_PB"_s,   u"IX_KASHRK_KOD"_s, u"IX_KASHRK_SRC"_s,
+                                       u"IX_KASKART_KOD"_s};
         return names;
     }
 
@@ -78,6 +79,8 @@ private slots:
         VEZA_VERIFY_TEMPDB(db);
         DMdb().close();
         QCOMPARE(indexes(db.path()), expected());
+        QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 CreateScript::kSchemaVersion);
     }
 
     void upgradeAddsWhatIsMissingOnce()
@@ -98,6 +101,102 @@ private slots:
         // A second run finds nothing to add.
         QCOMPARE(upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
                  QStringList());
+    }
+
+    // A book made when the rates had two decimals: upgrade-db gives them four, keeps every row,
+    // gives the untouched seed rows back their script values, and says what it did; the schema
+    // version reads 1 before (no lookup indexes either) and the current one after.
+    void upgradeWidensTheRates()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        dropAll(db.path());
+        {
+            FbConnection c;
+            c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+            FbTransaction tr(c);
+            c.execute(tr, u"DROP TABLE doviz"_s);
+            tr.commitRetaining();
+            c.execute(tr, u"CREATE TABLE doviz (id DID, pb DKOD, zaman DTS, alis DPARA, satis DPARA, "
+                          "CONSTRAINT PK_DOVIZ PRIMARY KEY (ID))"_s);
+            tr.commitRetaining();
+            const QString insert =
+                u"INSERT INTO doviz (id, pb, zaman, alis, satis) VALUES (%1, '%2', '%3', %4, %5)"_s;
+            c.execute(tr, insert.arg(u"9"_s, u"USD"_s, u"2012-11-07 17:15:00"_s, u"1.7682"_s, u"1.77670"_s));
+            c.execute(tr, insert.arg(u"10"_s, u"EUR"_s, u"2012-11-07 17:15:00"_s, u"2.2615"_s, u"2.27240"_s));
+            c.execute(tr,
+                      insert.arg(u"11"_s, u"ALT"_s, u"2012-11-07 17:15:00"_s, u"97.6970"_s, u"98.5750"_s));
+            // A rate the user kept (not the seed) stays as it was stored.
+            c.execute(tr, insert.arg(u"12"_s, u"USD"_s, u"2013-01-02 00:00:00"_s, u"1.77"_s, u"null"_s));
+            tr.commit();
+            FbTransaction tr2(c);
+            QCOMPARE(CreateScript::schemaVersion(c, tr2), 1);
+            tr2.commit();
+        }
+        QProcess admin;
+        admin.start(QString::fromUtf8(VEZA_ADMIN_EXE), {u"upgrade-db"_s, db.path()});
+        QVERIFY(admin.waitForFinished(120000));
+        const QString out = QString::fromUtf8(admin.readAllStandardOutput());
+        QCOMPARE(admin.exitCode(), 0);
+        QVERIFY2(out.contains(u"Yapılan değişiklikler: DOVIZ.ALIS, DOVIZ.SATIS: NUMERIC(18, 4); IX_"_s),
+                 qPrintable(out));
+        QCOMPARE(indexes(db.path()), expected());
+        QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 CreateScript::kSchemaVersion);
+
+        FbConnection c;
+        c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+        FbTransaction tr(c);
+        ResultSet rs;
+        c.select(tr, u"SELECT id, alis, satis FROM doviz ORDER BY id"_s, rs);
+        QStringList rows;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            rows << rs.text(r, 0) + u'|' + rs.text(r, 1) + u'|' +
+                        (rs.isNull(r, 2) ? u"<null>"_s : rs.text(r, 2));
+        QCOMPARE(rows, (QStringList{u"9|1.7682|1.7767"_s, u"10|2.2615|2.2724"_s, u"11|97.697|98.575"_s,
+                                    u"12|1.77|<null>"_s}));
+        // Four decimals now go in and come out whole.
+        c.execute(tr, u"UPDATE doviz SET alis = 1.7682 WHERE id = 12"_s);
+        c.select(tr, u"SELECT alis FROM doviz WHERE id = 12"_s, rs);
+        QCOMPARE(rs.text(0, 0), u"1.7682"_s);
+        tr.commit();
+        c.detach();
+
+        // Nothing left to do the second time.
+        QCOMPARE(upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 QStringList());
+    }
+
+    // A run that broke off after the rename finishes the next time.
+    void halfDoneUpgradeIsFinished()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        {
+            FbConnection c;
+            c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+            FbTransaction tr(c);
+            c.execute(tr, u"DROP INDEX IX_DOVIZ_PB"_s);
+            tr.commitRetaining();
+            c.execute(tr, u"ALTER TABLE doviz ALTER COLUMN alis TO alis_eski"_s);
+            tr.commitRetaining();
+            c.execute(tr, u"ALTER TABLE doviz ADD alis DDOVIZ"_s);
+            tr.commit();
+        }
+        QCOMPARE(upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 (QStringList{u"DOVIZ.ALIS, DOVIZ.SATIS: NUMERIC(18, 4)"_s, u"IX_DOVIZ_PB"_s}));
+        FbConnection c;
+        c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+        FbTransaction tr(c);
+        ResultSet rs;
+        c.select(tr, u"SELECT alis, satis FROM doviz WHERE id = 9"_s, rs);
+        QCOMPARE(rs.text(0, 0) + u'|' + rs.text(0, 1), u"1.7682|1.7767"_s);
+        tr.commit();
+        c.detach();
+        QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 3);
     }
 
     void upgradeOfAMissingFileFails()

@@ -524,6 +524,47 @@ private slots:
         QCOMPARE(logic.YerelPB(), u"TL"_s);
     }
 
+    // A proposed rate computes like a typed one and stays marked until the user changes that
+    // field; a loaded meta text and a cleared rate are never proposed; the meta text does not
+    // tell proposed from typed.
+    void proposedRates()
+    {
+        Panel p(u"EUR"_s, u"TL"_s, u"USD"_s);
+        QSignalSpy marks(&p.logic, &C2C2CLogic::proposalChanged);
+        p.logic.calcBL(m("100"));
+        p.logic.proposeRate(C2C2CLogic::Field::FromKur, m("49.9702"));
+        p.logic.proposeRate(C2C2CLogic::Field::ToKur, m("42.7639"));
+        QCOMPARE(marks.size(), 2);
+        QVERIFY(p.logic.isProposed(C2C2CLogic::Field::FromKur));
+        QVERIFY(p.logic.isProposed(C2C2CLogic::Field::ToKur));
+        QVERIFY(!p.logic.isProposed(C2C2CLogic::Field::Sonuc));
+        QCOMPARE(p.logic.Sonuc(), m("116.85"));
+        const QString meta = p.logic.SaveToJSON();
+
+        // Another proposal keeps the mark; the same value typed again is no change.
+        p.logic.proposeRate(C2C2CLogic::Field::FromKur, m("50"));
+        QVERIFY(p.logic.isProposed(C2C2CLogic::Field::FromKur));
+        p.logic.editFromKur(m("50"));
+        QVERIFY(p.logic.isProposed(C2C2CLogic::Field::FromKur));
+        p.logic.editFromKur(m("51"));
+        QVERIFY(!p.logic.isProposed(C2C2CLogic::Field::FromKur));
+        QVERIFY(p.logic.isProposed(C2C2CLogic::Field::ToKur));
+        p.logic.btToKurClClick();
+        QVERIFY(!p.logic.isProposed(C2C2CLogic::Field::ToKur));
+
+        // A proposal of nothing takes the rate back without a mark.
+        p.logic.proposeRate(C2C2CLogic::Field::ToKur, m("42.7639"));
+        p.logic.proposeRate(C2C2CLogic::Field::ToKur, Money());
+        QCOMPARE(p.logic.ToKur(), Money());
+        QVERIFY(!p.logic.isProposed(C2C2CLogic::Field::ToKur));
+
+        p.logic.proposeRate(C2C2CLogic::Field::FromKur, m("1"));
+        QVERIFY(p.logic.LoadFromMeta(meta));
+        QVERIFY(!p.logic.isProposed(C2C2CLogic::Field::FromKur));
+        QCOMPARE(p.logic.FromKur(), m("49.9702"));
+        QCOMPARE(p.logic.SaveToJSON(), meta);
+    }
+
 private:
     static Money SqlParaOf(const QString &text) { return *Money::parseSql(text); }
     static QString ParaText(Money value) { return value.toSql(); }

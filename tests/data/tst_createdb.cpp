@@ -196,11 +196,11 @@ private slots:
         QTest::newRow("kaskart") << u"SELECT id, pb, kaskod, adi, bakiye, sira FROM kaskart ORDER BY id"_s
                                  << QStringList{u"5|TL|TL|TÜRK LIRASI|0|1"_s, u"6|USD|USD|DOLAR|0|3"_s,
                                                 u"7|EUR|EUR|EURO|0|4"_s, u"8|ALT|ALT|ALTIN|0|5"_s};
-        // The rates keep two decimals: the engine rounds the script's values half away from zero.
+        // The rates keep their four decimals (the columns are DDOVIZ, not DPARA).
         QTest::newRow("doviz") << u"SELECT id, pb, zaman, alis, satis FROM doviz ORDER BY id"_s
-                               << QStringList{u"9|USD|2012-11-07 17:15:00|1.77|1.78"_s,
-                                              u"10|EUR|2012-11-07 17:15:00|2.26|2.27"_s,
-                                              u"11|ALT|2012-11-07 17:15:00|97.7|98.58"_s};
+                               << QStringList{u"9|USD|2012-11-07 17:15:00|1.7682|1.7767"_s,
+                                              u"10|EUR|2012-11-07 17:15:00|2.2615|2.2724"_s,
+                                              u"11|ALT|2012-11-07 17:15:00|97.697|98.575"_s};
         QTest::newRow("one local currency")
             << u"SELECT pbkod FROM pb WHERE yerel = 1"_s << QStringList{u"TL"_s};
     }
@@ -286,7 +286,7 @@ private slots:
         const QString islem = u"ID DID, IKOD DSVG, ZAMAN DTS, %1 DKOD, TUTAR DPARA, KHT DSVG, KHK DKODLINK, "
                               "ACK DACKSATIR, META DNOTLAR"_s;
         QTest::newRow("PB") << u"PB"_s << u"ID DID, PBKOD DKOD, ACK DACKSATIR, SIRA DSIRA, YEREL BOOLEAN"_s;
-        QTest::newRow("DOVIZ") << u"DOVIZ"_s << u"ID DID, PB DKOD, ZAMAN DTS, ALIS DPARA, SATIS DPARA"_s;
+        QTest::newRow("DOVIZ") << u"DOVIZ"_s << u"ID DID, PB DKOD, ZAMAN DTS, ALIS DDOVIZ, SATIS DDOVIZ"_s;
         QTest::newRow("DBINFO")
             << u"DBINFO"_s
             << u"ID DID, DBID DACKSATIR, ADI DADI, EPOSTA DEMAIL, TELEFON DTEL, ZAMAN DTS, "

@@ -6,6 +6,7 @@
 // the build folder for a person to look at.
 
 #include "FbTestServer.h"
+#include "FixtureHttpServer.h"
 #include "PhoneEmulator.h"
 #include "TestSupport.h"
 #include "accounts/ExtreGridModel.h"
@@ -15,6 +16,9 @@
 #include "accounts/TfCariKart.h"
 #include "accounts/TfKartListesi.h"
 #include "accounts/TfMainMenu.h"
+#include "accounts/TfParaBirimleri.h"
+#include "accounts/TfSettingsMenu.h"
+#include "accounts/TfToolsMenu.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -31,6 +35,9 @@
 #include "shell/TfWorkspace.h"
 #include "shell/VezaProgram.h"
 #include "tools/OptionalDateEdit.h"
+#include "tools/TfDovizKurlari.h"
+#include "tools/TfOnlineKurlar.h"
+#include "tools/TfSistemBilgisi.h"
 #include "tools/TfSmsSend.h"
 #include "vouchers/TfC2C2C.h"
 #include "vouchers/TfCariBorclandir.h"
@@ -57,6 +64,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -389,10 +397,12 @@ private:
     TfCariExtre *openStatement(const QString &kod, const QString &readme = {});
     void printToPdf(TfExtre *extre, const QString &pdf, const QString &readme = {});
     void collectionAndStatement(const QString &backend);
+    void currenciesAndRates();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<PhoneEmulator> m_phone;
     std::unique_ptr<FbTestServer> m_server;
+    std::unique_ptr<FixtureHttpServer> m_bulletin; // the central bank's bulletin, served here
     QString m_serverPath;
     std::unique_ptr<VezaProgram> m_program;
     std::unique_ptr<BoxAnswerer> m_boxes;
@@ -415,11 +425,19 @@ void TestWorkday::initTestCase()
     m_phone = std::make_unique<PhoneEmulator>();
     QVERIFY2(m_phone->isReady(), qPrintable(m_phone->errorString()));
     m_server = std::make_unique<FbTestServer>();
+    m_bulletin = std::make_unique<FixtureHttpServer>();
+    QVERIFY(m_bulletin->isListening());
+    {
+        QFile fixture(vezatest::fixtureFolder(u"rates"_s) + u"/bulletin-2026-12-11.xml"_s);
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        m_bulletin->setReply(u"/kurlar/today.xml"_s, {200, fixture.readAll()});
+    }
 
     {
         QSettings ini(settingsPath(), QSettings::IniFormat);
         ini.setValue(u"Phone/SqlPort"_s, m_phone->sqlPort());
         ini.setValue(u"Phone/SmsPort"_s, m_phone->smsPort());
+        ini.setValue(u"Rates/Url"_s, m_bulletin->url(u"/kurlar/today.xml"_s));
         if (m_server->isRunning()) {
             ini.setValue(u"Database/ServerPort"_s, m_server->port());
             ini.setValue(u"Database/RemotePath"_s, m_server->dataFolder() + u"/VEZA.GDB"_s);
@@ -448,6 +466,7 @@ void TestWorkday::cleanupTestCase()
     DMdb().close();
     m_server.reset();
     m_phone.reset();
+    m_bulletin.reset();
 }
 
 void TestWorkday::shot(QWidget *window, const QString &name, const QString &readmeName)
@@ -550,7 +569,13 @@ void TestWorkday::collection(const QString &kod, const QString &amount, const QS
     QVERIFY(v->fC2C2C1->isVisible());
     QVERIFY(v->fC2C2C1->edFromKur->isVisible());
     QVERIFY(!v->fC2C2C1->edToKur->isVisible());
+    // The rate in force today is proposed (the sample rate of 2012 in a book without newer ones).
+    QVERIFY(v->fC2C2C1->isProposed(C2C2CLogic::Field::FromKur));
+    QVERIFY(v->fC2C2C1->lbOneri->isVisible());
+    if (!readme.isEmpty())
+        shot(&ws(), u"collection-proposed-rate"_s, u"proposed-rate.png"_s);
     typeInto(v->fC2C2C1->edFromKur, rate);
+    QVERIFY(!v->fC2C2C1->isProposed(C2C2CLogic::Field::FromKur));
     QCOMPARE(v->fC2C2C1->Sonuc(), money("176.82"));
     QCOMPARE(v->edSonuc->text(), u"176,82"_s);
     shot(&ws(), u"collection-voucher"_s, readme);
@@ -685,6 +710,72 @@ void TestWorkday::theRealProgramOpensOnTheChoice()
     QVERIFY(QFileInfo(file).size() > 0);
 }
 
+// The settings menu's currencies, today's rates typed from the main menu's rate panel, the
+// bulletin read from the server of this test, and the system information.
+void TestWorkday::currenciesAndRates()
+{
+    TfMainMenu *menu = ws().mainMenu();
+    QVERIFY(menu);
+    STEP(click(menu->btAyarlar));
+    auto *settings = top<TfSettingsMenu>();
+    QVERIFY(settings);
+    STEP(click(settings->btParaBirim));
+    auto *currencies = top<TfParaBirimleri>();
+    QVERIFY(currencies);
+    QCOMPARE(currencies->grdPB->rowCount(), 4);
+    STEP(shot(&ws(), u"currencies"_s));
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    QCOMPARE(top<TfMainMenu>(), menu);
+
+    // The panel shows the sample rates of 2012, marked old; a double-click opens the rates.
+    QTableWidget *panel = menu->grdDoviz;
+    QCOMPARE(panel->rowCount(), 3);
+    QVERIFY(panel->item(2, 0)->text().endsWith(u"(eski)"_s));
+    QTest::mouseDClick(panel->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       panel->visualItemRect(panel->item(2, 0)).center());
+    settle();
+    auto *rates = top<TfDovizKurlari>();
+    QVERIFY2(rates, qPrintable(ws().GetFormList() + u" | "_s + m_boxes->all()));
+    const QList<std::tuple<QString, QString, QString>> today{{u"USD"_s, u"42,6870"_s, u"42,7639"_s},
+                                                             {u"EUR"_s, u"49,9702"_s, u"50,0603"_s},
+                                                             {u"ALT"_s, u"5.712,3000"_s, u"5.839,5000"_s}};
+    for (const auto &[code, alis, satis] : today) {
+        QVERIFY(rates->selectCode(code));
+        STEP(typeInto(rates->edAlis, alis));
+        STEP(typeInto(rates->edSatis, satis));
+        key(Qt::Key_F2);
+        QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    }
+    QVERIFY(rates->selectCode(u"USD"_s));
+    STEP(shot(&ws(), u"rates"_s, u"rates.png"_s));
+    key(Qt::Key_Escape);
+    QCOMPARE(top<TfMainMenu>(), menu);
+    QCOMPARE(panel->item(2, 1)->text(), u"42,6870\n42,7639"_s);
+    QVERIFY(!panel->item(2, 0)->text().endsWith(u"(eski)"_s));
+
+    // The bulletin, beside what the book holds.
+    STEP(click(menu->btAraclar));
+    auto *tools = top<TfToolsMenu>();
+    QVERIFY(tools);
+    STEP(click(tools->btDovizKur));
+    auto *online = top<TfOnlineKurlar>();
+    QVERIFY(online);
+    STEP(click(online->btAl));
+    QTRY_VERIFY_WITH_TIMEOUT(!online->isFetching(), 20000);
+    settle();
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    QCOMPARE(online->grdBulten->rowCount(), 10);
+    STEP(shot(&ws(), u"online-rates"_s, u"online-rates.png"_s));
+    key(Qt::Key_Escape);
+    STEP(click(tools->btSistemBilgi));
+    QVERIFY(top<TfSistemBilgisi>());
+    STEP(shot(&ws(), u"system-info"_s, u"system-info.png"_s));
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    QCOMPARE(top<TfMainMenu>(), menu);
+}
+
 void TestWorkday::localDay()
 {
     m_backend = u"local"_s;
@@ -730,7 +821,9 @@ void TestWorkday::localDay()
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
     QVERIFY(ws().mainMenu());
     QCOMPARE(ws().mainMenu()->hdrLbl->text(), owner);
-    STEP(shot(&ws(), u"main-menu"_s, u"main-menu.png"_s));
+    STEP(shot(&ws(), u"main-menu"_s));
+    STEP(currenciesAndRates());
+    STEP(shot(&ws(), u"main-menu-rates"_s, u"main-menu.png"_s));
 
     // A bank account, then two customers.
     STEP(click(ws().mainMenu()->btBanka));

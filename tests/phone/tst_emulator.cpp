@@ -121,14 +121,15 @@ private slots:
                         "{`_id`:`6`,`kaskod`:`USD`,`adi`:`DOLAR`,`pb`:`USD`,`bakiye`:`0`,`sira`:`3`},"
                         "{`_id`:`7`,`kaskod`:`EUR`,`adi`:`EURO`,`pb`:`EUR`,`bakiye`:`0`,`sira`:`4`},"
                         "{`_id`:`8`,`kaskod`:`ALT`,`adi`:`ALTIN`,`pb`:`ALT`,`bakiye`:`0`,`sira`:`5`}]}"));
-        // Rates keep two decimals, rounded as the desktop's database does (98.575 → 98.58).
+        // Rates keep four decimals, as the desktop's rate columns do.
         QTest::newRow("doviz")
             << QByteArray("q;select * from doviz")
             << QByteArray(json(
                    "{`cols`:{`_id`:`i`,`pb`:`s`,`zaman`:`s`,`alis`:`c`,`satis`:`c`},`rows`:["
-                   "{`_id`:`9`,`pb`:`USD`,`zaman`:`2012-11-07 17:15:00`,`alis`:`1.77`,`satis`:`1.78`},"
-                   "{`_id`:`10`,`pb`:`EUR`,`zaman`:`2012-11-07 17:15:00`,`alis`:`2.26`,`satis`:`2.27`},"
-                   "{`_id`:`11`,`pb`:`ALT`,`zaman`:`2012-11-07 17:15:00`,`alis`:`97.7`,`satis`:`98.58`}]}"));
+                   "{`_id`:`9`,`pb`:`USD`,`zaman`:`2012-11-07 17:15:00`,`alis`:`1.7682`,`satis`:`1.7767`},"
+                   "{`_id`:`10`,`pb`:`EUR`,`zaman`:`2012-11-07 17:15:00`,`alis`:`2.2615`,`satis`:`2.2724`},"
+                   "{`_id`:`11`,`pb`:`ALT`,`zaman`:`2012-11-07 "
+                   "17:15:00`,`alis`:`97.697`,`satis`:`98.575`}]}"));
         QTest::newRow("dbinfo") << QByteArray("q;select * from dbinfo")
                                 << QByteArray(json(
                                        "{`cols`:{`_id`:`i`,`dbid`:`s`,`adi`:`s`,`eposta`:`s`,`telefon`:`s`,"

@@ -22,13 +22,15 @@
 #include <QtTest>
 
 // The voucher screens driven through their widgets on an embedded database; the stored record,
-// the ledger rows and the balances are the oracle.
+// the ledger rows and the balances are the oracle. The book holds no rates, so every rate is
+// typed (rates proposed from the book: tst_proposed_rates).
 #define VOUCHER_DESK()                                                                                       \
     MessageRecorder rec;                                                                                     \
     TestBackend be(TestBackend::Firebird);                                                                   \
     if (!be.isReady())                                                                                       \
         VEZA_SKIP(qPrintable(be.errorString()));                                                             \
     DM().YPB = u"TL"_s;                                                                                      \
+    be.exec(u"delete from doviz"_s);                                                                         \
     addCards();                                                                                              \
     Desk desk
 
@@ -743,9 +745,11 @@ private slots:
         typeText(v->edTutar, u"5"_s);
         QCOMPARE(v->edTutar->money(), money("100"));
         QVERIFY(!v->hasChanges());
+        // The save may have offered to keep the typed rate; closing the view asks nothing more.
+        const qsizetype asked = rec.questions.size();
         v->btClose->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(rec.questions.isEmpty());
+        QCOMPARE(rec.questions.size(), asked);
         QVERIFY(!desk.top());
     }
 

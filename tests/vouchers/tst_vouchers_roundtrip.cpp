@@ -142,6 +142,9 @@ private slots:
         MessageRecorder rec;
         VEZA_BACKEND(be);
         DM().YPB = u"TL"_s;
+        // A book without rates: the rate is typed (rates proposed from the book:
+        // tst_proposed_rates).
+        be.exec(u"delete from doviz"_s);
         addCards();
         Desk desk;
 
