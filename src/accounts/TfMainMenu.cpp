@@ -3,6 +3,7 @@
 #include "accounts/TfRaporlar.h"
 #include "accounts/TfSettingsMenu.h"
 #include "accounts/TfToolsMenu.h"
+#include "backup/BackupRecord.h"
 #include "data/DM.h"
 #include "ledger/TOdmKasaKartlar.h"
 #include "shell/ActGen.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleOptionButton>
@@ -158,6 +160,18 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     auto *kasaLayout = new QVBoxLayout(pnlKasa);
     kasaLayout->addWidget(grdKasa);
 
+    lstYapilacaklar = new QListWidget(pnlYapilacaklar);
+    lstYapilacaklar->setObjectName(u"lstYapilacaklar"_s);
+    lstYapilacaklar->setAccessibleName(u"Yapılacaklar"_s);
+    lstYapilacaklar->setWordWrap(true);
+    auto *todoLayout = new QVBoxLayout(pnlYapilacaklar);
+    todoLayout->addWidget(lstYapilacaklar);
+    connect(lstYapilacaklar, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QString command = item ? item->data(Qt::UserRole).toString() : QString();
+        if (!command.isEmpty())
+            MenuCommands::run(command, this);
+    });
+
     auto *panels = new QGridLayout;
     panels->addWidget(pnlDoviz, 0, 0);
     panels->addWidget(pnlYapilacaklar, 0, 1);
@@ -174,6 +188,7 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
 
     kk = std::make_unique<TOdmKasaKartlar>();
     updatePanels();
+    updateYapilacaklar();
 }
 
 TfMainMenu::~TfMainMenu() = default;
@@ -184,6 +199,16 @@ void TfMainMenu::updatePanels()
         kk->GetAll();
         kasaModel->setResultSet(kk->DataSet());
     });
+}
+
+void TfMainMenu::updateYapilacaklar()
+{
+    lstYapilacaklar->clear();
+    const BackupReminder backup = backupReminder();
+    if (backup.overdue) {
+        auto *item = new QListWidgetItem(backup.text(), lstYapilacaklar);
+        item->setData(Qt::UserRole, TfSettingsMenu::commandKey(u"btYedek"_s));
+    }
 }
 
 void TfMainMenu::btCloseClick()

@@ -7,6 +7,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 class ResultSetModel;
@@ -28,6 +29,8 @@ public:
 
     // Reads the cash boxes once; the panel does not follow later postings.
     void updatePanels();
+    // Fills "Yapılacaklar" anew.
+    void updateYapilacaklar();
     TOdmKasaKartlar *kasaKartlar() const { return kk.get(); }
 
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
@@ -42,6 +45,9 @@ public:
     QGroupBox *pnlYapilacaklar = nullptr;
     QGroupBox *pnlKasa = nullptr;
     QGroupBox *pnlHaber = nullptr;
+    // "Yapılacaklar": one line per thing that needs attention (an overdue backup); Enter or a
+    // double click opens the screen that deals with it.
+    QListWidget *lstYapilacaklar = nullptr;
     QTableView *grdKasa = nullptr;
     ResultSetModel *kasaModel = nullptr;
     QLabel *lblSunucu = nullptr; // "Sunucu :"

@@ -1,8 +1,10 @@
 // veza-admin: database set-up and checks from the command line.
 #include "app/AdminCommands.h"
+#include "backup/FbService.h"
 #include "data/ConsoleMessages.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
+#include "data/DMdb.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
@@ -70,7 +72,8 @@ int createDb(const QStringList &args)
     return 0;
 }
 
-// upgrade-db: adds the lookup indexes to a database made before the creation script had them.
+// upgrade-db: adds the lookup indexes to a database made before the creation script had them,
+// after a backup of it.
 int upgradeDb(const QStringList &args)
 {
     if (args.size() != 1) {
@@ -86,6 +89,8 @@ int upgradeDb(const QStringList &args)
             return 1;
         }
     }
+    if (!backupBeforeUpgrade(path))
+        return 1;
     const QStringList added = upgradeDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
     say(added.isEmpty()
             ? u"Veritabanı güncel: %1"_s.arg(path)
@@ -133,6 +138,13 @@ const Command kCommands[] = {
      "demo-data YOL [--customers N] [--operations M] [--seed S]  örnek veri yazar (YOL: dosya, "
      "sunucu/port:yol ya da phone:makine:port)",
      adminDemoData},
+    {"backup",
+     "backup YOL [DOSYA|KLASÖR] [--keep N] [--verify]  defterin yedeğini bu bilgisayara alır (YOL: dosya, "
+     "sunucu/port:yol ya da phone:makine:port)",
+     adminBackup},
+    {"restore", "restore DOSYA YOL  yedeği yeni bir deftere (dosya, sunucuda yeni ad ya da boş telefon) geri yükler",
+     adminRestore},
+    {"verify", "verify DOSYA       yedeği geçici bir deftere geri yükleyip denetler", adminVerify},
 };
 
 void usage()
@@ -157,12 +169,14 @@ int main(int argc, char *argv[])
     const QString name = args.takeFirst();
     for (const Command &c : kCommands) {
         if (name == QLatin1String(c.name)) {
+            int rc = 1;
             try {
-                return c.run(args);
+                rc = c.run(args);
             } catch (const DbError &e) {
                 ShowError(e.message());
-                return 1;
             }
+            DMdb().close();
+            return FbService::finishProcess(rc);
         }
     }
     ShowError(u"Bilinmeyen komut: %1"_s.arg(name));

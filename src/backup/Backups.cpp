@@ -49,13 +49,15 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
 {
     QString file = target;
     QString folder;
+    std::optional<QString> owner;
     const QFileInfo targetInfo(target);
     if (targetInfo.isDir() || target.endsWith(u'/')) {
         folder = QDir::cleanPath(targetInfo.absoluteFilePath());
         if (!QDir().mkpath(folder))
             throw BackupFileError(
                 u"Yedek klasörü oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(folder)));
-        file = uniqueFile(folder, FirebirdBackup::fileNameFor(ownerName(book), QDateTime::currentDateTime()));
+        owner = ownerName(book);
+        file = uniqueFile(folder, FirebirdBackup::fileNameFor(*owner, QDateTime::currentDateTime()));
     } else {
         file = targetInfo.absoluteFilePath();
         folder = targetInfo.absolutePath();
@@ -74,7 +76,7 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
     Taken t;
     t.file = file;
     t.manifest = book.isPhone() ? PhoneBackup::backup(book, file, options.origin, taking, cancel)
-                                : FirebirdBackup::backup(book, file, options.origin, taking, cancel);
+                                : FirebirdBackup::backup(book, file, options.origin, taking, cancel, owner);
     t.bytes = QFileInfo(file).size();
 
     BackupRecord::Entry entry;

@@ -4,6 +4,9 @@
 #include "data/FbStatus.h"
 
 #include <QStringList>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
 #include <ibase.h>
 
 using namespace Qt::StringLiterals;
@@ -12,8 +15,10 @@ using namespace Firebird;
 
 namespace {
 
+std::atomic<bool> g_embeddedActionRan{false};
+
 // The answer of one query holds at most this much; a piece of the stream is a little less.
-constexpr int kAnswerSize = 32 * 1024;
+constexpr int kAnswerSize = 64 * 1024 - 64;
 // A piece of a restore's input travels in the query's send items, whose length is 16 bits.
 constexpr qsizetype kMaxPiece = 60 * 1024;
 
@@ -77,6 +82,7 @@ void FbService::attach(const QString &host, const QString &user, const QString &
     spb->insertString(st.get(), isc_spb_password, password.toUtf8().constData());
     // Paths given to the service are UTF-8, as the file system names them.
     spb->insertTag(st.get(), isc_spb_utf8_filename);
+    m_embedded = host.isEmpty();
     if (!st.failed()) {
         const QByteArray name = managerName(host).toUtf8();
         m_handle = FbClient::provider()->attachServiceManager(
@@ -100,16 +106,45 @@ void FbService::detach()
     m_handle = nullptr;
 }
 
+void FbService::waitUntilEnded()
+{
+    // The engine's worker may still be tidying up after its output ended; an attachment left
+    // before then has it run on while the program exits, and the engine's library crashes
+    // under it.
+    const QByteArray send = QByteArray(1, char(isc_info_end));
+    const QByteArray receive(1, char(isc_info_svc_running));
+    for (int i = 0; i < 600; ++i) {
+        FbStatus st;
+        m_answer.resize(64);
+        m_handle->query(st.get(), unsigned(send.size()), reinterpret_cast<const unsigned char *>(send.constData()),
+                        unsigned(receive.size()), reinterpret_cast<const unsigned char *>(receive.constData()),
+                        unsigned(m_answer.size()), reinterpret_cast<unsigned char *>(m_answer.data()));
+        if (st.failed() || m_answer.at(0) != char(isc_info_svc_running) || vax(m_answer.constData() + 1, 4) == 0)
+            return;
+        QThread::msleep(10);
+    }
+}
+
 void FbService::dropHandle()
 {
     // After a failed or abandoned action the service may still be busy: let it go.
     detach();
 }
 
+int FbService::finishProcess(int code)
+{
+    if (!g_embeddedActionRan)
+        return code;
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 void FbService::start(const QByteArray &spb)
 {
     if (!m_handle)
         throw DbError(u"Firebird hizmet yöneticisine bağlanılmadı."_s);
+    if (m_embedded)
+        g_embeddedActionRan = true;
     FbStatus st;
     m_handle->start(st.get(), unsigned(spb.size()), reinterpret_cast<const unsigned char *>(spb.constData()));
     st.check();
@@ -189,6 +224,64 @@ void FbService::backup(const QString &database, const Sink &sink, const std::ato
             if (!more)
                 break;
         }
+        waitUntilEnded();
+    } catch (...) {
+        dropHandle();
+        throw;
+    }
+}
+
+void FbService::backupToFile(const QString &database, const QString &file, const std::atomic<bool> *cancel)
+{
+    const QByteArray db = database.toUtf8();
+    const QByteArray target = file.toUtf8();
+    start(startBlock([&](IXpbBuilder *spb, CheckStatusWrapper *st) {
+        spb->insertTag(st, isc_action_svc_backup);
+        spb->insertString(st, isc_spb_dbname, db.constData());
+        spb->insertString(st, isc_spb_bkp_file, target.constData());
+    }));
+    waitForLines(cancel, nullptr);
+}
+
+void FbService::waitForLines(const std::atomic<bool> *cancel, QStringList *lines)
+{
+    const QByteArray send = timeoutItem() + char(isc_info_end);
+    const QByteArray receive(1, char(isc_info_svc_line));
+    try {
+        for (;;) {
+            throwIfCancelled(cancel);
+            query(send, receive);
+            const char *p = m_answer.constData();
+            const char *const end = p + m_answer.size();
+            bool more = false;
+            while (p < end && *p != isc_info_end) {
+                switch (*p++) {
+                case isc_info_svc_line: {
+                    const qsizetype length = vax(p, 2);
+                    p += 2;
+                    if (p + length > end)
+                        throw DbError(u"Firebird hizmetinden bozuk bir cevap geldi."_s);
+                    if (length > 0) {
+                        if (lines)
+                            *lines << QString::fromUtf8(p, length);
+                        more = true;
+                    }
+                    p += length;
+                    break;
+                }
+                case isc_info_truncated:
+                case isc_info_svc_timeout:
+                case isc_info_data_not_ready:
+                    more = true;
+                    break;
+                default:
+                    throw DbError(u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(p[-1])));
+                }
+            }
+            if (!more)
+                break;
+        }
+        waitUntilEnded();
     } catch (...) {
         dropHandle();
         throw;
@@ -274,6 +367,7 @@ void FbService::restore(const QString &database, const Source &source, const std
             if (!more)
                 break;
         }
+        waitUntilEnded();
     } catch (const DbError &e) {
         dropHandle();
         throw serviceError(e.message(), lines.mid(qMax<qsizetype>(0, lines.size() - 5)));
@@ -289,47 +383,12 @@ void FbService::validate(const QString &database)
     start(startBlock([&](IXpbBuilder *spb, CheckStatusWrapper *st) {
         spb->insertTag(st, isc_action_svc_repair);
         spb->insertString(st, isc_spb_dbname, db.constData());
-        spb->insertInt(st, isc_spb_options,
-                       isc_spb_rpr_validate_db | isc_spb_rpr_check_db | isc_spb_rpr_full);
+        spb->insertInt(st, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_check_db | isc_spb_rpr_full);
     }));
-    const QByteArray send = timeoutItem() + char(isc_info_end);
-    const QByteArray receive(1, char(isc_info_svc_line));
     QStringList lines;
     try {
-        for (;;) {
-            query(send, receive);
-            const char *p = m_answer.constData();
-            const char *const end = p + m_answer.size();
-            bool more = false;
-            while (p < end && *p != isc_info_end) {
-                switch (*p++) {
-                case isc_info_svc_line: {
-                    const qsizetype length = vax(p, 2);
-                    p += 2;
-                    if (p + length > end)
-                        throw DbError(u"Firebird hizmetinden bozuk bir cevap geldi."_s);
-                    if (length > 0) {
-                        lines << QString::fromUtf8(p, length);
-                        more = true;
-                    }
-                    p += length;
-                    break;
-                }
-                case isc_info_truncated:
-                case isc_info_svc_timeout:
-                case isc_info_data_not_ready:
-                    more = true;
-                    break;
-                default:
-                    throw DbError(
-                        u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(p[-1])));
-                }
-            }
-            if (!more)
-                break;
-        }
+        waitForLines(nullptr, &lines);
     } catch (const DbError &e) {
-        dropHandle();
         throw serviceError(u"Veritabanı motorunun doğrulaması hata buldu: "_s + e.message(), lines);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -35,6 +36,9 @@ public:
     // sink, piece by piece, until the stream ends. The engine reads one snapshot of the book
     // while others keep working in it.
     void backup(const QString &database, const Sink &sink, const std::atomic<bool> *cancel = nullptr);
+    // The engine's backup of `database` into `file`, a path the engine writes (for the embedded
+    // engine a path on this computer, a named pipe too); returns when the engine has finished.
+    void backupToFile(const QString &database, const QString &file, const std::atomic<bool> *cancel = nullptr);
     // Creates `database` from a backup stream that source gives; an existing database is never
     // replaced (the engine refuses).
     void restore(const QString &database, const Source &source, const std::atomic<bool> *cancel = nullptr);
@@ -45,13 +49,24 @@ public:
     // "service_mgr" or "host[/port]:service_mgr".
     static QString managerName(const QString &host);
 
+    // The way a program ends once it is done (its files closed, its connections ended): after an
+    // action of the embedded engine's service manager the engine keeps a thread running for a
+    // moment, and the engine library's clean-up at exit crashes under it (Firebird 3.0.11, in
+    // gbak and fbsvcmgr as well). Such a process ends without the libraries' clean-up;
+    // otherwise `code` is returned for main() to return.
+    static int finishProcess(int code);
+
 private:
     void start(const QByteArray &spb);
     // One query: send and receive items, the answer into m_answer.
     void query(const QByteArray &send, const QByteArray &receive);
     void dropHandle();
+    void waitUntilEnded();
+    // Reads the service's output lines (into `lines`) until it has finished.
+    void waitForLines(const std::atomic<bool> *cancel, QStringList *lines);
 
     Firebird::IService *m_handle = nullptr;
+    bool m_embedded = false;
     QByteArray m_answer;
 };
 

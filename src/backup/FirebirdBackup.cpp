@@ -18,6 +18,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +91,159 @@ qint64 expectedStreamBytes(FbConnection &db)
     return qMax<qint64>(1, rs.integer(0, 0) / 2);
 }
 
+// Hands the engine's stream from the thread that receives it to a thread that compresses and
+// writes it, so that the engine never waits for the compression. Bounded: a slow disk makes the
+// receiver wait rather than memory grow.
+class StreamWriter
+{
+public:
+    using Write = std::function<void(const char *data, qsizetype size)>;
+    explicit StreamWriter(Write write) : m_write(std::move(write)), m_thread([this] { run(); }) {}
+    ~StreamWriter()
+    {
+        finish(false);
+        m_thread.join();
+    }
+
+    // Throws what the writing thread raised.
+    void push(const char *data, qsizetype size)
+    {
+        std::unique_lock lock(m_mutex);
+        m_space.wait(lock, [this] { return m_queued < kLimit || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        m_chunks.emplace_back(data, size);
+        m_queued += size;
+        m_ready.notify_one();
+    }
+
+    // Waits until everything pushed is written (when `complete`) or gives up the rest.
+    void finish(bool complete)
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_ended = true;
+            if (!complete)
+                m_chunks.clear();
+            m_ready.notify_one();
+            if (complete)
+                m_space.wait(lock, [this] { return (m_chunks.empty() && !m_busy) || m_failure; });
+            if (complete && m_failure)
+                std::rethrow_exception(m_failure);
+        }
+    }
+
+private:
+    static constexpr qsizetype kLimit = 32 * 1024 * 1024;
+
+    void run()
+    {
+        for (;;) {
+            QByteArray chunk;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_chunks.empty() || m_ended; });
+                if (m_chunks.empty())
+                    return;
+                chunk = std::move(m_chunks.front());
+                m_chunks.pop_front();
+                m_queued -= chunk.size();
+                m_busy = true;
+            }
+            try {
+                m_write(chunk.constData(), chunk.size());
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                m_failure = std::current_exception();
+                m_chunks.clear();
+            }
+            std::lock_guard lock(m_mutex);
+            m_busy = false;
+            m_space.notify_all();
+            if (m_failure)
+                return;
+        }
+    }
+
+    Write m_write;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_space;
+    std::deque<QByteArray> m_chunks;
+    qsizetype m_queued = 0;
+    bool m_ended = false;
+    bool m_busy = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+// The embedded engine writes its backup into a named pipe, as into a file, and a thread of ours
+// reads it: a stream handed over the service's own output goes through a buffer a few
+// kilobytes at a time and takes the engine markedly longer.
+void backupThroughPipe(FbService &service, const BookRef &book, const FbService::Sink &receive,
+                       const std::atomic<bool> *cancel)
+{
+    static std::once_flag quietPipes;
+    // A reader that gave up must end the engine's writing with an error, not end the program.
+    std::call_once(quietPipes, [] { ::signal(SIGPIPE, SIG_IGN); });
+    QTemporaryDir dir(QDir::tempPath() + u"/veza-yedek-XXXXXX"_s);
+    if (!dir.isValid())
+        throw DbError(u"Geçici klasör oluşturulamadı: "_s + dir.errorString());
+    const QString fifo = dir.filePath(u"veza.fbk"_s);
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    if (::mkfifo(fifoName.constData(), 0600) != 0)
+        throw DbError(u"Geçici dosya oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(fifo)));
+    // Both ends held: the engine's open never waits, our reads never see an end too early.
+    const int fd = ::open(fifoName.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError(u"Geçici dosya açılamadı: %1"_s.arg(QDir::toNativeSeparators(fifo)));
+    // Room for the engine to write on while our side is busy for a moment.
+    ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> engineDone{false};
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            if (cancel && cancel->load())
+                stop = true;
+            if (stop)
+                return;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                const ssize_t n = ::read(fd, buffer.data(), size_t(buffer.size()));
+                if (n > 0) {
+                    try {
+                        receive(buffer.constData(), qsizetype(n));
+                    } catch (...) {
+                        failure = std::current_exception();
+                        stop = true;
+                        return;
+                    }
+                    continue;
+                }
+            }
+            if (engineDone)
+                return; // drained
+        }
+    });
+    try {
+        service.backupToFile(book.enginePath(), fifo, &stop);
+    } catch (...) {
+        stop = true;
+        reader.join();
+        ::close(fd); // the engine, if still writing, fails at once
+        if (failure)
+            std::rethrow_exception(failure);
+        throw;
+    }
+    engineDone = true;
+    reader.join();
+    ::close(fd);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 struct Attempt
 {
     BookFigures before;
@@ -94,17 +258,28 @@ Attempt streamOnce(const BookRef &book, BackupFileWriter &out, QFile *raw, const
                    int attempt, const std::atomic<bool> *cancel)
 {
     Attempt a;
-    FbConnection db;
-    db.attach(book.database, user(), password());
-    const qint64 expected = expectedStreamBytes(db);
-    FbTransaction before(db, FbTransaction::Kind::Snapshot);
+    // Each snapshot's figures are read on an attachment of their own, on a thread of their own,
+    // while the stream flows: they cost the backup almost no time.
+    FbConnection early;
+    early.attach(book.database, user(), password());
+    const qint64 expected = expectedStreamBytes(early);
+    FbTransaction before(early, FbTransaction::Kind::Snapshot);
     ResultSet ids;
-    db.select(before, u"select current_connection, current_transaction from rdb$database"_s, ids);
+    early.select(before, u"select current_connection, current_transaction from rdb$database"_s, ids);
     const qint64 ourAttachment = ids.integer(0, 0);
     const qint64 ourTransaction = ids.integer(0, 1);
-    a.schema = bookSchemaVersion(db, before);
+    a.schema = bookSchemaVersion(early, before);
+    FbConnection late;
+    late.attach(book.database, user(), password());
 
     std::unique_ptr<FbTransaction> after;
+    std::future<BookFigures> beforeFigures =
+        std::async(std::launch::async, [&] { return BookFigures::read(early, before); });
+    std::future<BookFigures> afterFigures;
+    const auto beginAfter = [&] {
+        after = std::make_unique<FbTransaction>(late, FbTransaction::Kind::Snapshot);
+        afterFigures = std::async(std::launch::async, [&] { return BookFigures::read(late, *after); });
+    };
     QElapsedTimer sinceLook;
     QCryptographicHash sha(QCryptographicHash::Sha256);
     const QString stage =
@@ -112,36 +287,40 @@ Attempt streamOnce(const BookRef &book, BackupFileWriter &out, QFile *raw, const
     int shown = -1;
 
     out.beginEntry(kDataEntry);
+    StreamWriter writer([&](const char *data, qsizetype size) {
+        out.write(data, size);
+        if (raw && raw->write(data, size) != size)
+            throw BackupFileError(u"Geçici dosya yazılamadı: %1"_s.arg(QDir::toNativeSeparators(raw->fileName())));
+        sha.addData(QByteArrayView(data, size));
+    });
+    const FbService::Sink receive = [&](const char *data, qsizetype size) {
+        writer.push(data, size);
+        a.bytes += size;
+        if (!after && (!sinceLook.isValid() || sinceLook.elapsed() >= 20)) {
+            if (engineSnapshotBegun(late, ourAttachment, ourTransaction))
+                beginAfter();
+            sinceLook.start();
+        }
+        const int percent = int(qMin<qint64>(90, a.bytes * 90 / expected));
+        if (percent != shown) {
+            shown = percent;
+            report(progress, percent, stage);
+        }
+    };
     FbService service;
     service.attach(book.serverHost(), user(), password());
-    service.backup(
-        book.enginePath(),
-        [&](const char *data, qsizetype size) {
-            out.write(data, size);
-            if (raw && raw->write(data, size) != size)
-                throw BackupFileError(
-                    u"Geçici dosya yazılamadı: %1"_s.arg(QDir::toNativeSeparators(raw->fileName())));
-            sha.addData(QByteArrayView(data, size));
-            a.bytes += size;
-            if (!after && (!sinceLook.isValid() || sinceLook.elapsed() >= 20)) {
-                if (engineSnapshotBegun(db, ourAttachment, ourTransaction))
-                    after = std::make_unique<FbTransaction>(db, FbTransaction::Kind::Snapshot);
-                sinceLook.start();
-            }
-            const int percent = int(qMin<qint64>(90, a.bytes * 90 / expected));
-            if (percent != shown) {
-                shown = percent;
-                report(progress, percent, stage);
-            }
-        },
-        cancel);
+    if (book.isLocal())
+        backupThroughPipe(service, book, receive, cancel);
+    else
+        service.backup(book.enginePath(), receive, cancel);
     service.detach();
+    writer.finish(true);
     out.endEntry();
     if (!after)
-        after = std::make_unique<FbTransaction>(db, FbTransaction::Kind::Snapshot);
+        beginAfter();
     report(progress, 92, u"Yedeğin sayıları okunuyor"_s);
-    a.before = BookFigures::read(db, before);
-    a.after = BookFigures::read(db, *after);
+    a.before = beforeFigures.get();
+    a.after = afterFigures.get();
     before.commit();
     after->commit();
     a.sha256 = sha.result().toHex();
@@ -228,7 +407,8 @@ QString fileNameFor(const QString &owner, const QDateTime &when)
 }
 
 BackupManifest backup(const BookRef &book, const QString &file, BackupManifest::Origin origin,
-                      const BackupProgress &progress, const std::atomic<bool> *cancel)
+                      const BackupProgress &progress, const std::atomic<bool> *cancel,
+                      const std::optional<QString> &owner)
 {
     if (book.isPhone())
         throw DbError(u"Telefon defteri Firebird yedeğiyle alınamaz."_s);
@@ -242,7 +422,7 @@ BackupManifest backup(const BookRef &book, const QString &file, BackupManifest::
     m.kind = BackupManifest::Kind::Firebird;
     m.created = QDateTime::currentDateTime();
     m.origin = origin;
-    m.owner = ownerOf(book);
+    m.owner = owner ? *owner : ownerOf(book);
     m.book = book.display();
     m.bookKey = book.key();
     m.dataEntry = kDataEntry;
@@ -308,17 +488,17 @@ BackupManifest backup(const BookRef &book, const QString &file, BackupManifest::
     throw DbError(u"Yedek alınamadı."_s); // not reached: the last attempt always returns or throws
 }
 
-void dropDatabase(const BookRef &database)
+namespace {
+
+// One attempt at dropping a database on a server: false while someone (the engine's own
+// restore, still ending) has it open.
+bool dropOnce(const BookRef &database, bool *gone)
 {
-    if (database.isLocal()) {
-        QFile::remove(database.database);
-        return;
-    }
     using namespace Firebird;
     FbStatus st;
     IXpbBuilder *dpb = FbClient::util()->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
     if (st.failed())
-        return;
+        return false;
     dpb->insertTag(st.get(), isc_dpb_utf8_filename);
     dpb->insertString(st.get(), isc_dpb_user_name, user().toUtf8().constData());
     dpb->insertString(st.get(), isc_dpb_password, password().toUtf8().constData());
@@ -329,15 +509,35 @@ void dropDatabase(const BookRef &database)
                                                    dpb->getBuffer(st.get()));
     }
     dpb->dispose();
-    if (st.failed() || !att)
-        return;
+    if (st.failed() || !att) {
+        *gone = st.hasCode(isc_io_error);
+        return *gone;
+    }
     st.clear();
     att->dropDatabase(st.get());
-    if (st.failed()) {
-        st.clear();
-        att->detach(st.get());
-        if (st.failed())
-            att->release();
+    if (!st.failed())
+        return true;
+    st.clear();
+    att->detach(st.get());
+    if (st.failed())
+        att->release();
+    return false;
+}
+
+} // namespace
+
+void dropDatabase(const BookRef &database)
+{
+    if (database.isLocal()) {
+        QFile::remove(database.database);
+        return;
+    }
+    // A restore that was stopped lets go of its database a moment later.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        bool gone = false;
+        if (dropOnce(database, &gone) || gone)
+            return;
+        QThread::msleep(250);
     }
 }
 

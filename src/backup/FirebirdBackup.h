@@ -2,11 +2,13 @@
 
 #include "backup/BackupManifest.h"
 #include "backup/BookRef.h"
+#include "backup/FbService.h" // BackupCancelled
 
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // Progress of long work: a percentage (0–100) and what is being done, in Turkish. Called on the
 // thread doing the work.
@@ -35,8 +37,10 @@ namespace FirebirdBackup {
 // while the engine's own snapshot begins, and checked against a second one: when another
 // desktop posted in that moment, the backup is taken again (a few times), and at last the
 // figures are taken from a trial restore of the backup itself.
+// `owner`, when the caller has read it already (to name the file), saves reading it again.
 BackupManifest backup(const BookRef &book, const QString &file, BackupManifest::Origin origin,
-                      const BackupProgress &progress = {}, const std::atomic<bool> *cancel = nullptr);
+                      const BackupProgress &progress = {}, const std::atomic<bool> *cancel = nullptr,
+                      const std::optional<QString> &owner = std::nullopt);
 
 // Restores the backup in `file` into `target`, a database that must not exist yet (a file here
 // or a new name on a server), then upgrades an older schema and checks the result. A copy that

@@ -39,6 +39,7 @@ namespace {
 
 TfWorkspace *g_instance = nullptr;
 QString g_applicationTitle;
+std::function<void()> g_closingStep;
 
 constexpr quint32 kPhonePreset = 0xC0A80100; // 192.168.1.0
 constexpr quint32 kServerPreset = 0;         // 0.0.0.0
@@ -550,10 +551,13 @@ void TfWorkspace::writeSettings()
         WriteLogError(u"Ayar dosyası yazılamadı: "_s + QDir::toNativeSeparators(settingsPath()));
 }
 
-void TfWorkspace::closeEvent(QCloseEvent *event)
+void TfWorkspace::setClosingStep(std::function<void()> step)
 {
-    if (m_ui && m_ui->logWindow())
-        m_ui->logWindow()->close();
+    g_closingStep = std::move(step);
+}
+
+void TfWorkspace::closeScreens()
+{
     // Always the top one, until none is left.
     while (!m_frmlist.isEmpty()) {
         TaaKart *top = m_frmlist.last();
@@ -561,6 +565,26 @@ void TfWorkspace::closeEvent(QCloseEvent *event)
         if (!m_frmlist.isEmpty() && m_frmlist.last() == top)
             m_frmlist.removeLast();
     }
+}
+
+bool TfWorkspace::reopenBook(const std::function<void()> &change)
+{
+    closeScreens();
+    showChoice();
+    DMdb().close();
+    const bool changed = guarded(change);
+    // The book again: the new one, or the one that was there when the change failed.
+    const bool open = openWorkspace();
+    return changed && open;
+}
+
+void TfWorkspace::closeEvent(QCloseEvent *event)
+{
+    if (g_closingStep)
+        g_closingStep();
+    if (m_ui && m_ui->logWindow())
+        m_ui->logWindow()->close();
+    closeScreens();
     writeSettings();
     event->accept();
 }

@@ -626,9 +626,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QString worker = qEnvironmentVariable("VEZA_BACKUP_WORKER");
     if (!worker.isEmpty())
-        return runWorker(worker);
+        return FbService::finishProcess(runWorker(worker));
     TestBackup test;
-    return QTest::qExec(&test, argc, argv);
+    const int rc = QTest::qExec(&test, argc, argv);
+    DMdb().close();
+    return FbService::finishProcess(rc);
 }
 
 #include "tst_backup.moc"
