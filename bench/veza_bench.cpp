@@ -678,8 +678,8 @@ double gbakSeconds(const QString &book, const QString &file)
     p.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer t;
     t.start();
-    p.start(u"gbak"_s, {u"-b"_s, u"-se"_s, u"service_mgr"_s, u"-user"_s, VezaSettings::dbUser(), u"-password"_s,
-                        VezaSettings::dbPassword(), book, file});
+    p.start(u"gbak"_s, {u"-b"_s, u"-se"_s, u"service_mgr"_s, u"-user"_s, VezaSettings::dbUser(),
+                        u"-password"_s, VezaSettings::dbPassword(), book, file});
     if (!p.waitForFinished(600000))
         fail(u"gbak did not finish"_s);
     const double s = seconds(t);
@@ -687,7 +687,8 @@ double gbakSeconds(const QString &book, const QString &file)
     // counts, anything else fails the run.
     const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!ok && (g_gbakBytes == 0 || QFileInfo(file).size() != g_gbakBytes))
-        fail(u"gbak failed (firebird3.0-utils), exit %1: "_s.arg(p.exitCode()) + QString::fromUtf8(p.readAll()));
+        fail(u"gbak failed (firebird3.0-utils), exit %1: "_s.arg(p.exitCode()) +
+             QString::fromUtf8(p.readAll()));
     if (!ok)
         ++g_gbakCrashes;
     return s;
@@ -695,8 +696,9 @@ double gbakSeconds(const QString &book, const QString &file)
 
 void benchBackup(const QString &book)
 {
-    std::puts("backup: the 100,000-movement book through the engine's backup service (streamed, deflated, with "
-              "its manifest), against gbak -b -se service_mgr of the same book");
+    std::puts(
+        "backup: the 100,000-movement book through the engine's backup service (streamed, deflated, with "
+        "its manifest), against gbak -b -se service_mgr of the same book");
     BenchMessages m;
     const QString folder = g.work + u"/yedek"_s;
     QDir(folder).removeRecursively();
@@ -761,7 +763,8 @@ void benchBackup(const QString &book)
     report(u"gbak -b -se service_mgr"_s, theirs, u"s"_s);
     report(u"VEZA backup (veza-admin backup)"_s, ours, u"s"_s);
     report(u"VEZA restore into a new book, validated and checked"_s, back, u"s"_s);
-    note(u"backup %1 MB/s of stream, restore %2 MB/s of stream"_s.arg(double(stream) / mb / ours.median(), 0, 'f', 1)
+    note(u"backup %1 MB/s of stream, restore %2 MB/s of stream"_s
+             .arg(double(stream) / mb / ours.median(), 0, 'f', 1)
              .arg(double(stream) / mb / back.median(), 0, 'f', 1));
     ratio(u"backup_vs_gbak"_s, ours.median() / theirs.median(), u"<="_s, 1.3);
     ratio(u"restore_vs_backup"_s, back.median() / ours.median(), u"<="_s, 3);

@@ -134,17 +134,20 @@ int adminRestore(const QStringList &args)
         return 0;
     }
     if (target.isLocal() && QFileInfo::exists(target.database)) {
-        ShowError(u"Hedef dosya zaten var, üzerine yazılmaz: %1\nBaşka bir ad verin; programın kullandığı defteri "
-                  "değiştirmek için programdaki \"Yedekle Geri Yükle\" ekranını kullanın."_s.arg(target.database));
+        ShowError(
+            u"Hedef dosya zaten var, üzerine yazılmaz: %1\nBaşka bir ad verin; programın kullandığı defteri "
+            "değiştirmek için programdaki \"Yedekle Geri Yükle\" ekranını kullanın."_s.arg(target.database));
         return 1;
     }
     const RestoreCheck r = FirebirdBackup::restore(file, target, stages());
     if (!r.upgrades.isEmpty())
-        say(u"Yedek eski bir sürümün defteri; veritabanı güncellendi (eklenen: %1)."_s.arg(r.upgrades.join(u", "_s)));
+        say(u"Yedek eski bir sürümün defteri; veritabanı güncellendi (eklenen: %1)."_s.arg(
+            r.upgrades.join(u", "_s)));
     say(r.checkSummary);
     say(u"Geri yüklendi ve denetlendi: %1"_s.arg(target.display()));
     if (target.isServer())
-        say(u"Programın bu defteri açması için veza.ini'de [Database] RemotePath=%1 yazın."_s.arg(target.enginePath()));
+        say(u"Programın bu defteri açması için veza.ini'de [Database] RemotePath=%1 yazın."_s.arg(
+            target.enginePath()));
     return 0;
 }
 
@@ -174,7 +177,8 @@ bool backupBeforeUpgrade(const QString &path)
     options.origin = BackupManifest::Origin::Command;
     options.verify = false;
     try {
-        const Backups::Taken t = Backups::take(BookRef::parse(path), BackupSettings::folder() + u'/', options);
+        const Backups::Taken t =
+            Backups::take(BookRef::parse(path), BackupSettings::folder() + u'/', options);
         say(u"Güncellemeden önce yedek alındı: %1"_s.arg(QDir::toNativeSeparators(t.file)));
         return true;
     } catch (const DbError &e) {

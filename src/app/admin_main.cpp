@@ -142,7 +142,8 @@ const Command kCommands[] = {
      "backup YOL [DOSYA|KLASÖR] [--keep N] [--verify]  defterin yedeğini bu bilgisayara alır (YOL: dosya, "
      "sunucu/port:yol ya da phone:makine:port)",
      adminBackup},
-    {"restore", "restore DOSYA YOL  yedeği yeni bir deftere (dosya, sunucuda yeni ad ya da boş telefon) geri yükler",
+    {"restore",
+     "restore DOSYA YOL  yedeği yeni bir deftere (dosya, sunucuda yeni ad ya da boş telefon) geri yükler",
      adminRestore},
     {"verify", "verify DOSYA       yedeği geçici bir deftere geri yükleyip denetler", adminVerify},
 };

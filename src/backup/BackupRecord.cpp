@@ -251,3 +251,8 @@ BackupReminder backupReminder(const BookRef &book, const QDateTime &now)
                 r.lastGood->secsTo(now) > qint64(BackupReminder::kOverdueDays) * 86400;
     return r;
 }
+
+std::optional<QDateTime> lastGoodBackup(const BookRef &book)
+{
+    return backupReminder(book).lastGood;
+}

@@ -76,3 +76,7 @@ struct BackupReminder
 // enough for every repaint of a panel.
 BackupReminder backupReminder(const BookRef &book = BookRef::current(),
                               const QDateTime &now = QDateTime::currentDateTime());
+
+// When the last good backup of `book` was taken; nothing when there is none. The date the
+// main menu and "Sistem Bilgisi" show; backupReminder() when the reminder's text is wanted too.
+std::optional<QDateTime> lastGoodBackup(const BookRef &book = BookRef::current());

@@ -116,10 +116,12 @@ void FbService::waitUntilEnded()
     for (int i = 0; i < 600; ++i) {
         FbStatus st;
         m_answer.resize(64);
-        m_handle->query(st.get(), unsigned(send.size()), reinterpret_cast<const unsigned char *>(send.constData()),
-                        unsigned(receive.size()), reinterpret_cast<const unsigned char *>(receive.constData()),
+        m_handle->query(st.get(), unsigned(send.size()),
+                        reinterpret_cast<const unsigned char *>(send.constData()), unsigned(receive.size()),
+                        reinterpret_cast<const unsigned char *>(receive.constData()),
                         unsigned(m_answer.size()), reinterpret_cast<unsigned char *>(m_answer.data()));
-        if (st.failed() || m_answer.at(0) != char(isc_info_svc_running) || vax(m_answer.constData() + 1, 4) == 0)
+        if (st.failed() || m_answer.at(0) != char(isc_info_svc_running) ||
+            vax(m_answer.constData() + 1, 4) == 0)
             return;
         QThread::msleep(10);
     }
@@ -275,7 +277,8 @@ void FbService::waitForLines(const std::atomic<bool> *cancel, QStringList *lines
                     more = true;
                     break;
                 default:
-                    throw DbError(u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(p[-1])));
+                    throw DbError(
+                        u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(p[-1])));
                 }
             }
             if (!more)
@@ -383,7 +386,8 @@ void FbService::validate(const QString &database)
     start(startBlock([&](IXpbBuilder *spb, CheckStatusWrapper *st) {
         spb->insertTag(st, isc_action_svc_repair);
         spb->insertString(st, isc_spb_dbname, db.constData());
-        spb->insertInt(st, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_check_db | isc_spb_rpr_full);
+        spb->insertInt(st, isc_spb_options,
+                       isc_spb_rpr_validate_db | isc_spb_rpr_check_db | isc_spb_rpr_full);
     }));
     QStringList lines;
     try {

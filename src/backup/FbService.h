@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 
@@ -38,7 +38,8 @@ public:
     void backup(const QString &database, const Sink &sink, const std::atomic<bool> *cancel = nullptr);
     // The engine's backup of `database` into `file`, a path the engine writes (for the embedded
     // engine a path on this computer, a named pipe too); returns when the engine has finished.
-    void backupToFile(const QString &database, const QString &file, const std::atomic<bool> *cancel = nullptr);
+    void backupToFile(const QString &database, const QString &file,
+                      const std::atomic<bool> *cancel = nullptr);
     // Creates `database` from a backup stream that source gives; an existing database is never
     // replaced (the engine refuses).
     void restore(const QString &database, const Source &source, const std::atomic<bool> *cancel = nullptr);

@@ -19,17 +19,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <fcntl.h>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <condition_variable>
-#include <deque>
-#include <future>
-#include <mutex>
 #include <thread>
-#include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -290,7 +290,8 @@ Attempt streamOnce(const BookRef &book, BackupFileWriter &out, QFile *raw, const
     StreamWriter writer([&](const char *data, qsizetype size) {
         out.write(data, size);
         if (raw && raw->write(data, size) != size)
-            throw BackupFileError(u"Geçici dosya yazılamadı: %1"_s.arg(QDir::toNativeSeparators(raw->fileName())));
+            throw BackupFileError(
+                u"Geçici dosya yazılamadı: %1"_s.arg(QDir::toNativeSeparators(raw->fileName())));
         sha.addData(QByteArrayView(data, size));
     });
     const FbService::Sink receive = [&](const char *data, qsizetype size) {

@@ -51,8 +51,10 @@ void reportLastFailure()
     const std::optional<BackupRecord::Failure> failure = BackupRecord::takeAutomaticFailure();
     if (!failure)
         return;
-    ShowError(u"Son otomatik yedek alınamadı (%1, %2):\r\n%3\r\n\r\nAyarlar → Yedekle Geri Yükle ekranından yeni "
-              "bir yedek alın."_s.arg(failure->when.toString(u"dd.MM.yyyy HH:mm"_s), failure->book, failure->message));
+    ShowError(
+        u"Son otomatik yedek alınamadı (%1, %2):\r\n%3\r\n\r\nAyarlar → Yedekle Geri Yükle ekranından yeni "
+        "bir yedek alın."_s.arg(failure->when.toString(u"dd.MM.yyyy HH:mm"_s), failure->book,
+                                failure->message));
 }
 
 } // namespace AutomaticBackup

@@ -5,6 +5,7 @@
 #include "data/Messages.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
-#include <QDialog>
 #include <mutex>
 
 using namespace Qt::StringLiterals;

@@ -39,7 +39,8 @@ public:
     // Runs `task` with a small window of its own (title, progress bar, "İptal") and waits for it,
     // the window's thread keeping the screen painted. For work that must end before something
     // else happens (the automatic backup while the program closes).
-    static bool runWithDialog(QWidget *parent, const QString &title, const Task &task, QString *error = nullptr);
+    static bool runWithDialog(QWidget *parent, const QString &title, const Task &task,
+                              QString *error = nullptr);
 
 signals:
     void progress(int percent, const QString &stage);

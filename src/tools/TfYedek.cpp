@@ -93,7 +93,8 @@ TfYedek::TfYedek(QWidget *parent) : TaaKart(parent), m_book(BookRef::current())
     // The automatic backup.
     auto *auto_ = new QGroupBox(u"Otomatik yedek"_s, body());
     auto_->setObjectName(u"grpOtomatik"_s);
-    chkOtomatik = new QCheckBox(u"Program kapanırken bu bilgisayardaki defterin yedeğini al (günde bir kez)"_s, auto_);
+    chkOtomatik =
+        new QCheckBox(u"Program kapanırken bu bilgisayardaki defterin yedeğini al (günde bir kez)"_s, auto_);
     chkOtomatik->setObjectName(u"chkOtomatik"_s);
     chkOtomatik->setChecked(BackupSettings::automatic());
     lblKlasor = new QLabel(u"Yedek &klasörü :"_s, auto_);
@@ -109,7 +110,8 @@ TfYedek::TfYedek(QWidget *parent) : TaaKart(parent), m_book(BookRef::current())
     spSakla->setRange(1, 999);
     spSakla->setValue(BackupSettings::keep());
     lblSakla->setBuddy(spSakla);
-    chkDogrula = new QCheckBox(u"Yedeği aldıktan sonra doğrula (geçici bir deftere geri yükleyip denetler)"_s, auto_);
+    chkDogrula =
+        new QCheckBox(u"Yedeği aldıktan sonra doğrula (geçici bir deftere geri yükleyip denetler)"_s, auto_);
     chkDogrula->setObjectName(u"chkDogrula"_s);
     chkDogrula->setChecked(BackupSettings::verifyAfterBackup());
     auto *grid = new QGridLayout(auto_);
@@ -162,7 +164,8 @@ TfYedek::TfYedek(QWidget *parent) : TaaKart(parent), m_book(BookRef::current())
     connect(spSakla, &QSpinBox::valueChanged, this, [](int n) { BackupSettings::setKeep(n); });
     connect(edKlasor, &QLineEdit::editingFinished, this, [this] {
         const QString folder = edKlasor->text().trimmed();
-        if (!folder.isEmpty() && QDir::cleanPath(QDir::fromNativeSeparators(folder)) != BackupSettings::folder()) {
+        if (!folder.isEmpty() &&
+            QDir::cleanPath(QDir::fromNativeSeparators(folder)) != BackupSettings::folder()) {
             BackupSettings::setFolder(QDir::fromNativeSeparators(folder));
             reload();
         }
@@ -193,7 +196,8 @@ void TfYedek::FormClose()
 
 void TfYedek::setBusy(bool busy)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{btYedekle, btGeriYukle, btDogrula, edKlasor, btKlasorSec})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{btYedekle, btGeriYukle, btDogrula, edKlasor, btKlasorSec})
         w->setEnabled(!busy);
     btIptal->setEnabled(busy);
     if (busy) {
@@ -246,9 +250,10 @@ void TfYedek::reload()
         Row r;
         r.when = e.taken;
         r.bytes = QFileInfo(e.file).size();
-        r.verified = e.verifyFailed          ? u"Hayır: "_s + e.verifyMessage.section(u'\n', 0, 0)
-                     : e.verifiedAt.isValid() ? u"Evet ("_s + e.verifiedAt.toString(u"dd.MM.yyyy HH:mm"_s) + u')'
-                                              : u"—"_s;
+        r.verified = e.verifyFailed ? u"Hayır: "_s + e.verifyMessage.section(u'\n', 0, 0)
+                     : e.verifiedAt.isValid()
+                         ? u"Evet ("_s + e.verifiedAt.toString(u"dd.MM.yyyy HH:mm"_s) + u')'
+                         : u"—"_s;
         r.origin = e.automatic ? u"otomatik"_s : u"elle"_s;
         r.file = e.file;
         rows[e.file] = int(list.size());
@@ -269,8 +274,8 @@ void TfYedek::reload()
     grdYedekler->setRowCount(int(list.size()));
     for (int i = 0; i < int(list.size()); ++i) {
         const Row &r = list[size_t(i)];
-        const QStringList cells{r.when.toString(u"dd.MM.yyyy HH:mm"_s), sizeText(r.bytes), r.verified, r.origin,
-                                QFileInfo(r.file).fileName()};
+        const QStringList cells{r.when.toString(u"dd.MM.yyyy HH:mm"_s), sizeText(r.bytes), r.verified,
+                                r.origin, QFileInfo(r.file).fileName()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
             item->setData(Qt::UserRole, r.file);
@@ -288,9 +293,10 @@ void TfYedek::updateReminder()
 {
     QString text = backupReminder(m_book).text();
     if (m_book.isServer())
-        text += u"\nBu defter bir sunucuda: program kapanırken otomatik yedek alınmaz. Sunucudaki günlük yedek "
-                "için veza-admin backup komutunu zamanlayın (README, \"Yedekleme\"); \"Yedekle\" bu bilgisayara "
-                "istediğiniz an bir yedek alır."_s;
+        text +=
+            u"\nBu defter bir sunucuda: program kapanırken otomatik yedek alınmaz. Sunucudaki günlük yedek "
+            "için veza-admin backup komutunu zamanlayın (README, \"Yedekleme\"); \"Yedekle\" bu bilgisayara "
+            "istediğiniz an bir yedek alır."_s;
     else if (m_book.isPhone())
         text += u"\nTelefondaki defterin otomatik yedeği yok: \"Yedekle\" ile bu bilgisayara yedek alın."_s;
     lblHatirlatma->setText(text);
@@ -320,11 +326,13 @@ void TfYedek::btYedekleClick()
                     ShowError(u"Yedek alınamadı.\r\n"_s + m_job->error());
                 return;
             }
-            QString text = u"Yedek alındı: %1 (%2)"_s.arg(QDir::toNativeSeparators(taken->file), sizeText(taken->bytes));
+            QString text =
+                u"Yedek alındı: %1 (%2)"_s.arg(QDir::toNativeSeparators(taken->file), sizeText(taken->bytes));
             if (taken->verifyRan)
                 text += taken->verification.ok
                             ? u"\r\nYedek doğrulandı: geçici bir deftere geri yüklendi ve denetlendi."_s
-                            : u"\r\nDİKKAT: yedek doğrulanamadı; yeniden yedek alın.\r\n"_s + taken->verification.failure;
+                            : u"\r\nDİKKAT: yedek doğrulanamadı; yeniden yedek alın.\r\n"_s +
+                                  taken->verification.failure;
             if (taken->verifyRan && !taken->verification.ok)
                 ShowError(text);
             else
@@ -379,7 +387,8 @@ void TfYedek::restoreLocal(const QString &file, const BackupManifest &manifest)
                     ShowError(u"Yedek geri yüklenemedi; defter değiştirilmedi.\r\n"_s + m_job->error());
                 return;
             }
-            QString question = u"Yedek denetlendi ve geri yüklenmeye hazır.\n\n"_s + check->manifest.summary();
+            QString question =
+                u"Yedek denetlendi ve geri yüklenmeye hazır.\n\n"_s + check->manifest.summary();
             if (!check->upgrades.isEmpty())
                 question += u"\n\nYedek programın eski bir sürümünün defteri; geri yüklenen defter bu sürüme "
                             "güncellendi (eklenen: %1)."_s.arg(check->upgrades.join(u", "_s));
@@ -407,7 +416,8 @@ void TfYedek::restoreLocal(const QString &file, const BackupManifest &manifest)
                     QFile::remove(temp);
                     return;
                 }
-                QString text = u"Defter yedekten geri yüklendi.\r\nÖnceki defter: %1"_s.arg(QDir::toNativeSeparators(aside));
+                QString text = u"Defter yedekten geri yüklendi.\r\nÖnceki defter: %1"_s.arg(
+                    QDir::toNativeSeparators(aside));
                 if (!upgrades.isEmpty())
                     text += u"\r\nYedek eski bir sürümün defteriydi; defter bu sürüme güncellendi."_s;
                 ShowInfo(text);
@@ -437,8 +447,9 @@ void TfYedek::restoreServer(const QString &file, const BackupManifest &manifest,
         target = m_book.serverHost() + u':' + path.trimmed();
     }
     const BookRef targetBook = BookRef::firebird(target);
-    if (!AskYesNo(manifest.summary() + u"\n\nYedek sunucuda yeni bir veritabanı olarak geri yüklensin mi?\n%1\n"
-                                       "Şu anki defter değiştirilmez."_s.arg(targetBook.display())))
+    if (!AskYesNo(manifest.summary() +
+                  u"\n\nYedek sunucuda yeni bir veritabanı olarak geri yüklensin mi?\n%1\n"
+                  "Şu anki defter değiştirilmez."_s.arg(targetBook.display())))
         return;
     auto check = std::make_shared<RestoreCheck>();
     startJob(
@@ -448,13 +459,15 @@ void TfYedek::restoreServer(const QString &file, const BackupManifest &manifest,
         [this, targetBook, check] {
             if (!m_job->succeeded()) {
                 if (!m_job->wasCancelled())
-                    ShowError(u"Yedek geri yüklenemedi; sunucuda hiçbir şey değiştirilmedi.\r\n"_s + m_job->error());
+                    ShowError(u"Yedek geri yüklenemedi; sunucuda hiçbir şey değiştirilmedi.\r\n"_s +
+                              m_job->error());
                 return;
             }
-            QString text = u"Yedek sunucuda yeni bir veritabanına geri yüklendi ve denetlendi:\r\n%1\r\n\r\nBu "
-                           "defterle çalışmak için veza.ini dosyasında [Database] bölümüne RemotePath=%2 yazın, "
-                           "sonra \"Başka Bilgisayara Bağlan\" ile yeniden bağlanın. Şu anki defter "
-                           "değiştirilmedi."_s.arg(targetBook.display(), targetBook.enginePath());
+            QString text =
+                u"Yedek sunucuda yeni bir veritabanına geri yüklendi ve denetlendi:\r\n%1\r\n\r\nBu "
+                "defterle çalışmak için veza.ini dosyasında [Database] bölümüne RemotePath=%2 yazın, "
+                "sonra \"Başka Bilgisayara Bağlan\" ile yeniden bağlanın. Şu anki defter "
+                "değiştirilmedi."_s.arg(targetBook.display(), targetBook.enginePath());
             if (!check->upgrades.isEmpty())
                 text += u"\r\nYedek eski bir sürümün defteriydi; yeni veritabanı bu sürüme güncellendi."_s;
             ShowInfo(text);
@@ -505,7 +518,8 @@ void TfYedek::verifyFile(const QString &file)
                 return;
             }
             if (check->ok)
-                ShowInfo(u"Yedek sağlam: geri yüklenebilir ve denetimden geçti.\r\n"_s + check->manifest.summary());
+                ShowInfo(u"Yedek sağlam: geri yüklenebilir ve denetimden geçti.\r\n"_s +
+                         check->manifest.summary());
             else
                 ShowError(u"Yedek doğrulanamadı.\r\n"_s + check->failure);
         });

@@ -43,8 +43,8 @@ public:
     BackupJob *job() const { return m_job; }
     const BookRef &book() const { return m_book; }
 
-    QLabel *lblDefter = nullptr;        // which book
-    QLabel *lblYedekler = nullptr;      // "Son yedekler :"
+    QLabel *lblDefter = nullptr;   // which book
+    QLabel *lblYedekler = nullptr; // "Son yedekler :"
     QTableWidget *grdYedekler = nullptr;
     QPushButton *btYedekle = nullptr;   // "Yedekle"
     QPushButton *btGeriYukle = nullptr; // "Geri Yükle"
@@ -56,11 +56,11 @@ public:
     QPushButton *btKlasorSec = nullptr; // "Seç…"
     QLabel *lblSakla = nullptr;         // "Saklanacak otomatik yedek :"
     QSpinBox *spSakla = nullptr;
-    QCheckBox *chkDogrula = nullptr;    // verify right after a backup
-    QLabel *lblHatirlatma = nullptr;    // the last good backup, or what to do
-    QLabel *lblIslem = nullptr;         // the running work's stage
+    QCheckBox *chkDogrula = nullptr; // verify right after a backup
+    QLabel *lblHatirlatma = nullptr; // the last good backup, or what to do
+    QLabel *lblIslem = nullptr;      // the running work's stage
     QProgressBar *pbIlerleme = nullptr;
-    QPushButton *btIptal = nullptr;     // "İptal"
+    QPushButton *btIptal = nullptr; // "İptal"
 
     // The file of the selected row, empty when none.
     QString selectedFile() const;

@@ -75,7 +75,8 @@ private slots:
     {
         const Run r = admin({u"backup"_s, m_db->path()});
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
-        const QStringList files = QDir(programFolder() + u"Yedek"_s).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
+        const QStringList files =
+            QDir(programFolder() + u"Yedek"_s).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
         QCOMPARE(files.size(), 1);
         m_file = programFolder() + u"Yedek/"_s + files.first();
         QVERIFY(r.out.contains(u"Yedek dosyası: "_s + m_file));
@@ -145,7 +146,8 @@ private slots:
         f.close();
         const Run v = admin({u"verify"_s, bad});
         QCOMPARE(v.code, 1);
-        QVERIFY2(v.err.contains(u"Hata: "_s) && v.err.contains(u"yedek"_s, Qt::CaseInsensitive), qPrintable(v.err));
+        QVERIFY2(v.err.contains(u"Hata: "_s) && v.err.contains(u"yedek"_s, Qt::CaseInsensitive),
+                 qPrintable(v.err));
         const QString target = dir.filePath(u"hedef.fdb"_s);
         const Run r = admin({u"restore"_s, bad, target});
         QCOMPARE(r.code, 1);
@@ -202,7 +204,8 @@ private slots:
         QVERIFY(r.out.contains(u"Güncellemeden önce yedek alındı: "_s + folder));
         const QStringList files = QDir(folder).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
         QCOMPARE(files.size(), 1);
-        QCOMPARE(Backups::readManifest(folder + u'/' + files.first()).bookKey, BookRef::firebird(db.path()).key());
+        QCOMPARE(Backups::readManifest(folder + u'/' + files.first()).bookKey,
+                 BookRef::firebird(db.path()).key());
     }
 
     void serverBookBackedUpHere()
@@ -228,7 +231,8 @@ private slots:
         PhoneEmulator a;
         QVERIFY2(a.isReady(), qPrintable(a.errorString()));
         const QString phoneA = u"phone:%1:%2"_s.arg(a.host()).arg(a.sqlPort());
-        QCOMPARE(admin({u"demo-data"_s, phoneA, u"--customers"_s, u"4"_s, u"--operations"_s, u"20"_s}).code, 0);
+        QCOMPARE(admin({u"demo-data"_s, phoneA, u"--customers"_s, u"4"_s, u"--operations"_s, u"20"_s}).code,
+                 0);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"telefon.fbk"_s);
         const Run r = admin({u"backup"_s, phoneA, file, u"--verify"_s});

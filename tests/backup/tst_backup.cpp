@@ -618,6 +618,7 @@ void TestBackup::reminder()
     QCOMPARE(r.lastGood.has_value(), lastGoodAge >= 0);
     if (r.lastGood)
         QCOMPARE(r.lastGood->daysTo(now), qint64(lastGoodAge));
+    QVERIFY(lastGoodBackup(book) == r.lastGood);
     QVERIFY(!r.text().isEmpty());
 }
 

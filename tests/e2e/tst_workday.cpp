@@ -14,6 +14,7 @@
 #include "accounts/TfCariKart.h"
 #include "accounts/TfKartListesi.h"
 #include "accounts/TfMainMenu.h"
+#include "accounts/TfSettingsMenu.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -30,6 +31,7 @@
 #include "shell/TfWorkspace.h"
 #include "shell/VezaProgram.h"
 #include "tools/TfSmsSend.h"
+#include "tools/TfYedek.h"
 #include "vouchers/TfC2C2C.h"
 #include "vouchers/TfCariBorclandir.h"
 #include "vouchers/TfCariTahsilat.h"
@@ -54,6 +56,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -871,6 +874,26 @@ void TestWorkday::localDay()
     QCOMPARE(outbox.size(), 1);
     QCOMPARE(outbox.first().recipient, u"05329876543"_s);
     QCOMPARE(outbox.first().message, shownMessage);
+
+    // A backup of the day's work from the settings menu, verified at once.
+    for (int guard = 0; ws().topScreen() && ws().topScreen() != ws().mainMenu() && guard < 10; ++guard)
+        QTest::keyClick(ws().topScreen(), Qt::Key_Escape);
+    settle();
+    STEP(click(ws().mainMenu()->btAyarlar));
+    auto *settings = top<TfSettingsMenu>();
+    QVERIFY(settings);
+    STEP(click(settings->btYedek));
+    auto *yedek = top<TfYedek>();
+    QVERIFY(yedek);
+    m_boxes->clear();
+    STEP(click(yedek->btYedekle));
+    QVERIFY(QTest::qWaitFor([yedek] { return !yedek->isBusy(); }, 120000));
+    settle();
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    QVERIFY2(m_boxes->infos.join(u' ').contains(u"Yedek doğrulandı"_s), qPrintable(m_boxes->all()));
+    QCOMPARE(yedek->grdYedekler->rowCount(), 1);
+    QVERIFY(yedek->grdYedekler->item(0, 2)->text().startsWith(u"Evet"_s));
+    STEP(shot(&ws(), u"yedek"_s, u"yedek.png"_s));
 
     STEP(backToChoice());
 }

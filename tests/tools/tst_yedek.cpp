@@ -171,11 +171,6 @@ void TestYedek::backupListedAndVerified()
     s->btDogrula->click();
     QVERIFY(waitIdle(s));
     QVERIFY(d.rec.infos.last().startsWith(u"Yedek sağlam"_s));
-
-    // The screenshot of the README.
-    const QString shots = QString::fromUtf8(VEZA_BINARY_DIR "/screenshots/");
-    QDir().mkpath(shots);
-    QVERIFY(d.ws->grab().save(shots + u"yedek.png"_s));
 }
 
 void TestYedek::restoreReplacesTheBookAndReconnects()
