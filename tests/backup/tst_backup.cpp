@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "backup/BackupFile.h"
 #include "backup/Backups.h"
+#include "backup/BookFigures.h"
 #include "backup/FbService.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
@@ -13,6 +14,8 @@
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/TSQLiteHelper.h"
+#include "data/TdsHelper.h"
 #include "posting/DemoData.h"
 
 #include <QProcess>
@@ -114,6 +117,7 @@ private slots:
     void init();
 
     void fileNamesAndManifest();
+    void everyTableIsCarried();
     void embeddedRoundTrip();
     void localBookReplaced();
     void serverRoundTrip();
@@ -263,6 +267,49 @@ void TestBackup::localBookReplaced()
     FirebirdBackup::restore(taken.file, BookRef::firebird(restored));
     QCOMPARE(Backups::replaceLocalBook(restored, db.path()), db.path() + u"-before-restore-2"_s);
     QCOMPARE(dumpFirebird(aside), spoilt);
+}
+
+// The manifest's counts, the phone backup and the row-by-row comparisons go by one list of
+// tables: a table added to a new book (Firebird or phone) without joining it would be lost
+// from a phone backup and unchecked on a restore.
+void TestBackup::everyTableIsCarried()
+{
+    QStringList carried = BookFigures::tables();
+    carried.sort();
+
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    FbConnection fb;
+    fb.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+    FbTransaction tr(fb);
+    ResultSet rs;
+    fb.select(tr,
+              u"select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+              "and rdb$view_blr is null"_s,
+              rs);
+    tr.commit();
+    QStringList firebird;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        firebird << rs.text(r, 0).toLower();
+    firebird.sort();
+    QCOMPARE(firebird, carried);
+
+    TestBackend phone(TestBackend::Phone);
+    if (!phone.isReady())
+        VEZA_SKIP(qPrintable(phone.errorString()));
+    TSQLiteHelper link(phone.phone()->host(), QString::number(phone.phone()->sqlPort()));
+    // The outbox is the phone's queue of text messages, not part of the book.
+    link.GetData(u"q;select name from sqlite_master where type = 'table' and name not like 'sqlite%' "
+                 "and name not in ('android_metadata', 'outbox') order by name"_s,
+                 {}, [](TSQLiteHelper &) {});
+    QVERIFY(link.succeeded());
+    TdsHelper parser(u"tablolar"_s, QStringList());
+    parser.txt2ds(link.output);
+    QStringList onPhone;
+    for (int r = 0; r < parser.DataSet()->rowCount(); ++r)
+        onPhone << parser.DataSet()->text(r, 0).toLower();
+    onPhone.sort();
+    QCOMPARE(onPhone, carried);
 }
 
 void TestBackup::serverRoundTrip()
