@@ -29,5 +29,7 @@ TfToolsMenu::TfToolsMenu(QWidget *parent) : TaaKart(parent)
     btDovizKur = button(u"Online Döviz Kurları"_s, "btDovizKur");
     btExcel = button(u"Excel'den aktarım"_s, "btExcel");
     btSistemBilgi = button(u"Sistem Bilgisi"_s, "btSistemBilgi");
+    btIslemAra = button(u"İşlem Ara"_s, "btIslemAra");
+    btKayitIzleme = button(u"Kayıt İzleme Yöneticisi"_s, "btKayitIzleme");
     layout->addStretch();
 }

@@ -16,4 +16,6 @@ public:
     QPushButton *btDovizKur = nullptr;    // "Online Döviz Kurları"
     QPushButton *btExcel = nullptr;       // "Excel'den aktarım"
     QPushButton *btSistemBilgi = nullptr; // "Sistem Bilgisi"
+    QPushButton *btIslemAra = nullptr;    // "İşlem Ara"
+    QPushButton *btKayitIzleme = nullptr; // "Kayıt İzleme Yöneticisi" (also Ctrl+Shift+L)
 };

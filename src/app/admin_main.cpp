@@ -124,7 +124,7 @@ const Command kCommands[] = {
     {"create-db", "create-db YOL      yeni bir VEZA veritabanı oluşturur (YOL: dosya ya da sunucu/port:yol)",
      createDb},
     {"upgrade-db", "upgrade-db YOL     eski bir VEZA veritabanına arama dizinlerini ekler", upgradeDb},
-    {"read-sheet", "read-sheet DOSYA  bir tablonun (.xlsx, .xls) ilk sayfasında okunan hücreleri listeler",
+    {"read-sheet", "read-sheet DOSYA  bir tablonun (.xlsx, .xls, .csv) ilk sayfasında okunan hücreleri listeler",
      readSheet},
     {"check",
      "check YOL [--fix]  kart bakiyelerini hareketlerle, hareketleri işlem kayıtlarıyla karşılaştırır",

@@ -5,6 +5,7 @@
 #include "shell/MenuCommands.h"
 #include "shell/TfWorkspace.h"
 #include "tools/TfExcelImport.h"
+#include "tools/TfIslemAra.h"
 #include "tools/TfRapKasaDefteri.h"
 
 using namespace Qt::StringLiterals;
@@ -17,4 +18,10 @@ void registerToolCommands()
     });
     MenuCommands::set(TfRaporlar::commandKey(u"btKasaDefteri"_s),
                       [](TaaKart *) { dockScreen(new TfRapKasaDefteri); });
+    MenuCommands::set(TfToolsMenu::commandKey(u"btIslemAra"_s),
+                      [](TaaKart *) { dockScreen(new TfIslemAra); });
+    MenuCommands::set(TfToolsMenu::commandKey(u"btKayitIzleme"_s), [](TaaKart *) {
+        if (TfWorkspace *ws = TfWorkspace::instance())
+            ws->openLogWindow();
+    });
 }

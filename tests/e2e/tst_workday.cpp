@@ -14,6 +14,7 @@
 #include "accounts/TfCariKart.h"
 #include "accounts/TfKartListesi.h"
 #include "accounts/TfMainMenu.h"
+#include "accounts/TfToolsMenu.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -28,7 +29,9 @@
 #include "shell/TfDbInfo.h"
 #include "shell/TfLogin.h"
 #include "shell/TfWorkspace.h"
+#include "shell/UiMessageService.h"
 #include "shell/VezaProgram.h"
+#include "tools/TfIslemAra.h"
 #include "tools/TfSmsSend.h"
 #include "vouchers/TfC2C2C.h"
 #include "vouchers/TfCariBorclandir.h"
@@ -42,6 +45,7 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -375,6 +379,7 @@ private:
     TfCariExtre *openStatement(const QString &kod, const QString &readme = {});
     void printToPdf(TfExtre *extre, const QString &pdf, const QString &readme = {});
     void collectionAndStatement(const QString &backend);
+    void slowPhoneSearchCancelled();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<PhoneEmulator> m_phone;
@@ -889,7 +894,55 @@ void TestWorkday::phoneDay()
     QCOMPARE(ws().mainMenu()->edSunucu->text(), u"127.0.0.1"_s);
     STEP(shot(&ws(), u"main-menu"_s));
     STEP(collectionAndStatement(m_backend));
+    STEP(slowPhoneSearchCancelled());
     STEP(backToChoice());
+}
+
+// "İşlem Ara" while the phone sits on its answers: the box with "İptal" comes, the request is
+// cancelled and said to be, and once the phone answers again the search finds the collection.
+void TestWorkday::slowPhoneSearchCancelled()
+{
+    while (ws().topScreen() != ws().mainMenu())
+        key(Qt::Key_Escape);
+    STEP(click(ws().mainMenu()->btAraclar));
+    auto *tools = top<TfToolsMenu>();
+    QVERIFY(tools);
+    STEP(click(tools->btIslemAra));
+    auto *search = top<TfIslemAra>();
+    QVERIFY(search);
+
+    QVERIFY(m_phone->setFault(u"delay:5000"_s));
+    m_boxes->clear();
+    bool cancelled = false;
+    OnModal wait("TfWaitBox", [&](QWidget *modal) {
+        auto *box = qobject_cast<TfWaitBox *>(modal);
+        QVERIFY(box);
+        shot(box, u"wait-box"_s, u"wait-box.png"_s);
+        QTest::mouseClick(box->btIptal(), Qt::LeftButton);
+        cancelled = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    STEP(click(search->btAra));
+    QVERIFY(wait.ran() && cancelled);
+    QVERIFY2(t.elapsed() < 4500, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY2(m_boxes->errors.first().contains(u"iptal edildi"_s), qPrintable(m_boxes->all()));
+    QVERIFY(m_phone->setFault(u"none"_s));
+
+    m_boxes->clear();
+    STEP(typeInto(search->edTutar1, u"100"_s));
+    STEP(click(search->btAra));
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    QCOMPARE(search->sonuc().rowCount(), 1);
+    QCOMPARE(search->sonuc().text(0, TOdmIslemArama::fKOD), u"C001"_s);
+    STEP(shot(&ws(), u"operation-search"_s, u"operation-search.png"_s));
+    STEP(click(search->btIncele));
+    auto *voucher = top<TfCariTahsilat>();
+    QVERIFY(voucher);
+    QCOMPARE(voucher->caption(), u"Tahsilat İncele"_s);
+    key(Qt::Key_Escape);
+    QCOMPARE(top<TfIslemAra>(), search);
 }
 
 void TestWorkday::serverDay()
