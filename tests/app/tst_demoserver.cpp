@@ -114,8 +114,9 @@ class TestDemoServer : public QObject
         run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         run.output = QString::fromUtf8(p.readAll());
         // The home stays as private as it was.
-        struct stat st {};
-        if (::stat(QFile::encodeName(home).constData(), &st) == 0 && (st.st_mode & 0777) != 0700)
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        if (QFile::permissions(home) & others)
             run.output += u"\n== home mode changed"_s;
         return run;
     }

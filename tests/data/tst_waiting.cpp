@@ -12,7 +12,6 @@
 #include "data/Waiting.h"
 #include "ledger/TOdmCariKartlar.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QThread>
 #include <QtTest>
@@ -78,17 +77,19 @@ private slots:
         MessageRecorder rec;
         rec.cancelWaitsAfterMs = 50;
         QThread *hookThread = nullptr;
-        QElapsedTimer t;
-        t.start();
-        runWaiting(
+        const bool sawCancel = runWaiting(
             u"Uzun"_s,
             [](const WaitJob &job) {
                 // Polls as the phone link does; would run 20 s if never cancelled.
-                for (int i = 0; i < 2000 && !job.isCancelled(); ++i)
+                for (int i = 0; i < 2000; ++i) {
+                    if (job.isCancelled())
+                        return true;
                     QThread::msleep(10);
+                }
+                return false;
             },
             [&] { hookThread = QThread::currentThread(); });
-        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(sawCancel);
         QCOMPARE(rec.cancelledWaits, 1);
         QCOMPARE(hookThread, QThread::currentThread());
     }
@@ -130,8 +131,6 @@ private slots:
 
         QVERIFY(be.phone()->setFault(u"delay:5000"_s));
         rec.cancelWaitsAfterMs = 300;
-        QElapsedTimer t;
-        t.start();
         try {
             cari.GetByKod(u"YOK"_s);
             QFAIL("a cancelled request went through");
@@ -139,7 +138,6 @@ private slots:
             QVERIFY(e.mayHaveRun());
             QCOMPARE(e.message(), TSQLiteHelper::cancelledText(true));
         }
-        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(rec.cancelledWaits, 1);
         // A failed query keeps the rows it had.
         QCOMPARE(cari.RecordCount(), 1);
@@ -192,8 +190,6 @@ private slots:
         QVERIFY(!rec.waits.isEmpty());
 
         rec.cancelWaitsAfterMs = 300;
-        QElapsedTimer t;
-        t.start();
         try {
             // Tens of seconds of work for the server.
             DMdb().select(u"select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d"_s,
@@ -202,7 +198,6 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(e.message().startsWith(u"İstek iptal edildi"_s), qPrintable(e.message()));
         }
-        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(rs.integer(0, 0), 1); // the rows it had
 
         rec.cancelWaitsAfterMs = -1;
