@@ -31,8 +31,8 @@ bool readNumber(const QString &text, qint64 lo, qint64 hi, qint64 *out)
     return true;
 }
 
-// Points the program at the book: "phone:host:port" is the phone (or its emulator), "host:path"
-// and "host/port:path" a Firebird server, anything else a file on this computer.
+} // namespace
+
 bool selectBook(const QString &where)
 {
     static const QRegularExpression phone(u"^phone:([^:]+):([0-9]{1,5})$"_s);
@@ -62,8 +62,6 @@ bool selectBook(const QString &where)
     DMdb().setDatabaseName(file.absoluteFilePath());
     return true;
 }
-
-} // namespace
 
 int adminDemoData(const QStringList &args)
 {

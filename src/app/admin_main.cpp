@@ -134,6 +134,11 @@ const Command kCommands[] = {
      "demo-data YOL [--customers N] [--operations M] [--seed S]  örnek veri yazar (YOL: dosya, "
      "sunucu/port:yol ya da phone:makine:port)",
      adminDemoData},
+    {"find-operations",
+     "find-operations YOL [--from TARİH] [--to TARİH] [--amount TUTAR | --min TUTAR --max TUTAR] [--text "
+     "METİN] "
+     "[--kind TÜR]  bütün hesaplarda işlem arar (İşlem Ara)",
+     adminFindOperations},
 };
 
 void usage()
