@@ -771,6 +771,11 @@ int main(int argc, char *argv[])
         QDir().mkpath(g.work);
         qputenv("VEZA_HOME", (g.work + u"/home"_s).toUtf8());
         QDir().mkpath(g.work + u"/home"_s);
+        // The window's stall needs the phone only, not the prepared books.
+        if (cmd == u"stall-only"_s) {
+            benchStall();
+            return 0;
+        }
         QString empty, noIndex, big;
         const QString book = prepareBooks(&empty, &noIndex, &big);
         if (cmd == u"prepare"_s)
