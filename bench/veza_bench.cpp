@@ -18,6 +18,7 @@
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
 #include "posting/IslemlerCRUD.h"
+#include "shell/UiMessageService.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
 
@@ -27,8 +28,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -477,11 +480,12 @@ void benchMemory(const QString &big)
 class Emulator
 {
 public:
-    Emulator()
+    explicit Emulator(const QStringList &extra = {})
     {
         m_dir = std::make_unique<QTemporaryDir>(g.work + u"/phone-XXXXXX"_s);
-        m_process.start(QString::fromUtf8(VEZA_PHONE_EXE),
-                        {u"--data"_s, m_dir->path(), u"--port"_s, u"0"_s, u"--sms-port"_s, u"0"_s});
+        m_process.start(
+            QString::fromUtf8(VEZA_PHONE_EXE),
+            QStringList{u"--data"_s, m_dir->path(), u"--port"_s, u"0"_s, u"--sms-port"_s, u"0"_s} + extra);
         static const QRegularExpression listening(u"listening sql=(\\d+) sms=(\\d+)"_s);
         QByteArray seen;
         while (m_process.waitForReadyRead(20000)) {
@@ -561,6 +565,61 @@ void benchPhone()
     report(u"bare requests (connect, greeting, one-line answer)"_s, bare, u"requests/s"_s);
     ratio(u"phone_posting_vs_roundtrip"_s, posts.median() * double(perCollection) / bare.median(), u">="_s,
           0.8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window while a request waits.
+
+void benchStall()
+{
+    std::puts("waiting: the window's longest stall while a phone answer is delayed 5 s and cancelled");
+    Emulator phone({u"--fault"_s, u"delay:5000"_s});
+    UiMessageService ui;
+    IMessageService *previous = setMessageService(&ui);
+    resetDM();
+    DM().DbType = Backend::Phone;
+    DM().gServerIP = u"127.0.0.1"_s;
+    DM().gServerPort = phone.port;
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    Sample stalls, cancelled;
+    for (int r = 0; r < (g.quick ? 1 : 3); ++r) {
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0, cancelAt = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            // "İptal" two seconds into the wait, as a user who gives up would.
+            if (TfWaitBox *box = ui.waitBox();
+                box && now > 2000 && !cancelAt && box->btIptal()->isEnabled()) {
+                cancelAt = now;
+                box->btIptal()->click();
+            }
+        });
+        clock.start();
+        tick.start();
+        bool failed = false;
+        try {
+            TOdmCariKartlar kart;
+            kart.GetAll();
+        } catch (const LinkError &) {
+            failed = true;
+        }
+        const qint64 end = clock.elapsed();
+        tick.stop();
+        if (!failed || !cancelAt)
+            fail(u"the delayed request was not cancelled"_s);
+        stalls.add(double(longest));
+        cancelled.add(double(end - cancelAt));
+    }
+    setMessageService(previous);
+    report(u"longest stall of the window during the wait"_s, stalls, u"ms"_s);
+    report(u"from \"İptal\" to the request's end"_s, cancelled, u"ms"_s);
+    ratio(u"ui_stall_ms"_s, stalls.max(), u"<="_s, 100);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -820,6 +879,11 @@ int main(int argc, char *argv[])
         QDir().mkpath(g.work);
         qputenv("VEZA_HOME", (g.work + u"/home"_s).toUtf8());
         QDir().mkpath(g.work + u"/home"_s);
+        // The window's stall needs the phone only, not the prepared books.
+        if (cmd == u"stall-only"_s) {
+            benchStall();
+            return 0;
+        }
         QString empty, noIndex, big;
         const QString book = prepareBooks(&empty, &noIndex, &big);
         if (cmd == u"prepare"_s)
@@ -849,6 +913,8 @@ int main(int argc, char *argv[])
             benchMemory(big);
         if (all || cmd == u"phone"_s)
             benchPhone();
+        if (all || cmd == u"stall"_s)
+            benchStall();
         if (all || cmd == u"import"_s)
             benchImport(book);
         if (all || cmd == u"startup"_s)

@@ -30,5 +30,7 @@ TfToolsMenu::TfToolsMenu(QWidget *parent) : TaaKart(parent)
     btExcel = button(u"Excel'den aktarım"_s, "btExcel");
     btSistemBilgi = button(u"Sistem Bilgisi"_s, "btSistemBilgi");
     btKurlar = button(u"Döviz Kurları"_s, "btKurlar");
+    btIslemAra = button(u"İşlem Ara"_s, "btIslemAra");
+    btKayitIzleme = button(u"Kayıt İzleme Yöneticisi"_s, "btKayitIzleme");
     layout->addStretch();
 }

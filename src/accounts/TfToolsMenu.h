@@ -17,4 +17,6 @@ public:
     QPushButton *btExcel = nullptr;       // "Excel'den aktarım"
     QPushButton *btSistemBilgi = nullptr; // "Sistem Bilgisi"
     QPushButton *btKurlar = nullptr;      // "Döviz Kurları": the book's daily rates
+    QPushButton *btIslemAra = nullptr;    // "İşlem Ara"
+    QPushButton *btKayitIzleme = nullptr; // "Kayıt İzleme Yöneticisi" (also Ctrl+Shift+L)
 };

@@ -18,3 +18,4 @@ int adminRestore(const QStringList &args);
 int adminVerify(const QStringList &args);
 // upgrade-db's backup of the book first; false (the user told why) when none could be taken.
 bool backupBeforeUpgrade(const QString &path);
+int adminFindOperations(const QStringList &args);

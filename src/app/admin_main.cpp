@@ -131,7 +131,8 @@ const Command kCommands[] = {
     {"upgrade-db",
      "upgrade-db YOL     eski bir VEZA veritabanına arama dizinlerini ekler, kurları dört ondalıklı yapar",
      upgradeDb},
-    {"read-sheet", "read-sheet DOSYA  bir tablonun (.xlsx, .xls) ilk sayfasında okunan hücreleri listeler",
+    {"read-sheet",
+     "read-sheet DOSYA  bir tablonun (.xlsx, .xls, .csv) ilk sayfasında okunan hücreleri listeler",
      readSheet},
     {"check",
      "check YOL [--fix]  kart bakiyelerini hareketlerle, hareketleri işlem kayıtlarıyla karşılaştırır",
@@ -156,6 +157,11 @@ const Command kCommands[] = {
      "restore DOSYA YOL  yedeği yeni bir deftere (dosya, sunucuda yeni ad ya da boş telefon) geri yükler",
      adminRestore},
     {"verify", "verify DOSYA       yedeği geçici bir deftere geri yükleyip denetler", adminVerify},
+    {"find-operations",
+     "find-operations YOL [--from TARİH] [--to TARİH] [--amount TUTAR | --min TUTAR --max TUTAR] [--text "
+     "METİN] "
+     "[--kind TÜR]  bütün hesaplarda işlem arar (İşlem Ara)",
+     adminFindOperations},
 };
 
 void usage()

@@ -5,6 +5,9 @@
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/Waiting.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +15,9 @@ namespace {
 
 const QString kUnitFailed =
     u"İşlem geri alındı; bu işlemin kayıtları saklanmadı. Lütfen işlemi yeniden başlatınız."_s;
+
+const QString kWaitServer = u"Veritabanı sunucusunun cevabı bekleniyor…"_s;
+const QString kWaitConnect = u"Veritabanı sunucusuna bağlanılıyor…"_s;
 
 } // namespace
 
@@ -54,6 +60,56 @@ void TDMdb::setDatabaseName(const QString &name)
 {
     close();
     m_name = name;
+    m_onServer = FbConnection::isServerName(name);
+}
+
+namespace {
+
+// While a call waits on the server, the window goes on handling events; one of them must not
+// start a second call on the same attachment from this thread.
+class ServerCall
+{
+public:
+    explicit ServerCall(bool &busy) : m_busy(busy)
+    {
+        if (m_busy)
+            throw DbError(u"Önceki veritabanı isteği sürüyor; lütfen bitmesini bekleyiniz."_s);
+        m_busy = true;
+    }
+    ~ServerCall() { m_busy = false; }
+    ServerCall(const ServerCall &) = delete;
+    ServerCall &operator=(const ServerCall &) = delete;
+
+private:
+    bool &m_busy;
+};
+
+} // namespace
+
+template <class F> auto TDMdb::onServer(const QString &caption, bool cancellable, F &&f)
+{
+    if (!m_onServer)
+        return f();
+    const ServerCall call(m_inCall);
+    using R = decltype(f());
+    WaitJob job(caption);
+    job.setCanCancel(cancellable);
+    FbConnection *db = m_db.get();
+    if (cancellable && db)
+        job.setCancelHook([db] { db->cancelOperation(); });
+    std::optional<std::conditional_t<std::is_void_v<R>, int, R>> result;
+    waiting::run(job, [&] {
+        if constexpr (std::is_void_v<R>) {
+            f();
+            result.emplace(0);
+        } else {
+            result.emplace(f());
+        }
+    });
+    // A call that ended before its cancel reached the server stands: the server drops a cancel
+    // that finds nothing under way.
+    if constexpr (!std::is_void_v<R>)
+        return std::move(*result);
 }
 
 QString TDMdb::databaseName() const
@@ -103,11 +159,23 @@ void TDMdb::ensureConnected()
         throw DbError(u"Veritabanı seçilmedi."_s);
     if (!m_db) {
         auto db = std::make_unique<FbConnection>();
-        db->attach(m_name, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        const QString user = VezaSettings::dbUser();
+        const QString password = VezaSettings::dbPassword();
+        if (m_onServer) {
+            // An attachment cannot be cancelled while it is made: "İptal" takes effect when the
+            // server answers or the attempt times out.
+            const ServerCall call(m_inCall);
+            WaitJob job(kWaitConnect);
+            waiting::run(job, [&] { db->attach(m_name, user, password); });
+            if (job.isCancelled())
+                throw WaitCancelled(u"Sunucuya bağlanma iptal edildi."_s);
+        } else {
+            db->attach(m_name, user, password);
+        }
         m_db = std::move(db);
     }
     try {
-        m_tr = std::make_unique<FbTransaction>(*m_db);
+        m_tr = onServer(kWaitConnect, false, [&] { return std::make_unique<FbTransaction>(*m_db); });
     } catch (const DbError &) {
         afterError();
         throw;
@@ -129,7 +197,7 @@ void TDMdb::select(const QString &sql, ResultSet &out)
 {
     ensureConnected();
     try {
-        m_db->select(*m_tr, sql, out);
+        onServer(kWaitServer, true, [&] { m_db->select(*m_tr, sql, out); });
     } catch (const DbError &) {
         afterError();
         throw;
@@ -142,9 +210,10 @@ qint64 TDMdb::execute(const QString &sql)
         throw DbError(kUnitFailed);
     ensureConnected();
     try {
-        const qint64 n = m_db->execute(*m_tr, sql);
+        const qint64 n = onServer(kWaitServer, true, [&] { return m_db->execute(*m_tr, sql); });
+        // A cancel must not split a statement from its commit: only the statement can be cancelled.
         if (m_depth == 0)
-            m_tr->commitRetaining();
+            onServer(kWaitServer, false, [&] { m_tr->commitRetaining(); });
         return n;
     } catch (const DbError &) {
         afterError();
@@ -182,13 +251,13 @@ void TDMdb::commitUnit()
         return;
     if (m_db && m_tr && m_tr->isActive()) {
         try {
-            m_tr->commitRetaining();
+            onServer(kWaitServer, false, [&] { m_tr->commitRetaining(); });
         } catch (const DbError &) {
             // A failed commit leaves the work uncommitted: roll it back so that the next
             // write does not carry it along.
             try {
                 if (!m_db->isLost())
-                    m_tr->rollbackRetaining();
+                    onServer(kWaitServer, false, [&] { m_tr->rollbackRetaining(); });
             } catch (const DbError &) {
             }
             afterError();
@@ -205,7 +274,7 @@ void TDMdb::rollbackUnit()
     m_unitFailed = m_depth > 0;
     if (m_db && m_tr && m_tr->isActive()) {
         try {
-            m_tr->rollbackRetaining();
+            onServer(kWaitServer, false, [&] { m_tr->rollbackRetaining(); });
         } catch (const DbError &) {
             afterError();
             throw;

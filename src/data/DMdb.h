@@ -46,7 +46,14 @@ public:
     FbConnection &connection();
     FbTransaction &transaction();
 
+    // A database on a server: every call may wait on the network, so each runs on a worker thread
+    // while the caller waits through the message service (data/Waiting.h); "İptal" cancels the
+    // statement under way, which then fails like any failed statement.
+    bool isOnServer() const { return m_onServer; }
+
 private:
+    // Runs `f` as it is on a local file; on a server off the calling thread, cancellable or not.
+    template <class F> auto onServer(const QString &caption, bool cancellable, F &&f);
     void ensureConnected();
     // After an engine error: when the attachment is gone, drop it so the next call reconnects.
     void afterError();
@@ -57,6 +64,8 @@ private:
     std::unique_ptr<FbTransaction> m_tr;
     int m_depth = 0;
     bool m_unitFailed = false;
+    bool m_onServer = false;
+    bool m_inCall = false; // a call is waiting on the server
 };
 
 // The connection of the calling thread: the program's one, unless a ThreadDb is in force on

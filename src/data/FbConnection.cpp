@@ -7,6 +7,7 @@
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
 
+#include <QRegularExpression>
 #include <iberror.h>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +122,22 @@ bool FbConnection::ping()
     if (st.failed())
         m_lost = true;
     return !m_lost;
+}
+
+void FbConnection::cancelOperation()
+{
+    IAttachment *handle = m_handle;
+    if (!handle || m_lost)
+        return;
+    FbStatus st;
+    handle->cancelOperation(st.get(), fb_cancel_raise);
+}
+
+bool FbConnection::isServerName(const QString &database)
+{
+    // A drive letter ("C:\…") is one character: a host name has two or more.
+    static const QRegularExpression server(u"^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"_s);
+    return server.match(database).hasMatch();
 }
 
 void FbConnection::noteFailure(long gdsCode)

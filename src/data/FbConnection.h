@@ -42,6 +42,11 @@ public:
     bool isLost() const { return m_lost; }
     // Asks the engine whether the attachment still works.
     bool ping();
+    // Makes the call under way on this attachment (on another thread) fail with "cancelled".
+    // Safe to call from any thread while the attachment exists; never throws.
+    void cancelOperation();
+    // "host:path" and "host/port:path" name a database on a server; anything else is a file.
+    static bool isServerName(const QString &database);
     const QString &databaseName() const { return m_database; }
 
     // Replaces out's fields and rows with the statement's result; out is open and on the

@@ -81,6 +81,9 @@ QString FbStatus::turkishLead() const
     if (hasCode(isc_string_truncation) || hasCode(isc_keytoobig))
         return u"Metin, veritabanındaki alanın alabileceğinden uzun; kısaltıp yeniden deneyiniz. "
                "Hiçbir şey kaydedilmedi."_s;
+    // "İptal" while the server worked on a statement: the engine undid the statement.
+    if (hasCode(isc_cancelled))
+        return u"İstek iptal edildi; iptal edilen istek veritabanına işlenmedi."_s;
     if (hasCode(isc_read_only_database) || hasCode(isc_read_only_trans))
         return u"Veritabanı salt okunur; değişiklik kaydedilemez."_s;
     if (isConnectionLost(gdsCode()) || hasCode(isc_network_error) || hasCode(isc_net_read_err) ||

@@ -1,5 +1,8 @@
 #include "data/Messages.h"
 
+#include "data/ActivityLog.h"
+#include "data/Waiting.h"
+
 #include <QDateTime>
 #include <cstdio>
 
@@ -27,6 +30,11 @@ IMessageService *g_service = nullptr;
 thread_local IMessageService *t_service = nullptr;
 
 } // namespace
+
+void IMessageService::waitFor(WaitJob &job)
+{
+    job.waitDone();
+}
 
 IMessageService &messages()
 {
@@ -60,7 +68,9 @@ QString logLine(const QString &text)
 void WriteLog(const QString &text)
 {
     IMessageService &s = messages();
-    s.logLine(logLine(text));
+    const QString line = logLine(text);
+    ActivityLog::append(line);
+    s.logLine(line);
     s.processEvents();
 }
 
@@ -79,6 +89,16 @@ void ShowInfo(const QString &message)
 bool ShowError(const QString &message)
 {
     messages().showError(message);
+    WriteLogError(message);
+    return false;
+}
+
+bool ShowUnexpectedError(const QString &message)
+{
+    // What led to it, and the line it will itself leave in the log.
+    QStringList lines = ActivityLog::recent(40);
+    lines << logLine(u"HATA: "_s + message);
+    messages().showUnexpectedError(message, lines);
     WriteLogError(message);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "data/DM.h"
 #include "data/Messages.h"
+#include "data/Waiting.h"
 
 #include <QDeadlineTimer>
 #include <QStringList>
@@ -10,19 +11,14 @@
 
 using namespace Qt::StringLiterals;
 
-TSQLiteHelper::TSQLiteHelper(const QString &host, const QString &port)
-    : m_tcpClient(std::make_unique<QTcpSocket>()), m_host(host)
+TSQLiteHelper::TSQLiteHelper(const QString &host, const QString &port) : m_host(host)
 {
     bool ok = false;
     const uint p = port.trimmed().toUInt(&ok);
     m_port = ok && p <= 65535 ? quint16(p) : 0;
 }
 
-TSQLiteHelper::~TSQLiteHelper()
-{
-    if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
-        m_tcpClient->abort();
-}
+TSQLiteHelper::~TSQLiteHelper() = default;
 
 QString TSQLiteHelper::noConnectionText()
 {
@@ -203,31 +199,131 @@ std::optional<QString> TSQLiteHelper::requestLine(const QString &cmd)
     return line;
 }
 
-TSQLiteHelper::ReadEnd TSQLiteHelper::readLines(int count)
+struct TSQLiteHelper::Exchange
 {
-    const QDeadlineTimer deadline(VezaSettings::phoneReadTimeoutMs());
+    Outcome outcome = Outcome::NotRun;
+    QByteArray greeting;
+    QByteArray output;
+    bool answerComplete = false;
+    bool sent = false;
+};
+
+namespace {
+
+// Checked between slices of every socket wait, so that "İptal" takes effect within this time.
+constexpr qint64 kSliceMs = 50;
+
+// The next slice of a bounded wait: at most kSliceMs, at least 1 ms.
+int slice(const QDeadlineTimer &deadline)
+{
+    return int(std::clamp<qint64>(deadline.remainingTime(), 1, kSliceMs));
+}
+
+enum class ReadEnd { Lines, Closed, TimedOut, Cancelled };
+
+// Reads `count` lines (each up to and including an LF, or until the peer closes) into `output`.
+ReadEnd readLines(QTcpSocket &socket, QByteArray &output, int count, int timeoutMs, const WaitJob &job)
+{
+    const QDeadlineTimer deadline(timeoutMs);
     int lines = 0;
     for (;;) {
         // Take what has arrived, line by line, so bytes after the last wanted LF stay unread.
-        while (lines < count && m_tcpClient->bytesAvailable() > 0) {
-            QByteArray chunk = m_tcpClient->readLine();
+        while (lines < count && socket.bytesAvailable() > 0) {
+            QByteArray chunk = socket.readLine();
             output += chunk;
             if (chunk.endsWith('\n'))
                 ++lines;
         }
         if (lines >= count)
             return ReadEnd::Lines;
-        if (m_tcpClient->state() != QAbstractSocket::ConnectedState && m_tcpClient->bytesAvailable() == 0)
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
             return ReadEnd::Closed;
+        if (job.isCancelled())
+            return ReadEnd::Cancelled;
         if (deadline.hasExpired())
             return ReadEnd::TimedOut;
-        if (!m_tcpClient->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            if (m_tcpClient->bytesAvailable() == 0 && m_tcpClient->state() != QAbstractSocket::ConnectedState)
+        if (!socket.waitForReadyRead(slice(deadline))) {
+            if (socket.bytesAvailable() == 0 && socket.state() != QAbstractSocket::ConnectedState)
                 return ReadEnd::Closed;
-            if (deadline.hasExpired())
-                return ReadEnd::TimedOut;
         }
     }
+}
+
+bool waitConnected(QTcpSocket &socket, int timeoutMs, const WaitJob &job)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!job.isCancelled() && !deadline.hasExpired()) {
+        if (socket.waitForConnected(slice(deadline)))
+            return true;
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            return false; // refused, or no such host
+    }
+    return false;
+}
+
+} // namespace
+
+QString TSQLiteHelper::cancelledText(bool sent)
+{
+    return sent ? u"Telefon isteği iptal edildi; istek telefona ulaşmıştı, telefonda yapılmış olabilir."_s
+                : u"Telefon isteği iptal edildi; istek telefona gönderilmedi, hiçbir şey yapılmadı."_s;
+}
+
+// Runs on the worker thread: the socket is born, used and closed there.
+TSQLiteHelper::Exchange TSQLiteHelper::converse(const QString &host, quint16 port, const QByteArray &line,
+                                                int connectMs, int readMs, const WaitJob &job)
+{
+    Exchange x;
+    QTcpSocket socket;
+    auto ended = [&](Outcome why) {
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.abort();
+        x.outcome = job.isCancelled() && why != Outcome::Ok ? Outcome::Cancelled : why;
+        return x;
+    };
+
+    socket.connectToHost(host, port);
+    if (!waitConnected(socket, connectMs, job))
+        return ended(Outcome::NoConnection);
+
+    const ReadEnd greeted = readLines(socket, x.output, 2, readMs, job);
+    x.greeting = x.output;
+    if (greeted == ReadEnd::Cancelled)
+        return ended(Outcome::Cancelled);
+    if (x.greeting.isEmpty())
+        return ended(Outcome::NoGreeting);
+    if (splitGreeting(x.greeting).size() < 6) {
+        // Not a phone server we can talk to: nothing is sent.
+        return ended(Outcome::BadGreeting);
+    }
+    if (job.isCancelled())
+        return ended(Outcome::Cancelled);
+
+    x.output.clear();
+    x.sent = true;
+    socket.write(line + '\n');
+    const QDeadlineTimer writeDeadline(readMs);
+    while (socket.bytesToWrite() > 0 && !job.isCancelled() && !writeDeadline.hasExpired() &&
+           socket.state() == QAbstractSocket::ConnectedState)
+        socket.waitForBytesWritten(slice(writeDeadline));
+    if (socket.bytesToWrite() > 0)
+        return ended(Outcome::NoAnswer);
+
+    const ReadEnd end = readLines(socket, x.output, 2, readMs, job);
+    if (end == ReadEnd::Cancelled)
+        return ended(Outcome::Cancelled);
+    // A server that closes ends the answer (updates may be answered by a bare close), but one
+    // that never answers within the limit is a missing server.
+    x.answerComplete = x.output.contains('\n');
+    // Nothing at all before the close means the request was never answered (not even an update
+    // goes unanswered), so it may not have run.
+    if (end == ReadEnd::TimedOut || x.output.isEmpty())
+        return ended(Outcome::NoAnswer);
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.abort();
+    x.outcome = Outcome::Ok;
+    return x;
 }
 
 void TSQLiteHelper::GetData(const QString &cmd, const Callback &oscb, const Callback &oecb)
@@ -243,6 +339,7 @@ void TSQLiteHelper::GetData(const QString &cmd, const Callback &oscb, const Call
 
     m_outcome = Outcome::NotRun;
     m_answerComplete = false;
+    m_requestSent = false;
     greeting.clear();
     output.clear();
     const std::optional<QString> line = requestLine(cmd);
@@ -256,48 +353,36 @@ void TSQLiteHelper::GetData(const QString &cmd, const Callback &oscb, const Call
         fail(Outcome::NoConnection, noConnectionText());
         return;
     }
-    m_tcpClient->connectToHost(m_host, m_port);
-    if (!m_tcpClient->waitForConnected(VezaSettings::phoneConnectTimeoutMs())) {
-        m_tcpClient->abort();
+
+    const QByteArray bytes = line->toUtf8();
+    const int connectMs = VezaSettings::phoneConnectTimeoutMs();
+    const int readMs = VezaSettings::phoneReadTimeoutMs();
+    const Exchange x =
+        runWaiting(u"Telefondan cevap bekleniyor (%1)…"_s.arg(m_host), [&](const WaitJob &job) {
+            return converse(m_host, m_port, bytes, connectMs, readMs, job);
+        });
+    greeting = x.greeting;
+    output = x.output;
+    m_answerComplete = x.answerComplete;
+    m_requestSent = x.sent;
+    switch (x.outcome) {
+    case Outcome::Ok:
+        break;
+    case Outcome::Cancelled:
+        fail(Outcome::Cancelled, cancelledText(x.sent));
+        return;
+    case Outcome::NoConnection:
         fail(Outcome::NoConnection, noConnectionText());
         return;
-    }
-
-    readLines(2);
-    greeting = output;
-    if (greeting.isEmpty()) {
-        fail(Outcome::NoGreeting, noGreetingText());
+    case Outcome::NotRun:
+    case Outcome::NoGreeting:
+    case Outcome::BadGreeting:
+    case Outcome::NoAnswer:
+    case Outcome::BadCommand:
+        fail(x.outcome, noGreetingText());
         return;
     }
-    const QStringList fields = splitGreeting(greeting);
-    if (fields.size() < 6) {
-        // Not a phone server we can talk to: nothing is sent.
-        fail(Outcome::BadGreeting, noGreetingText());
-        return;
-    }
-    DM().gAver = fields.at(4);
-
-    output.clear();
-    m_tcpClient->write(line->toUtf8() + '\n');
-    if (!m_tcpClient->waitForBytesWritten(VezaSettings::phoneReadTimeoutMs()) &&
-        m_tcpClient->bytesToWrite() > 0) {
-        fail(Outcome::NoAnswer, noGreetingText());
-        return;
-    }
-    const ReadEnd end = readLines(2);
-    // A server that closes ends the answer (updates may be answered by a bare close), but one
-    // that never answers within the limit is a missing server.
-    m_answerComplete = output.contains('\n');
-    // Nothing at all before the close means the request was never answered (not even an update
-    // goes unanswered), so it may not have run.
-    if (end == ReadEnd::TimedOut || output.isEmpty()) {
-        m_tcpClient->abort();
-        fail(Outcome::NoAnswer, noGreetingText());
-        return;
-    }
-    m_tcpClient->disconnectFromHost();
-    if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
-        m_tcpClient->abort();
+    DM().gAver = splitGreeting(greeting).at(4);
     m_outcome = Outcome::Ok;
     if (oscb)
         oscb(*this);

@@ -301,6 +301,9 @@ QByteArray TdsHelper::sendToPhone(const QString &command)
     case TSQLiteHelper::Outcome::NoAnswer:
         // The phone may have done what it was sent although its answer never came.
         throw LinkError(linkErrorText(), true);
+    case TSQLiteHelper::Outcome::Cancelled:
+        // The user gave up waiting: a failure of this request like a lost answer, once it was sent.
+        throw LinkError(TSQLiteHelper::cancelledText(link.requestSent()), link.requestSent());
     case TSQLiteHelper::Outcome::NotRun:
     case TSQLiteHelper::Outcome::NoConnection:
     case TSQLiteHelper::Outcome::NoGreeting:

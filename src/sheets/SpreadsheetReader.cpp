@@ -1,10 +1,12 @@
 #include "sheets/SpreadsheetReader.h"
 
+#include "sheets/CsvReader.h"
 #include "sheets/XlsReader.h"
 #include "sheets/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 
@@ -88,8 +90,12 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::create(const QString &path
         return std::make_unique<XlsxReader>();
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
         return std::make_unique<XlsReader>();
-    if (QFileInfo(name).suffix().compare(u"xls"_s, Qt::CaseInsensitive) == 0)
+    const QString suffix = QFileInfo(name).suffix();
+    if (suffix.compare(u"xls"_s, Qt::CaseInsensitive) == 0)
         return std::make_unique<XlsReader>();
+    if (suffix.compare(u"csv"_s, Qt::CaseInsensitive) == 0 ||
+        suffix.compare(u"txt"_s, Qt::CaseInsensitive) == 0)
+        return std::make_unique<CsvReader>();
     return std::make_unique<XlsxReader>();
 }
 
@@ -199,6 +205,42 @@ SheetCell SpreadsheetReader::dateCell(double serial, bool date1904)
     return cell;
 }
 
+// Whether a number format shows a date or a time: any of d m y h s outside quoted text, escapes and
+// bracketed colours or conditions, looking at the first section only ("[h]:mm" elapsed time counts).
+bool SpreadsheetReader::isDateFormatCode(QStringView code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u';')
+            return false;
+        if (c == u'"') {
+            const auto close = code.indexOf(u'"', i + 1);
+            if (close < 0)
+                return false;
+            i = close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const auto close = code.indexOf(u']', i + 1);
+            if (close < 0)
+                return false;
+            static const QRegularExpression elapsed(u"^(h+|m+|s+)$"_s,
+                                                    QRegularExpression::CaseInsensitiveOption);
+            if (elapsed.match(code.mid(i + 1, close - i - 1)).hasMatch())
+                return true;
+            i = close;
+        } else if (QStringView(u"dmyhsDMYHS").contains(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SpreadsheetReader::isBuiltinDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
+
 bool SpreadsheetReader::fail(const QString &message)
 {
     m_error = message;
@@ -207,7 +249,8 @@ bool SpreadsheetReader::fail(const QString &message)
 
 QString SpreadsheetReader::notSpreadsheetMessage() const
 {
-    return u"\"%1\" dosyası okunamadı: bir Excel dosyası (.xlsx, .xls) değil ya da bozuk."_s.arg(m_fileName);
+    return u"\"%1\" dosyası okunamadı: bir Excel dosyası (.xlsx, .xls) ya da CSV dosyası değil, ya da bozuk."_s
+        .arg(m_fileName);
 }
 
 void SpreadsheetReader::setCell(int row, int column, SheetCell cell)

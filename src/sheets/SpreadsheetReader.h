@@ -86,6 +86,11 @@ public:
     // "yyyy-MM-ddTHH:mm:ss", with ".ffffff" when there are fractions of a second.
     static QString isoText(const QDateTime &dateTime);
     static SheetCell numberCell(double value);
+    // Whether a number format shows a date or a time: any of d m y h s outside quoted text, escapes and
+    // bracketed colours or conditions, in the first section ("[h]:mm" elapsed time counts).
+    static bool isDateFormatCode(QStringView code);
+    // Excel's built-in number formats that show a date or a time.
+    static bool isBuiltinDateFormat(int id);
     static SheetCell dateCell(double serial, bool date1904);
 
 protected:

@@ -1,8 +1,11 @@
 #include "sheets/XlsReader.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <cmath>
 #include <freexl.h>
 #include <optional>
 
@@ -177,6 +180,7 @@ struct RecordScan
     bool encrypted = false;
     int firstWorksheet = 0; // index among the sheets of the workbook
     UsedRange stated;
+    // Booleans, errors and the last results of formulas, which FreeXL leaves out.
     std::map<std::pair<int, int>, SheetCell> booleansAndErrors;
     QList<qint64> embeddedRecords; // positions of the records of substreams nested in a sheet (charts)
 };
@@ -203,11 +207,81 @@ QString errorCodeText(quint8 code)
     }
 }
 
+// The text of a STRING record (a formula's text result) and the CONTINUE records after it.
+QString formulaString(const QByteArray &data, qint64 body, qint64 length, bool biff8, quint16 codePage)
+{
+    if (length < 2)
+        return {};
+    const int count = u16(data, body);
+    if (!biff8) {
+        const QByteArray bytes = data.mid(body + 2, qMin<qint64>(count, length - 2));
+        if (codePage == 1200)
+            return QString::fromLatin1(bytes);
+        QStringDecoder decoder(
+            ("windows-" + QByteArray::number(codePage == 0 || codePage == 32769 ? 1252 : codePage))
+                .constData());
+        return decoder.isValid() ? decoder(bytes) : QString::fromLatin1(bytes);
+    }
+    QString text;
+    qint64 at = body + 2;
+    qint64 end = body + length;
+    if (at >= end)
+        return {};
+    bool wide = (quint8(data.at(at)) & 0x01) != 0;
+    const quint8 flags = quint8(data.at(at));
+    ++at;
+    // Rich-text runs and phonetic data only add bytes after the characters.
+    if (flags & 0x08)
+        at += 2;
+    if (flags & 0x04)
+        at += 4;
+    while (text.size() < count) {
+        if (at >= end) {
+            // The characters go on in a CONTINUE record, which starts with its own width flag.
+            if (end + 4 > data.size() || u16(data, end) != 0x003C)
+                break;
+            const qint64 nextLength = u16(data, end + 2);
+            at = end + 4;
+            end = at + nextLength;
+            if (end > data.size() || at >= end)
+                break;
+            wide = (quint8(data.at(at)) & 0x01) != 0;
+            ++at;
+            continue;
+        }
+        if (wide) {
+            if (at + 2 > end)
+                break;
+            text += QChar(u16(data, at));
+            at += 2;
+        } else {
+            text += QChar::fromLatin1(data.at(at));
+            ++at;
+        }
+    }
+    return text;
+}
+
 RecordScan scanRecords(const QByteArray &data)
 {
     constexpr quint16 kBof = 0x0809, kBof4 = 0x0409, kBof3 = 0x0209, kBof2 = 0x0009, kEof = 0x000A;
     constexpr quint16 kFilePass = 0x002F, kBoundSheet = 0x0085, kDimension = 0x0200, kBoolErr = 0x0205;
+    constexpr quint16 kFormula = 0x0006, kString = 0x0207, kCodePage = 0x0042;
+    constexpr quint16 kFormat = 0x041E, kXf = 0x00E0, kDateMode = 0x0022;
     RecordScan scan;
+    bool biff8 = true;
+    quint16 codePage = 1252;
+    bool date1904 = false;
+    // What each cell format (XF, by position) shows: does its number format show a date?
+    QHash<int, QString> formatCodes;
+    QList<int> xfFormats;
+    auto showsDate = [&](int xf) {
+        const int id = xfFormats.value(xf, 0);
+        return formatCodes.contains(id) ? SpreadsheetReader::isDateFormatCode(formatCodes.value(id))
+                                        : SpreadsheetReader::isBuiltinDateFormat(id);
+    };
+    // The cell of the formula whose text result the next STRING record holds.
+    std::optional<std::pair<int, int>> pendingString;
     qint64 firstSheetAt = -1;
     bool sheetFound = false;
     int sheetIndex = 0;
@@ -223,6 +297,34 @@ RecordScan scanRecords(const QByteArray &data)
             ++depth;
             if (depth == 1)
                 inFirstSheet = at == firstSheetAt;
+            if (at == 0 && length >= 2)
+                biff8 = type == kBof && u16(data, body) == 0x0600;
+        }
+        if (type == kCodePage && length >= 2 && depth <= 1)
+            codePage = u16(data, body);
+        if (type == kDateMode && length >= 2 && depth <= 1)
+            date1904 = u16(data, body) == 1;
+        if (type == kXf && length >= 4 && depth <= 1)
+            xfFormats << u16(data, body + 2);
+        if (type == kFormat && length >= 3 && depth <= 1) {
+            if (biff8) {
+                const int count = u16(data, body + 2);
+                if (length >= 5) {
+                    const bool wide = (quint8(data.at(body + 4)) & 0x01) != 0;
+                    QString code;
+                    for (int i = 0; i < count; ++i) {
+                        const qint64 c = body + 5 + (wide ? 2 * i : i);
+                        if (c + (wide ? 2 : 1) > body + length)
+                            break;
+                        code += wide ? QChar(u16(data, c)) : QChar::fromLatin1(data.at(c));
+                    }
+                    formatCodes.insert(u16(data, body), code);
+                }
+            } else {
+                const int count = quint8(data.at(body + 2));
+                formatCodes.insert(u16(data, body),
+                                   QString::fromLatin1(data.mid(body + 3, qMin<qint64>(count, length - 3))));
+            }
         }
         if (depth >= 2)
             scan.embeddedRecords << at;
@@ -256,6 +358,38 @@ RecordScan scanRecords(const QByteArray &data)
                 cell.text = errorCodeText(value);
             }
             scan.booleansAndErrors[{u16(data, body) + 1, u16(data, body + 2) + 1}] = cell;
+        } else if (inFirstSheet && type == kFormula && length >= 14) {
+            // The last result the writing program computed, as Excel shows it without computing:
+            // a number, or a marker (0xFFFF in the top bytes) for text, a truth value or an error.
+            const std::pair<int, int> position{u16(data, body) + 1, u16(data, body + 2) + 1};
+            SheetCell cell;
+            if (u16(data, body + 12) != 0xFFFF) {
+                const double value = qFromLittleEndian<double>(data.constData() + body + 6);
+                if (std::isfinite(value))
+                    cell = showsDate(u16(data, body + 4)) ? SpreadsheetReader::dateCell(value, date1904)
+                                                          : SpreadsheetReader::numberCell(value);
+            } else {
+                const quint8 kind = quint8(data.at(body + 6));
+                const quint8 value = quint8(data.at(body + 8));
+                if (kind == 0) {
+                    pendingString = position; // the text follows in a STRING record
+                } else if (kind == 1) {
+                    cell.type = CellType::Boolean;
+                    cell.number = value ? 1 : 0;
+                    cell.text = value ? u"TRUE"_s : u"FALSE"_s;
+                } else if (kind == 2) {
+                    cell.type = CellType::Error;
+                    cell.text = errorCodeText(value);
+                }
+                // kind 3: an empty text, no value.
+            }
+            scan.booleansAndErrors[position] = cell;
+        } else if (inFirstSheet && type == kString && pendingString) {
+            SheetCell cell;
+            cell.type = CellType::Text;
+            cell.text = formulaString(data, body, length, biff8, codePage);
+            scan.booleansAndErrors[*pendingString] = cell;
+            pendingString.reset();
         }
         if (type == kEof) {
             depth = std::max(0, depth - 1);
@@ -385,7 +519,7 @@ bool XlsReader::load(const QString &path)
         }
     }
     for (const auto &[position, cell] : scan.booleansAndErrors)
-        if (!m_cells.contains(position))
+        if (!m_cells.contains(position) && cell.hasValue())
             setCell(position.first, position.second, cell);
     setUsedRange(scan.stated, valueRange());
     return true;

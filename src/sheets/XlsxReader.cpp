@@ -188,42 +188,6 @@ UsedRange parseDimension(const QString &ref)
     return {r1, r2, c1, c2};
 }
 
-// Whether a number format shows a date or a time: any of d m y h s outside quoted text, escapes and
-// bracketed colours or conditions, looking at the first section only ("[h]:mm" elapsed time counts).
-bool isDateFormatCode(QStringView code)
-{
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u';')
-            return false;
-        if (c == u'"') {
-            const auto close = code.indexOf(u'"', i + 1);
-            if (close < 0)
-                return false;
-            i = close;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else if (c == u'[') {
-            const auto close = code.indexOf(u']', i + 1);
-            if (close < 0)
-                return false;
-            static const QRegularExpression elapsed(u"^(h+|m+|s+)$"_s,
-                                                    QRegularExpression::CaseInsensitiveOption);
-            if (elapsed.match(code.mid(i + 1, close - i - 1)).hasMatch())
-                return true;
-            i = close;
-        } else if (QStringView(u"dmyhsDMYHS").contains(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool isBuiltinDateFormat(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-}
-
 // Per cell style (the "s" attribute): does it show a date?
 QList<bool> readDateStyles(const QByteArray &data)
 {
@@ -245,7 +209,8 @@ QList<bool> readDateStyles(const QByteArray &data)
     }
     QList<bool> result;
     for (int id : formatIds)
-        result << (codes.contains(id) ? isDateFormatCode(codes.value(id)) : isBuiltinDateFormat(id));
+        result << (codes.contains(id) ? SpreadsheetReader::isDateFormatCode(codes.value(id))
+                                      : SpreadsheetReader::isBuiltinDateFormat(id));
     return result;
 }
 

@@ -11,9 +11,9 @@
 using namespace Qt::StringLiterals;
 
 // Runs one piece of a screen's work at the screen boundary: a database or conversion error
-// is shown to the user through ShowError and ends the piece, so no exception ever reaches
-// Qt's event loop. Returns false when the piece failed; when `f` itself returns bool, its
-// result is passed on.
+// is shown to the user through ShowUnexpectedError (the error box with "Ayrıntılar") and ends the piece, so
+// no exception ever reaches Qt's event loop. Returns false when the piece failed; when `f` itself returns
+// bool, its result is passed on.
 template <class F> bool guarded(F &&f)
 {
     try {
@@ -24,13 +24,13 @@ template <class F> bool guarded(F &&f)
             return true;
         }
     } catch (const DbError &e) {
-        ShowError(e.message());
+        ShowUnexpectedError(e.message());
     } catch (const ConversionError &e) {
-        ShowError(e.message());
+        ShowUnexpectedError(e.message());
     } catch (const std::exception &e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
+        ShowUnexpectedError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        ShowError(u"Beklenmeyen bir hata oluştu."_s);
+        ShowUnexpectedError(u"Beklenmeyen bir hata oluştu."_s);
     }
     return false;
 }

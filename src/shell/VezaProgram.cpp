@@ -1,6 +1,7 @@
 #include "shell/VezaProgram.h"
 
 #include "accounts/AccountMenus.h"
+#include "data/ActivityLog.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/Messages.h"
@@ -34,6 +35,8 @@ VezaProgram::VezaProgram(QApplication &app)
 
     DM();
     DMdb();
+    // The activity log goes to a file too; a folder that cannot be written keeps it in memory.
+    ActivityLog::setFile(ActivityLog::defaultFile());
     // Commands of menu buttons whose screens live outside the shell, before the window opens.
     registerAccountMenuCommands();
     registerToolCommands();
@@ -47,6 +50,7 @@ VezaProgram::VezaProgram(QApplication &app)
 VezaProgram::~VezaProgram()
 {
     m_workspace.reset();
+    ActivityLog::setFile(QString());
     setMessageService(nullptr);
 }
 

@@ -2,8 +2,10 @@
 
 #include "accounts/GridFooter.h"
 #include "codes/IslemKodlari.h"
+#include "data/DM.h"
 #include "data/K.h"
 #include "data/Messages.h"
+#include "data/Waiting.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
@@ -40,7 +42,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Field { fID, fKOD, fAD, fACK, fTUTAR };
+// The grid shows the first five; the rest keep what an exported list needs: the row as the sheet
+// has it and why the row was refused.
+enum Field { fID, fKOD, fAD, fACK, fTUTAR, fSATIR, fSHEETAD, fSHEETACK, fDURUM };
 
 const QStringList kLetters{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s};
 
@@ -141,6 +145,10 @@ TfExcelImport::TfExcelImport(QWidget *parent) : QDialog(parent)
     m_qTmp.addField(u"AD"_s, FieldType::Text, true);
     m_qTmp.addField(u"ACK"_s, FieldType::Text);
     m_qTmp.addField(u"TUTAR"_s, FieldType::Money, true);
+    m_qTmp.addField(u"SATIR"_s, FieldType::Integer);
+    m_qTmp.addField(u"SHEETAD"_s, FieldType::Text);
+    m_qTmp.addField(u"SHEETACK"_s, FieldType::Text);
+    m_qTmp.addField(u"DURUM"_s, FieldType::Text);
     m_qTmp.setOpen(true);
 
     // File, type and time.
@@ -221,9 +229,22 @@ TfExcelImport::TfExcelImport(QWidget *parent) : QDialog(parent)
     Button2 = new QPushButton(u"Aktar"_s, this);
     Button2->setObjectName(u"Button2"_s);
     Button2->setAutoDefault(false);
+    btOrnek = new QPushButton(u"Örnek Dosya"_s, this);
+    btOrnek->setObjectName(u"btOrnek"_s);
+    btOrnek->setAutoDefault(false);
+    btOrnek->setToolTip(u"Bu pencerenin okuduğu düzende örnek bir .xlsx dosyası yazar."_s);
+    btListe = new QPushButton(u"Listeyi Kaydet"_s, this);
+    btListe->setObjectName(u"btListe"_s);
+    btListe->setAutoDefault(false);
+    btListe->setToolTip(
+        u"Analiz listesini, reddedilen satırlar önde ve nedenleriyle, .xlsx olarak kaydeder."_s);
+    btListe->setEnabled(false);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
+    buttons->addSpacing(12);
+    buttons->addWidget(btOrnek);
+    buttons->addWidget(btListe);
     buttons->addStretch();
 
     auto *middle = new QHBoxLayout;
@@ -264,6 +285,8 @@ TfExcelImport::TfExcelImport(QWidget *parent) : QDialog(parent)
     connect(btBrowse, &QToolButton::clicked, this, &TfExcelImport::browse);
     connect(Button1, &QPushButton::clicked, this, &TfExcelImport::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfExcelImport::Button2Click);
+    connect(btOrnek, &QPushButton::clicked, this, &TfExcelImport::btOrnekClick);
+    connect(btListe, &QPushButton::clicked, this, &TfExcelImport::btListeClick);
 
     new EnterAsTab(this);
     updateFooter();
@@ -295,7 +318,7 @@ void TfExcelImport::browse()
     const QString start = SpreadsheetReader::stripQuotes(JvFilenameEdit1->text());
     const QString file =
         QFileDialog::getOpenFileName(this, u"Excel Dosyası"_s, QFileInfo(start).absolutePath(),
-                                     u"All files (*.*);;Excel (*.xls *.xlsx)"_s);
+                                     u"All files (*.*);;Excel (*.xls *.xlsx);;CSV (*.csv)"_s);
     if (!file.isEmpty())
         JvFilenameEdit1->setText(QDir::toNativeSeparators(file));
 }
@@ -306,6 +329,7 @@ void TfExcelImport::clearWorkList()
     m_qTmp.clearRows();
     m_model->reload();
     updateFooter();
+    btListe->setEnabled(false);
 }
 
 void TfExcelImport::updateFooter()
@@ -373,7 +397,9 @@ void TfExcelImport::Button1Click()
     const bool ok = guarded([&] {
         WaitCursor wait;
         TOdmCariKartlar kart;
+        LongWork work(u"Hesap kodları aranıyor…"_s, qMax(0, lastRow - startRow + 1));
         for (int row = startRow; row <= lastRow; ++row) {
+            work.step(row - startRow, u"Analiz iptal edildi; liste boş bırakıldı."_s);
             const QString kod = sheet->text(row, kodCol).trimmed();
             if (kod.isEmpty())
                 continue;
@@ -388,11 +414,13 @@ void TfExcelImport::Button1Click()
                 return false;
             }
             QString ad;
+            QStringList durum;
             if (kart.GetByKod(kod)) {
                 ad = kart.Adi();
             } else {
                 ++errors;
                 ad = notFoundName();
+                durum << u"Bu kodla bir cari hesap yok."_s;
             }
             const int r = m_qTmp.appendRow();
             m_qTmp.setInteger(r, fID, row - startRow + 1);
@@ -406,9 +434,14 @@ void TfExcelImport::Button1Click()
                     firstLength = ack.size();
                 }
                 ++tooLong;
+                durum << u"Açıklama %1 karakter; en fazla %2 olabilir."_s.arg(ack.size()).arg(kTextLength);
             }
             m_qTmp.setText(r, fACK, ack.left(kTextLength));
             m_qTmp.setMoney(r, fTUTAR, *tutar);
+            m_qTmp.setInteger(r, fSATIR, row);
+            m_qTmp.setText(r, fSHEETAD, sheet->text(row, adCol));
+            m_qTmp.setText(r, fSHEETACK, ack);
+            m_qTmp.setText(r, fDURUM, durum.join(u' '));
         }
         return true;
     });
@@ -423,6 +456,7 @@ void TfExcelImport::Button1Click()
     }
     m_model->reload();
     updateFooter();
+    btListe->setEnabled(m_qTmp.rowCount() > 0);
     if (tooLong > 0) {
         m_refusal = u"%1 hücresindeki açıklama %2 karakter; açıklama en fazla %3 karakter olabilir."_s.arg(
             firstTooLong, QString::number(firstLength), QString::number(kTextLength));
@@ -471,10 +505,20 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
 
     const QTime at(time.hour(), time.minute(), time.second());
     const QString zaman = K::TarihSaatSql(date, at);
+    const bool onPhone = DM().DbType == Backend::Phone;
     const bool ok = guarded([&] {
         return runUnit([&] {
             TOdmCariIslem islem;
+            LongWork work(u"İşlemler aktarılıyor…"_s, rows);
+            // The rows before are in the unit: on a database they go back with it; the phone keeps them.
+            auto cancelled = [onPhone](int done) {
+                return onPhone
+                           ? u"Aktarım iptal edildi; ilk %1 satır telefona yazıldı, kalanlar aktarılmadı."_s
+                                 .arg(done)
+                           : u"Aktarım iptal edildi; hiçbir satır aktarılmadı."_s;
+            };
             for (int r = 0; r < rows; ++r) {
+                work.step(r, cancelled(r));
                 PostingArgs a;
                 a.IKod = code;
                 a.zaman = zaman;
@@ -499,14 +543,93 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
                                      e.message());
                 }
                 pbAktar->setValue(r + 1);
-                // Keeps the window painted and the progress moving; the buttons are off meanwhile.
-                QCoreApplication::processEvents();
             }
+            work.step(rows, cancelled(rows));
         });
     });
     setBusy(false);
     pbAktar->setVisible(false);
     return ok;
+}
+
+ImportSheets::Layout TfExcelImport::layout() const
+{
+    ImportSheets::Layout l;
+    l.kodColumn = columnNumber(edKodCol->currentText());
+    l.adColumn = columnNumber(edAdCol->currentText());
+    l.ackColumn = columnNumber(edAckCol->currentText());
+    l.tutarColumn = columnNumber(edTutarCol->currentText());
+    l.startRow = edStartLine->currentText().toInt();
+    return l;
+}
+
+static QString saveName(QWidget *parent, const QString &title, const QString &suggested)
+{
+    QString file = QFileDialog::getSaveFileName(parent, title, suggested, u"Excel (*.xlsx)"_s);
+    if (!file.isEmpty() && !file.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        file += u".xlsx"_s;
+    return file;
+}
+
+bool TfExcelImport::writeSample(const QString &path)
+{
+    // The book's own current accounts make a sample that analyses without a refusal.
+    QList<ImportSheets::Row> rows;
+    guarded([&] {
+        TOdmCariKartlar kart;
+        kart.GetAll();
+        for (kart.First(); kart.NotEof() && rows.size() < 3; kart.Next())
+            rows << ImportSheets::Row{0,
+                                      kart.Kodu(),
+                                      kart.Adi(),
+                                      u"Örnek açıklama %1"_s.arg(rows.size() + 1),
+                                      Money::fromUnits(1000000 * (rows.size() + 1)),
+                                      {}};
+    });
+    const QString error = ImportSheets::writeSample(path, layout(), rows);
+    if (!error.isEmpty())
+        return ShowError(error);
+    return true;
+}
+
+bool TfExcelImport::writeWorkList(const QString &path)
+{
+    QList<ImportSheets::Row> rows;
+    for (int r = 0; r < m_qTmp.rowCount(); ++r) {
+        const QString durum = m_qTmp.text(r, fDURUM);
+        // A refused row goes out as the sheet had it, for correcting; the others as they will be posted.
+        const QString ad = durum.isEmpty() ? m_qTmp.text(r, fAD) : m_qTmp.text(r, fSHEETAD);
+        rows << ImportSheets::Row{int(m_qTmp.integer(r, fSATIR)), m_qTmp.text(r, fKOD),    ad,
+                                  m_qTmp.text(r, fSHEETACK),      m_qTmp.money(r, fTUTAR), durum};
+    }
+    const QString error = ImportSheets::writeAnalysis(path, layout(), rows);
+    if (!error.isEmpty())
+        return ShowError(error);
+    return true;
+}
+
+void TfExcelImport::btOrnekClick()
+{
+    const QString file =
+        saveName(this, u"Örnek Dosya"_s, QDir::home().filePath(u"VEZA-aktarim-ornegi.xlsx"_s));
+    if (file.isEmpty() || !writeSample(file))
+        return;
+    JvFilenameEdit1->setText(QDir::toNativeSeparators(file));
+    ShowInfo(u"Örnek dosya yazıldı: %1\r\nDoldurup \"Analiz\" ile okuyabilirsiniz."_s.arg(
+        QDir::toNativeSeparators(file)));
+}
+
+void TfExcelImport::btListeClick()
+{
+    if (m_qTmp.rowCount() == 0)
+        return;
+    const QString source = SpreadsheetReader::stripQuotes(JvFilenameEdit1->text());
+    const QString suggested =
+        QFileInfo(source).absolutePath() + u'/' + QFileInfo(source).completeBaseName() + u"-analiz.xlsx"_s;
+    const QString file = saveName(this, u"Listeyi Kaydet"_s, suggested);
+    if (file.isEmpty() || !writeWorkList(file))
+        return;
+    ShowInfo(u"Analiz listesi kaydedildi: %1"_s.arg(QDir::toNativeSeparators(file)));
 }
 
 void TfExcelImport::setBusy(bool busy)

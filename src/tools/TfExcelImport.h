@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 #include "data/ResultSet.h"
+#include "sheets/ImportSheets.h"
 
 #include <QDialog>
 #include <optional>
@@ -21,10 +22,13 @@ class QToolButton;
 class ResultSetModel;
 struct SheetCell;
 
-// "Excel'den Aktarım": debit or credit notes for current accounts read from a spreadsheet. "Analiz"
-// reads the first worksheet into the work list and looks every account code up; "Aktar" writes and
-// posts one operation per listed row, all at the chosen date and time, as one unit: every row lands
-// or none does. The window is modal over the main window and closes after a transfer.
+// "Excel'den Aktarım": debit or credit notes for current accounts read from a spreadsheet (.xlsx,
+// .xls or .csv). "Analiz" reads the first worksheet into the work list and looks every account code
+// up; "Aktar" writes and posts one operation per listed row, all at the chosen date and time, as one
+// unit: every row lands or none does. Both show their progress after half a second and stop at
+// "İptal". "Örnek Dosya" writes a sample in the layout the window reads; "Listeyi Kaydet" writes the
+// analysed list, refused rows first with the reason, to correct and analyse again. The window is
+// modal over the main window and closes after a transfer.
 class TfExcelImport : public QDialog
 {
     Q_OBJECT
@@ -63,14 +67,25 @@ public:
     QComboBox *edStartLine = nullptr; // "1" … "6", "3"
     QPushButton *Button1 = nullptr;   // "Analiz"
     QPushButton *Button2 = nullptr;   // "Aktar"
+    QPushButton *btOrnek = nullptr;   // "Örnek Dosya"
+    QPushButton *btListe = nullptr;   // "Listeyi Kaydet"; with a work list only
     QProgressBar *pbAktar = nullptr;  // shown while a transfer runs
     QTableView *grid = nullptr;
     GridFooter *footer = nullptr;
+
+    // The sample and the list, without the file dialog of their buttons. False (after telling the
+    // user) when the file could not be written.
+    bool writeSample(const QString &path);
+    bool writeWorkList(const QString &path);
+    // The columns and start row the window is set to.
+    ImportSheets::Layout layout() const;
 
 public slots:
     void Button1Click(); // analysis
     void Button2Click(); // transfer
     void browse();
+    void btOrnekClick();
+    void btListeClick();
 
 protected:
     void done(int result) override;

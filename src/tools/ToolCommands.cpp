@@ -10,6 +10,7 @@
 #include "tools/RatesAtStart.h"
 #include "tools/TfDovizKurlari.h"
 #include "tools/TfExcelImport.h"
+#include "tools/TfIslemAra.h"
 #include "tools/TfOnlineKurlar.h"
 #include "tools/TfRapKasaDefteri.h"
 #include "tools/TfSistemBilgisi.h"
@@ -47,4 +48,10 @@ void registerToolCommands()
     TfMainMenu::setOpenedHook(fetchRatesAtStart);
     MenuCommands::set(TfSettingsMenu::commandKey(u"btYedek"_s), [](TaaKart *) { dockScreen(new TfYedek); });
     TfWorkspace::setClosingStep(AutomaticBackup::onClosing);
+    MenuCommands::set(TfToolsMenu::commandKey(u"btIslemAra"_s),
+                      [](TaaKart *) { dockScreen(new TfIslemAra); });
+    MenuCommands::set(TfToolsMenu::commandKey(u"btKayitIzleme"_s), [](TaaKart *) {
+        if (TfWorkspace *ws = TfWorkspace::instance())
+            ws->openLogWindow();
+    });
 }

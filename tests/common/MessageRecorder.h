@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Messages.h"
+#include "data/Waiting.h"
 
 #include <QStringList>
 #include <deque>
@@ -35,6 +36,23 @@ public:
     }
     void showStatus(const QString &text) override { statuses << text; }
     void logLine(const QString &line) override { log << line; }
+    // Waits plainly; with cancelWaitsAfterMs set, a wait that lasts that long is cancelled as the
+    // user's "İptal" would.
+    void waitFor(WaitJob &job) override
+    {
+        waits << job.caption();
+        if (cancelWaitsAfterMs >= 0 && !job.waitDone(cancelWaitsAfterMs)) {
+            job.cancel();
+            ++cancelledWaits;
+        }
+        job.waitDone();
+    }
+    // Long work goes on until the step numbered cancelWorkAtStep (when set) is reported.
+    bool workProgress(const WorkProgress &p) override
+    {
+        workSteps << p.done;
+        return cancelWorkAtStep < 0 || p.done < cancelWorkAtStep;
+    }
 
     void clear()
     {
@@ -45,11 +63,19 @@ public:
         log.clear();
         answers.clear();
         choices.clear();
+        waits.clear();
+        workSteps.clear();
+        cancelledWaits = 0;
     }
 
     QStringList infos, errors, questions, statuses, log;
     std::deque<bool> answers;
     std::deque<Answer> choices; // scripted answers of askYesNoCancel
+    QStringList waits;          // captions of the waits, in order
+    QList<int> workSteps;       // progress reported by long work
+    int cancelledWaits = 0;
+    int cancelWaitsAfterMs = -1;
+    int cancelWorkAtStep = -1;
 
 private:
     IMessageService *m_previous = nullptr;

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace vezatest {
 
 QString fixtureFolder(const QString &name)
@@ -37,6 +39,34 @@ void recordSkip(const QByteArray &reason, bool declared)
     const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
     Q_UNUSED(written);
     ::close(fd);
+}
+
+QString xlwtWithFormulaResults()
+{
+    return uR"(
+import struct, xlwt
+from xlwt import Cell
+results = {}
+def formula_biff(self):
+    kind, val = results.get((self.rowx, self.colx), ('', None))
+    extra = b''
+    if kind == 'n':
+        res = struct.pack('<d', val)
+    elif kind == 's':
+        res = struct.pack('<BBBBHH', 0, 0, 0, 0, 0, 0xFFFF)
+        body = struct.pack('<HB', len(val), 1) + val.encode('utf-16-le')
+        extra = struct.pack('<HH', 0x0207, len(body)) + body
+    elif kind == 'b':
+        res = struct.pack('<BBBBHH', 1, 0, 1 if val else 0, 0, 0, 0xFFFF)
+    elif kind == 'e':
+        res = struct.pack('<BBBBHH', 2, 0, val, 0, 0, 0xFFFF)
+    else:
+        res = struct.pack('<BBBBHH', 3, 0, 0, 0, 0, 0xFFFF)
+    data = struct.pack('<3H', self.rowx, self.colx, self.xf_idx) + res + \
+        struct.pack('<HL', self.calc_flags & 3, 0) + self.frmla.rpn()
+    return struct.pack('<HH', 0x0006, len(data)) + data + extra
+Cell.FormulaCell.get_biff_data = formula_biff
+)"_s;
 }
 
 } // namespace vezatest

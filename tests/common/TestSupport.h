@@ -15,6 +15,12 @@ bool strictSkips();
 // Notes a skip in the file VEZA_SKIP_LOG names (./test sums them up at the end).
 void recordSkip(const QByteArray &reason, bool declared);
 
+// Python (run with /usr/bin/python3) that makes python3-xlwt write formula cells with a stored
+// last result, as Excel does (xlwt alone stores an empty text for every formula): after it, put
+// results[(row, col)] = ('n', 1.5) | ('s', 'metin') | ('b', True) | ('e', 0x07) for a formula
+// written at (row, col), counted from 0.
+QString xlwtWithFormulaResults();
+
 } // namespace vezatest
 
 // Skips the current test with its reason; under a strict run the skip is a failure.

@@ -33,9 +33,11 @@
 #include "shell/TfDbInfo.h"
 #include "shell/TfLogin.h"
 #include "shell/TfWorkspace.h"
+#include "shell/UiMessageService.h"
 #include "shell/VezaProgram.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfDovizKurlari.h"
+#include "tools/TfIslemAra.h"
 #include "tools/TfOnlineKurlar.h"
 #include "tools/TfSistemBilgisi.h"
 #include "tools/TfSmsSend.h"
@@ -399,6 +401,7 @@ private:
     void printToPdf(TfExtre *extre, const QString &pdf, const QString &readme = {});
     void collectionAndStatement(const QString &backend);
     void currenciesAndRates();
+    void slowPhoneSearchCancelled();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<PhoneEmulator> m_phone;
@@ -1091,7 +1094,52 @@ void TestWorkday::phoneDay()
     QCOMPARE(ws().mainMenu()->edSunucu->text(), u"127.0.0.1"_s);
     STEP(shot(&ws(), u"main-menu"_s));
     STEP(collectionAndStatement(m_backend));
+    STEP(slowPhoneSearchCancelled());
     STEP(backToChoice());
+}
+
+// "İşlem Ara" while the phone sits on its answers: the box with "İptal" comes, the request is
+// cancelled and said to be, and once the phone answers again the search finds the collection.
+void TestWorkday::slowPhoneSearchCancelled()
+{
+    while (ws().topScreen() != ws().mainMenu())
+        key(Qt::Key_Escape);
+    STEP(click(ws().mainMenu()->btAraclar));
+    auto *tools = top<TfToolsMenu>();
+    QVERIFY(tools);
+    STEP(click(tools->btIslemAra));
+    auto *search = top<TfIslemAra>();
+    QVERIFY(search);
+
+    QVERIFY(m_phone->setFault(u"delay:5000"_s));
+    m_boxes->clear();
+    bool cancelled = false;
+    OnModal wait("TfWaitBox", [&](QWidget *modal) {
+        auto *box = qobject_cast<TfWaitBox *>(modal);
+        QVERIFY(box);
+        shot(box, u"wait-box"_s, u"wait-box.png"_s);
+        QTest::mouseClick(box->btIptal(), Qt::LeftButton);
+        cancelled = true;
+    });
+    STEP(click(search->btAra));
+    QVERIFY(wait.ran() && cancelled);
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY2(m_boxes->errors.first().contains(u"iptal edildi"_s), qPrintable(m_boxes->all()));
+    QVERIFY(m_phone->setFault(u"none"_s));
+
+    m_boxes->clear();
+    STEP(typeInto(search->edTutar1, u"100"_s));
+    STEP(click(search->btAra));
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    QCOMPARE(search->sonuc().rowCount(), 1);
+    QCOMPARE(search->sonuc().text(0, TOdmIslemArama::fKOD), u"C001"_s);
+    STEP(shot(&ws(), u"operation-search"_s, u"operation-search.png"_s));
+    STEP(click(search->btIncele));
+    auto *voucher = top<TfCariTahsilat>();
+    QVERIFY(voucher);
+    QCOMPARE(voucher->caption(), u"Tahsilat İncele"_s);
+    key(Qt::Key_Escape);
+    QCOMPARE(top<TfIslemAra>(), search);
 }
 
 void TestWorkday::serverDay()

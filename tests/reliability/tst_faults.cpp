@@ -112,7 +112,9 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("action");
-        const QStringList faults{u"no-greeting"_s, u"close-mid-answer"_s, u"delay:2000"_s, u"garbage"_s};
+        // "cancel": the phone sits on its answer and the user presses "İptal".
+        const QStringList faults{u"no-greeting"_s, u"close-mid-answer"_s, u"delay:2000"_s, u"garbage"_s,
+                                 u"cancel"_s};
         const QStringList actions{u"query"_s, u"card save"_s, u"posting"_s, u"deletion"_s, u"import"_s};
         for (const QString &f : faults) {
             for (const QString &a : actions)
@@ -174,10 +176,20 @@ private slots:
             return rec.infos.size() > infos;
         };
 
-        QVERIFY(be.phone()->setFault(fault));
+        const bool cancel = fault == u"cancel"_s;
+        QVERIFY(be.phone()->setFault(cancel ? u"delay:5000"_s : fault));
+        if (cancel) {
+            QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 30000);
+            rec.cancelWaitsAfterMs = 200;
+        }
         const bool wentThrough = run();
+        rec.cancelWaitsAfterMs = -1;
         QVERIFY(be.phone()->setFault(u"none"_s));
         const QStringList told = rec.errors;
+        if (cancel) {
+            QVERIFY(rec.cancelledWaits >= 1);
+            QVERIFY2(told.join(u'|').contains(u"iptal edildi"_s), qPrintable(told.join(u'|')));
+        }
         // Every request that did not go through is told, an unreadable answer to a query too.
         QVERIFY(!wentThrough);
         QVERIFY2(!told.isEmpty(), "a failure was not told");

@@ -73,6 +73,30 @@ wb.save(sys.argv[1])
     return done && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
 }
 
+// Writes an .xls whose formula cells carry the last results Excel would have stored.
+bool writeXlsFormulas(const QString &path, QString *output)
+{
+    const QString script = vezatest::xlwtWithFormulaResults() + uR"(
+import sys
+wb = xlwt.Workbook(encoding='utf-8')
+ws = wb.add_sheet('Formüller')
+ws.write(0, 0, 'C001'); ws.write(0, 1, 10.25)
+ws.write(0, 3, xlwt.Formula('B1*2')); results[(0, 3)] = ('n', 20.5)
+ws.write(1, 3, xlwt.Formula('"Şişli "&A1')); results[(1, 3)] = ('s', 'Şişli C001')
+ws.write(2, 3, xlwt.Formula('B1>5')); results[(2, 3)] = ('b', True)
+ws.write(3, 3, xlwt.Formula('B1/0')); results[(3, 3)] = ('e', 0x07)
+ws.write(4, 3, xlwt.Formula('A1&""')); results[(4, 3)] = ('', None)
+ws.write(5, 3, xlwt.Formula('B1+45342'), xlwt.easyxf(num_format_str='DD.MM.YYYY')); results[(5, 3)] = ('n', 45352.0)
+ws.write(6, 3, xlwt.Formula('SUM(B1:B1)*100')); results[(6, 3)] = ('n', 1025.0)
+wb.save(sys.argv[1])
+)"_s;
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, script, path});
+    const bool done = python.waitForFinished(60000);
+    *output = QString::fromUtf8(python.readAllStandardError());
+    return done && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
 // A zip written part by part, for workbooks shaped the way some writers shape them.
 bool writeZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>> &parts)
 {
@@ -285,6 +309,36 @@ private slots:
             u"# first sheet 'Cari Hesaplar'; cells with a value span rows 2-6, columns 1-4\n"_s));
         QVERIFY(dump.contains(u"\n4\t2\ts\tiki\\tsatır\\nmetin\n"_s));
         QVERIFY(dump.contains(u"\n5\t1\tb\tTRUE\n"_s));
+    }
+
+    // A formula cell of an .xls reads as its last result, as in an .xlsx: a number, a text, a truth
+    // value or an error, a date where its format shows one, nothing for an empty text.
+    void xlsFormulaResults()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"formul.xls"_s);
+        QString output;
+        QVERIFY2(writeXlsFormulas(path, &output), qPrintable(output));
+        QString error;
+        const auto reader = SpreadsheetReader::openFile(path, &error);
+        QVERIFY2(reader, qPrintable(error));
+        QCOMPARE(reader->cellType(1, 4), CellType::Number);
+        QCOMPARE(reader->decimalText(1, 4), u"20.5"_s);
+        QCOMPARE(reader->cellType(2, 4), CellType::Text);
+        QCOMPARE(reader->text(2, 4), u"Şişli C001"_s);
+        QCOMPARE(reader->cellType(3, 4), CellType::Boolean);
+        QCOMPARE(reader->text(3, 4), u"TRUE"_s);
+        QCOMPARE(reader->cellType(4, 4), CellType::Error);
+        QCOMPARE(reader->text(4, 4), u"#DIV/0!"_s);
+        QCOMPARE(reader->cellType(5, 4), CellType::Empty);
+        QCOMPARE(reader->cellType(6, 4), CellType::Date);
+        QCOMPARE(reader->text(6, 4), u"2024-03-01T00:00:00"_s);
+        QCOMPARE(Money::parseSql(reader->decimalText(7, 4)), Money::fromUnits(10250000));
+        // The plain cells around them as before.
+        QCOMPARE(reader->text(1, 1), u"C001"_s);
+        QCOMPARE(reader->decimalText(1, 2), u"10.25"_s);
+        QCOMPARE(reader->valueRange(), (UsedRange{1, 7, 1, 4}));
     }
 
     // The traps of real files in one workbook: prefixed XML, part names in another case, an absolute

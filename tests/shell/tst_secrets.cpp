@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 #include "TempDb.h"
 #include "accounts/TfMainMenu.h"
+#include "data/ActivityLog.h"
 #include "data/CreateScript.h"
 #include "data/DbError.h"
 #include "data/ResultSet.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -85,6 +87,9 @@ private slots:
         QFETCH(bool, saved);
         TempDb db;
         VEZA_VERIFY_TEMPDB(db);
+        // The program keeps its activity log in a file of the program folder too.
+        QVERIFY(ActivityLog::setFile(ActivityLog::defaultFile()));
+        const auto stopLog = qScopeGuard([] { ActivityLog::setFile(QString()); });
         MessageRecorder rec;
         TfWorkspace ws;
         QVERIFY(activate(&ws));
@@ -107,9 +112,12 @@ private slots:
         if (saved) {
             QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
             QCOMPARE(storedPassword(), pass1);
-            // The write itself was logged, with the value masked.
+            // The write itself was logged, with the value masked, in the window and in the file.
             const QString log = rec.log.join(u'\n');
             QVERIFY2(log.contains(u"'***'"_s), qPrintable(log));
+            QFile file(ActivityLog::defaultFile());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().contains("'***'"));
         } else {
             QCOMPARE(rec.errors.size(), 1);
             QVERIFY(storedPassword().isEmpty());
@@ -163,6 +171,8 @@ private slots:
         const QString wrong = u"Yanlış-Şifre-4821"_s;
         writeIni(u"Database/Password"_s, wrong);
 
+        QVERIFY(ActivityLog::setFile(ActivityLog::defaultFile()));
+        const auto stopLog = qScopeGuard([] { ActivityLog::setFile(QString()); });
         MessageRecorder rec;
         TfWorkspace ws;
         ws.show();
@@ -176,6 +186,8 @@ private slots:
         QVERIFY(rec.errors.first().contains(u"Kullanıcı: plok"_s));
         const QString said = everythingSaid(rec);
         QVERIFY2(!said.contains(wrong), qPrintable(said));
+        // Only veza.ini holds it: the log file has the failed attempt without it.
+        QVERIFY(QFile::exists(ActivityLog::defaultFile()));
         QCOMPARE(filesHolding(home.folder(), wrong, QString()), QStringList{settingsPath()});
 
         // The right password in veza.ini is all it takes.

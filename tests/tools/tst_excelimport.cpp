@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QtTest>
@@ -725,6 +727,218 @@ private slots:
         QVERIFY(w.Button1->isEnabled());
         QVERIFY(w.Button2->isEnabled());
         QCOMPARE(w.qTmp().rowCount(), 5);
+    }
+
+    // What people have besides .xlsx: a .csv as Turkish Excel saves it (semicolons, decimal comma,
+    // Windows-1254), and an .xls whose amounts are formulas (their last results count).
+    void otherFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("csv") << u"aktarim.csv"_s;
+        QTest::newRow("xls with formulas") << u"aktarim.xls"_s;
+    }
+    void otherFiles()
+    {
+        QFETCH(QString, file);
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        Fixture fx;
+        const QString path = fx.path(file);
+        if (file.endsWith(u".csv"_s)) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringEncoder("windows-1254")(
+                u"Aktarım listesi;;;\r\nHESAP KODU;HESAP ADI;AÇIKLAMA;TUTAR\r\n"
+                "C1;Kart C1;\"Ocak; aidatı\";1.234,56\r\n"
+                "C2;Kart C2;Şubat;-0,5\r\n"_s));
+        } else {
+            const QString script = vezatest::xlwtWithFormulaResults() + uR"(
+import sys
+wb = xlwt.Workbook(encoding='utf-8')
+ws = wb.add_sheet('Sayfa1')
+ws.write(1, 0, 'HESAP KODU'); ws.write(1, 1, 'HESAP ADI'); ws.write(1, 2, 'AÇIKLAMA'); ws.write(1, 3, 'TUTAR')
+ws.write(2, 0, 'C1'); ws.write(2, 2, xlwt.Formula('"Ocak; "&"aidatı"')); results[(2, 2)] = ('s', 'Ocak; aidatı')
+ws.write(2, 3, xlwt.Formula('1000+234.56')); results[(2, 3)] = ('n', 1234.56)
+ws.write(3, 0, xlwt.Formula('"C"&"2"')); results[(3, 0)] = ('s', 'C2')
+ws.write(3, 2, 'Şubat'); ws.write(3, 3, xlwt.Formula('-1/2')); results[(3, 3)] = ('n', -0.5)
+wb.save(sys.argv[1])
+)"_s;
+            QProcess python;
+            python.start(u"/usr/bin/python3"_s, {u"-c"_s, script, path});
+            QVERIFY(python.waitForFinished(60000));
+            QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        }
+        addStandardCards();
+        MessageRecorder rec;
+        TfExcelImport w;
+        w.JvFilenameEdit1->setText(path);
+        w.Button1Click();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+        QCOMPARE(labels(w), (QStringList{u"HESAP KODU"_s, u"HESAP ADI"_s, u"AÇIKLAMA"_s, u"TUTAR"_s}));
+        QCOMPARE(workList(w),
+                 (QStringList{u"1|C1|Kart C1|Ocak; aidatı|1234.56"_s, u"2|C2|Kart C2|Şubat|-0.5"_s}));
+        QVERIFY(w.Button2->isEnabled());
+    }
+
+    // "Örnek Dosya" writes what the window reads: with the book's own accounts it analyses clean,
+    // in the columns and from the row the window is set to.
+    void sampleFile_data()
+    {
+        QTest::addColumn<bool>("cards");
+        QTest::addColumn<QString>("startRow");
+        QTest::newRow("with accounts") << true << u"3"_s;
+        QTest::newRow("without accounts, other columns") << false << u"2"_s;
+    }
+    void sampleFile()
+    {
+        QFETCH(bool, cards);
+        QFETCH(QString, startRow);
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (cards)
+            addStandardCards();
+        Fixture fx;
+        MessageRecorder rec;
+        TfExcelImport w;
+        QCOMPARE(w.btOrnek->text(), u"Örnek Dosya"_s);
+        w.edStartLine->setCurrentText(startRow);
+        if (!cards) {
+            w.edKodCol->setCurrentText(u"B"_s);
+            w.edAdCol->setCurrentText(u"E"_s);
+            w.edAckCol->setCurrentText(u"A"_s);
+            w.edTutarCol->setCurrentText(u"G"_s);
+        }
+        const QString path = fx.path(u"ornek.xlsx"_s);
+        QVERIFY(w.writeSample(path));
+        w.JvFilenameEdit1->setText(path);
+        w.Button1Click();
+        QCOMPARE(labels(w), (QStringList{u"Hesap Kodu"_s, u"Hesap Adı"_s, u"Açıklama"_s, u"Tutar"_s}));
+        QCOMPARE(w.qTmp().rowCount(), 3);
+        if (cards) {
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+            QVERIFY(w.Button2->isEnabled());
+            // The first three cards in code order.
+            QCOMPARE(workList(w), (QStringList{u"1|120|Kart 120|Örnek açıklama 1|100"_s,
+                                               u"2|C1|Kart C1|Örnek açıklama 2|200"_s,
+                                               u"3|C2|Kart C2|Örnek açıklama 3|300"_s}));
+        } else {
+            // Made-up codes the book does not know: listed, not transferable.
+            QCOMPARE(workList(w).first(),
+                     u"1|C001|"_s + TfExcelImport::notFoundName() + u"|Ocak ayı faturası|1234.5"_s);
+            QVERIFY(!w.Button2->isEnabled());
+        }
+    }
+
+    // "Listeyi Kaydet": the analysed rows in the window's layout, refused ones first with the
+    // reason and their row in the original file; corrected, the file analyses clean.
+    void workListExport()
+    {
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        Fixture fx;
+        QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), {{2, 1, u"KOD"_s},
+                                                  {3, 1, u"C1"_s},
+                                                  {3, 2, u"Ali"_s},
+                                                  {3, 3, u"tamam"_s},
+                                                  {3, 4, 10.0},
+                                                  {4, 1, u"YOK"_s},
+                                                  {4, 2, u"Yeni Müşteri"_s},
+                                                  {4, 3, u"kodu bilinmiyor"_s},
+                                                  {4, 4, 20.5},
+                                                  {6, 1, u"C2"_s},
+                                                  {6, 3, QString(130, u'ç')},
+                                                  {6, 4, 30.0}}));
+        addCard(u"C1"_s, u"Ali Şahin"_s);
+        addCard(u"C2"_s, u"Veli"_s);
+        MessageRecorder rec;
+        TfExcelImport w;
+        QVERIFY(!w.btListe->isEnabled());
+        w.JvFilenameEdit1->setText(fx.path(u"a.xlsx"_s));
+        w.Button1Click();
+        QCOMPARE(w.qTmp().rowCount(), 3);
+        QVERIFY(!w.Button2->isEnabled());
+        QVERIFY(w.btListe->isEnabled());
+        const QString out = fx.path(u"a-analiz.xlsx"_s);
+        QVERIFY(w.writeWorkList(out));
+
+        QString error;
+        auto sheet = SpreadsheetReader::openFile(out, &error);
+        QVERIFY2(sheet, qPrintable(error));
+        // Refused first, in file order: the unknown code (row 4), the long description (row 6).
+        QCOMPARE(sheet->text(2, 5), u"Durum"_s);
+        QCOMPARE(sheet->text(3, 1), u"YOK"_s);
+        QCOMPARE(sheet->text(3, 2), u"Yeni Müşteri"_s);
+        QCOMPARE(sheet->text(3, 5), u"Bu kodla bir cari hesap yok."_s);
+        QCOMPARE(sheet->decimalText(3, 6), u"4"_s);
+        QCOMPARE(sheet->decimalText(3, 4), u"20.5"_s);
+        QCOMPARE(sheet->text(4, 1), u"C2"_s);
+        QCOMPARE(sheet->text(4, 3), QString(130, u'ç')); // whole, for shortening by hand
+        QCOMPARE(sheet->text(4, 5), u"Açıklama 130 karakter; en fazla 128 olabilir."_s);
+        QCOMPARE(sheet->text(5, 1), u"C1"_s);
+        QCOMPARE(sheet->text(5, 2), u"Ali Şahin"_s);
+        QVERIFY(sheet->text(5, 5).isEmpty());
+
+        // Corrected (the card added, the description cut), the exported file analyses clean.
+        addCard(u"YOK"_s, u"Yeni Müşteri"_s);
+        QVERIFY(writeSheet(fx.path(u"duzeltilmis.xlsx"_s), {{3, 1, u"YOK"_s},
+                                                            {3, 4, 20.5},
+                                                            {4, 1, u"C2"_s},
+                                                            {4, 3, QString(128, u'ç')},
+                                                            {4, 4, 30.0},
+                                                            {5, 1, u"C1"_s},
+                                                            {5, 4, 10.0}}));
+        rec.clear();
+        w.JvFilenameEdit1->setText(fx.path(u"duzeltilmis.xlsx"_s));
+        w.Button1Click();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+        QVERIFY(w.Button2->isEnabled());
+    }
+
+    // "İptal" during a transfer: on a database nothing of it lands; on the phone the rows before
+    // stay and the message says how many.
+    void transferCancelled_data()
+    {
+        addBackendColumn();
+        addBackendRows("cancel");
+    }
+    void transferCancelled()
+    {
+        VEZA_BACKEND(be);
+        Fixture fx;
+        QList<C> cells;
+        for (int i = 0; i < 40; ++i)
+            cells << C{3 + i, 1, u"C1"_s} << C{3 + i, 4, 1.0 + i};
+        QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), cells));
+        addCard(u"C1"_s, u"Ali"_s);
+        MessageRecorder rec;
+        TfExcelImport w;
+        w.show();
+        w.JvFilenameEdit1->setText(fx.path(u"a.xlsx"_s));
+        w.Button1Click();
+        QCOMPARE(w.qTmp().rowCount(), 40);
+        w.edTarih->setValue(QDate(2013, 1, 5));
+        rec.cancelWorkAtStep = 3;
+        w.Button2Click();
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY(rec.infos.isEmpty());
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isBusy());
+        TOdmCariIslem islem;
+        islem.GetAll();
+        if (be.kind() == TestBackend::Firebird) {
+            QCOMPARE(rec.errors.first(), u"Aktarım iptal edildi; hiçbir satır aktarılmadı."_s);
+            QCOMPARE(islem.RecordCount(), 0);
+        } else {
+            static const QRegularExpression said(
+                u"^Aktarım iptal edildi; ilk (\\d+) satır telefona yazıldı"_s);
+            const auto match = said.match(rec.errors.first());
+            QVERIFY2(match.hasMatch(), qPrintable(rec.errors.first()));
+            QCOMPARE(islem.RecordCount(), match.captured(1).toInt());
+            QVERIFY(islem.RecordCount() < 40);
+        }
     }
 
     // The tools menu's "Excel'den aktarım" opens the import as a modal window.

@@ -393,8 +393,9 @@ private slots:
         QStringList captions;
         for (QPushButton *b : tools->body()->findChildren<QPushButton *>())
             captions << b->text();
-        QCOMPARE(captions, (QStringList{u"Online Döviz Kurları"_s, u"Excel'den aktarım"_s,
-                                        u"Sistem Bilgisi"_s, u"Döviz Kurları"_s}));
+        QCOMPARE(captions,
+                 (QStringList{u"Online Döviz Kurları"_s, u"Excel'den aktarım"_s, u"Sistem Bilgisi"_s,
+                              u"Döviz Kurları"_s, u"İşlem Ara"_s, u"Kayıt İzleme Yöneticisi"_s}));
         tools->btKurlar->click();
         QVERIFY(qobject_cast<TfDovizKurlari *>(ws.topScreen()));
         // From the rates screen to the bulletin and back.
