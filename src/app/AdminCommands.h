@@ -13,3 +13,4 @@ int adminCheck(const QStringList &args);
 int adminDemoData(const QStringList &args);
 int adminResetPassword(const QStringList &args);
 int adminRates(const QStringList &args);
+int adminReport(const QStringList &args);
