@@ -469,7 +469,7 @@ void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
                      {u"ÇIKIŞ"_s, C::Amount, 16}, {u"BAKİYE"_s, C::Amount, 16}, {u"PB"_s, C::Text, 6}};
     } else {
         t.conditions << u"Tasarım: Günlük ayrıntı"_s;
-        t.columns = {{u"ZAMAN"_s, C::Stamp, 16},  {u"İŞLEM"_s, C::Text, 14},   {u"AÇIKLAMA"_s, C::Text, 28},
+        t.columns = {{u"ZAMAN"_s, C::Stamp, 16},  {u"İŞLEM"_s, C::Text, 18},   {u"AÇIKLAMA"_s, C::Text, 24},
                      {u"GİRİŞ"_s, C::Amount, 14}, {u"ÇIKIŞ"_s, C::Amount, 14}, {u"BAKİYE"_s, C::Amount, 14},
                      {u"PB"_s, C::Text, 6}};
     }
@@ -630,7 +630,7 @@ void extreler(ReportTable &t, const Kosullar &k)
     static const QStringList secimAdi{u"Bütün hesaplar"_s, u"Bakiyesi sıfır olmayanlar"_s,
                                       u"Seçilen hesaplar"_s};
     t.conditions << u"Hesaplar: "_s + secimAdi.at(int(k.secim));
-    t.columns = {{u"ZAMAN"_s, C::Stamp, 16}, {u"İŞLEM"_s, C::Text, 14},    {u"AÇIKLAMA"_s, C::Text, 30},
+    t.columns = {{u"ZAMAN"_s, C::Stamp, 16}, {u"İŞLEM"_s, C::Text, 20},    {u"AÇIKLAMA"_s, C::Text, 24},
                  {u"BORÇ"_s, C::Amount, 14}, {u"ALACAK"_s, C::Amount, 14}, {u"BAKİYE"_s, C::Amount, 14}};
     Kosullar kk = k;
     kk.kod.clear();

@@ -110,6 +110,19 @@ void TestMainMenu::commandsAndSubMenus()
     QCOMPARE(texts.mid(4, 5), (QStringList{u"Kasa Defteri"_s, u"Kasa Durumları"_s, u"Kasa Listeleri"_s,
                                            u"Gelir / Gider"_s, u"Varlıklar"_s}));
     QCOMPARE(texts.mid(9).count(u"Varlıklar"_s), 2);
+    QCOMPARE(texts.at(2), u"Tahsilat / Ödeme Raporları"_s);
+    // Reports this version lacks keep their place, disabled, saying why.
+    QStringList disabled;
+    for (QPushButton *b : std::as_const(rap->buttons)) {
+        QCOMPARE(b->isEnabled(), b->toolTip().isEmpty());
+        if (!b->isEnabled()) {
+            QCOMPARE(b->toolTip(), TfRaporlar::notInThisVersionText());
+            disabled << b->text();
+        }
+    }
+    QCOMPARE(disabled,
+             (QStringList{u"Özel Tanımlı Raporlar"_s, u"Gelir / Gider"_s, u"Varlıklar"_s, u"Stok Durumları"_s,
+                          u"Fatura"_s, u"Varlıklar"_s, u"Varlıklar"_s, u"Gelir / Gider"_s, u"Atölye"_s}));
     for (QPushButton *b : std::as_const(rap->buttons))
         b->click();
     QCOMPARE(ws.topScreen(), rap);
