@@ -6,11 +6,18 @@
 #include "data/ResultSet.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
+#include "print/MakbuzReport.h"
+#include "print/ReportRenderer.h"
 #include "print/TableReport.h"
+#include "report/TurkishWords.h"
 #include "shell/MenuCommands.h"
 #include "tools/ReportPreview.h"
 #include "tools/TfRapor.h"
 #include "tools/ToolCommands.h"
+#include "vouchers/TfCariTahsilat.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,14 +41,32 @@ class TestReportScreens : public QObject
 
     static qint64 post(int code, const QString &kod, qint64 whole, const QDate &day, const QString &khk = {})
     {
+        return postAmount(code, kod, Money::fromWhole(whole), Money::fromWhole(whole), day, khk);
+    }
+    static qint64 postAmount(int code, const QString &kod, Money tutar, Money sonuc, const QDate &day,
+                             const QString &khk)
+    {
         IslemKaydi k;
         k.posting.IKod = code;
-        k.posting.ATutar = k.posting.ASonuc = Money::fromWhole(whole);
+        k.posting.ATutar = tutar;
+        k.posting.ASonuc = sonuc;
+        k.posting.AAck = u"fatura 12"_s;
         k.posting.ACarKod = kod;
         k.posting.edKhk = khk;
         k.tarih = day;
         k.saat = QTime(9, 0);
         return islemKaydet(k);
+    }
+
+    static QString pdfText(const Report &report, const QString &path)
+    {
+        QString error;
+        if (!ReportRenderer::writePdf(report, path, &error))
+            return error;
+        QProcess p;
+        p.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
 
     static TfRapor *openedScreen()
@@ -181,6 +206,71 @@ private slots:
         range.btViewClick();
         QCOMPARE(rec.errors.size(), 1);
         QVERIFY(!range.preparedReport());
+    }
+
+    // "Makbuz Yazdır" on a saved collection: the amount in figures and in Turkish words, the
+    // cash box, the conversion when the box holds another currency; nothing before saving.
+    void receipt_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("tutar");
+        QTest::addColumn<QString>("sonuc");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("TL") << "TL"
+                            << "176.82"
+                            << "176.82"
+                            << "yüz yetmiş altı TL seksen iki kuruş";
+        QTest::newRow("USD box") << "USD"
+                                 << "10"
+                                 << "300"
+                                 << "";
+    }
+    void receipt()
+    {
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+            VEZA_SKIP("pdftotext (poppler-utils) is not installed");
+        QFETCH(QString, box);
+        QFETCH(QString, tutar);
+        QFETCH(QString, sonuc);
+        QFETCH(QString, words);
+        MessageRecorder rec;
+        TfCariTahsilat fresh;
+        QVERIFY(!fresh.makbuzReport());
+        QCOMPARE(rec.errors, QStringList{TfCariTahsilat::notSavedText()});
+        rec.clear();
+
+        // An account of its own, so the other cases keep their figures.
+        const QString hesap = u"M"_s + box;
+        TOdmCariKartlar cari0;
+        QVERIFY(cari0.KayitEkle(hesap, u"Makbuz Müşterisi"_s, {}, {}, u"TL"_s) > 0);
+        const qint64 id = postAmount(IslemKodu::CariTahsilat, hesap, *Money::parseSql(tutar),
+                                     *Money::parseSql(sonuc), QDate(2025, 3, 4), box);
+        QVERIFY(id > 0);
+        TfCariTahsilat v;
+        QVERIFY(v.doLoad(IslemKodu::CariTahsilat, id, ScreenMode::View, 0, {}));
+        QCOMPARE(v.btMakbuz->text(), u"Makbuz Yazdır"_s);
+        const std::unique_ptr<MakbuzReport> r = v.makbuzReport();
+        QVERIFY(r);
+        // The figures as the movement rows hold them.
+        ResultSet cari, kasa;
+        DMdb().select(u"select alck from carhrk where srcid = %1"_s.arg(id), cari);
+        DMdb().select(u"select borc from kashrk where srcid = %1"_s.arg(id), kasa);
+        const Money own = cari.money(0, 0);
+        QTemporaryDir dir;
+        const QString text = pdfText(*r, dir.filePath(u"makbuz.pdf"_s));
+        const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+        QStringList parts{u"TAHSİLAT MAKBUZU"_s,     hesap + u" - Makbuz Müşterisi"_s,
+                          aPara(own, tr) + u" TL"_s, u"Kasa "_s + box,
+                          u"04.03.2025"_s,           u"fatura 12"_s,
+                          u"Teslim Alan"_s};
+        if (!words.isEmpty())
+            parts << words;
+        if (box != u"TL")
+            parts << aPara(kasa.money(0, 0), tr) + u" USD = "_s + aPara(own, tr) + u" TL"_s;
+        for (const QString &part : parts)
+            QVERIFY2(text.contains(part), qPrintable(part + u"\n"_s + text));
+        QVERIFY(text.simplified().contains(TurkishWords::amount(own).simplified()));
+        QVERIFY(rec.errors.isEmpty());
     }
 };
 
