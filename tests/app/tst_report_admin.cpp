@@ -1,3 +1,4 @@
+#include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "PhoneEmulator.h"
 #include "TempDb.h"
@@ -201,17 +202,44 @@ private slots:
         QVERIFY(text.contains(u"Sayfa: 1/1"_s));
     }
 
-    void phoneBook()
+    // The same sample book on a Firebird server and on the phone gives every report with the
+    // same rows and figures as the book on this computer.
+    void sameFiguresOnEveryBackend_data()
     {
-        PhoneEmulator phone;
-        QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
-        const QString where = u"phone:%1:%2"_s.arg(phone.host()).arg(phone.sqlPort());
-        const Run d = admin({u"demo-data"_s, where, u"--customers"_s, u"5"_s, u"--operations"_s, u"60"_s});
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("server") << false;
+        QTest::newRow("phone") << true;
+    }
+    void sameFiguresOnEveryBackend()
+    {
+        QFETCH(bool, phone);
+        std::unique_ptr<FbTestServer> fb;
+        std::unique_ptr<PhoneEmulator> emulator;
+        QString where;
+        if (phone) {
+            emulator = std::make_unique<PhoneEmulator>();
+            QVERIFY2(emulator->isReady(), qPrintable(emulator->errorString()));
+            where = u"phone:%1:%2"_s.arg(emulator->host()).arg(emulator->sqlPort());
+        } else {
+            fb = std::make_unique<FbTestServer>();
+            VEZA_REQUIRE_FB_SERVER(*fb);
+            where = fb->databasePath(u"rapor.fdb"_s);
+            const Run c = admin({u"create-db"_s, where});
+            QVERIFY2(c.code == 0, qPrintable(c.err));
+        }
+        const Run d = admin({u"demo-data"_s, where, u"--customers"_s, u"10"_s, u"--operations"_s, u"200"_s});
         QVERIFY2(d.code == 0, qPrintable(d.err));
-        const Run r = admin({u"report"_s, u"kasa-listeleri"_s, where});
-        QVERIFY2(r.code == 0, qPrintable(r.err));
-        QVERIFY(r.out.contains(u"KASA LİSTELERİ"_s));
-        QVERIFY(r.out.contains(u"\tTL\t"_s));
+        for (const QString &name :
+             {u"kasa-defteri"_s, u"kasa-durumlari"_s, u"kasa-listeleri"_s, u"cari-hesaplar-listesi"_s,
+              u"cari-hesap-extreleri"_s, u"tahsilat-odeme-raporlari"_s, u"cari-yaslandirma"_s,
+              u"banka-hesaplari"_s, u"genel-durum"_s}) {
+            const QStringList range{u"--from"_s, u"2024-05-01"_s, u"--to"_s, u"2024-09-30"_s};
+            const Run local = admin(QStringList{u"report"_s, name, m_db.path()} + range);
+            const Run other = admin(QStringList{u"report"_s, name, where} + range);
+            QVERIFY2(local.code == 0 && other.code == 0, qPrintable(local.err + other.err));
+            QVERIFY(local.out.count(u'\n') > 3);
+            QCOMPARE(other.out, local.out);
+        }
     }
 
     void usageErrors_data()
