@@ -678,7 +678,8 @@ void benchReports(const QString &book)
     k.to = QDate::currentDate();
     const QString end = quoteSql(k.to.toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s);
     auto rows = [&](const QString &table, const QString &code) {
-        return u"select id, srcmdl, srcid, zaman, %1, borc, alck, ack from %2 where zaman <= %3"_s.arg(code, table, end);
+        return u"select id, srcmdl, srcid, zaman, %1, borc, alck, ack from %2 where zaman <= %3"_s.arg(
+            code, table, end);
     };
     const QString kasa = rows(u"kashrk"_s, u"kaskod"_s);
     const QString banka = rows(u"banhrk"_s, u"bankod"_s);

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QTimeZone>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -60,17 +61,34 @@ QString gunBasi(const QDate &d)
     return quoteSql(d.toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s);
 }
 
-QDate tarihOf(const QString &zaman)
+// The digits at [from, from + n) of a stamp, or -1.
+int digits(const QString &z, int from, int n)
 {
-    return QDate::fromString(zaman.left(10), u"yyyy-MM-dd"_s);
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        if (i >= z.size() || !z.at(i).isDigit())
+            return -1;
+        v = v * 10 + z.at(i).digitValue();
+    }
+    return v;
 }
 
+// "yyyy-MM-dd HH:mm:ss" read by position: a report reads many thousands of them.
+QDate tarihOf(const QString &zaman)
+{
+    const int y = digits(zaman, 0, 4), m = digits(zaman, 5, 2), d = digits(zaman, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || zaman.size() < 10 || zaman.at(4) != u'-' || zaman.at(7) != u'-')
+        return {};
+    return QDate(y, m, d);
+}
+
+// A stamp as the clock showed it; kept in UTC so no time-zone rule moves it.
 QDateTime zamanOf(const QString &zaman)
 {
-    QDateTime t = QDateTime::fromString(zaman.left(19), u"yyyy-MM-dd HH:mm:ss"_s);
-    if (!t.isValid())
-        t = QDateTime(tarihOf(zaman), QTime(0, 0));
-    return t;
+    const QDate d = tarihOf(zaman);
+    const int h = digits(zaman, 11, 2), mi = digits(zaman, 14, 2), sec = digits(zaman, 17, 2);
+    const QTime t = h >= 0 && mi >= 0 && sec >= 0 ? QTime(h, mi, sec) : QTime(0, 0);
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0), Qt::UTC);
 }
 
 QString yerelPb()
@@ -128,13 +146,28 @@ QList<Hrk> hareketler(HesapTuru tur, const QDate &to, const QString &kod = {})
     return out;
 }
 
-ReportRules::Deger degerle(const QString &pb, Money tutar, const QDate &at)
+// The rates one report reads: one lookup per currency, side and day, however many cards
+// share them.
+struct Kurlar
+{
+    QHash<QString, std::optional<DailyRate>> map;
+    const std::optional<DailyRate> &get(const QString &pb, const QDate &at, KurYonu yon)
+    {
+        const QString key = pb + u'|' + QString::number(int(yon)) + u'|' + at.toString(Qt::ISODate);
+        auto it = map.find(key);
+        if (it == map.end())
+            it = map.insert(key, RateBook::rateInForce(pb, at, yon));
+        return *it;
+    }
+};
+
+ReportRules::Deger degerle(const QString &pb, Money tutar, const QDate &at, Kurlar &kurlar)
 {
     const QString yerel = yerelPb();
     if (pb == yerel)
         return ReportRules::degerle(pb, tutar, yerel, Money::fromWhole(1));
     const KurYonu yon = ReportRules::kurYonuOf(tutar);
-    const auto kur = RateBook::rateInForce(pb, at, yon);
+    const auto &kur = kurlar.get(pb, at, yon);
     if (!kur)
         return ReportRules::degerle(pb, tutar, yerel, std::nullopt);
     return ReportRules::degerle(pb, tutar, yerel, kur->side(yon), kur->date);
@@ -251,7 +284,9 @@ QList<Kart> kartlar(HesapTuru tur)
     return out;
 }
 
-QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at)
+namespace {
+
+QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at, Kurlar &kurlar)
 {
     QHash<QString, Money> toplam;
     for (const Hrk &h : hareketler(tur, at))
@@ -261,10 +296,18 @@ QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at)
         BakiyeSatiri s;
         s.kart = k;
         s.bakiye = toplam.value(k.kod);
-        s.deger = degerle(k.pb, s.bakiye, at);
+        s.deger = degerle(k.pb, s.bakiye, at, kurlar);
         out << s;
     }
     return out;
+}
+
+} // namespace
+
+QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at)
+{
+    Kurlar kurlar;
+    return bakiyeler(tur, at, kurlar);
 }
 
 QList<Defter> defterler(HesapTuru tur, const Kosullar &k)
@@ -393,6 +436,7 @@ QList<GenelDurumKalemi> GenelDurum::kursuz() const
 
 GenelDurum genelDurum(const QDate &at)
 {
+    Kurlar kurlar;
     GenelDurum g;
     g.yerelPb = yerelPb();
     auto ekle = [&](const QString &tur, const QStringList &sira, const QHash<QString, Money> &tutar) {
@@ -400,7 +444,7 @@ GenelDurum genelDurum(const QDate &at)
             const Money m = tutar.value(pb);
             if (m.isZero())
                 continue;
-            GenelDurumKalemi k{tur, degerle(pb, m, at)};
+            GenelDurumKalemi k{tur, degerle(pb, m, at, kurlar)};
             if (k.deger.yerel)
                 g.net += *k.deger.yerel;
             g.kalemler << k;
@@ -409,7 +453,7 @@ GenelDurum genelDurum(const QDate &at)
     for (HesapTuru tur : {HesapTuru::Kasa, HesapTuru::Banka}) {
         QStringList sira;
         QHash<QString, Money> tutar;
-        for (const BakiyeSatiri &s : bakiyeler(tur, at)) {
+        for (const BakiyeSatiri &s : bakiyeler(tur, at, kurlar)) {
             if (!tutar.contains(s.kart.pb))
                 sira << s.kart.pb;
             tutar[s.kart.pb] += s.bakiye;
@@ -418,7 +462,7 @@ GenelDurum genelDurum(const QDate &at)
     }
     QStringList alSira, boSira;
     QHash<QString, Money> alacak, borc;
-    for (const BakiyeSatiri &s : bakiyeler(HesapTuru::Cari, at)) {
+    for (const BakiyeSatiri &s : bakiyeler(HesapTuru::Cari, at, kurlar)) {
         if (s.bakiye.isNegative()) {
             if (!borc.contains(s.kart.pb))
                 boSira << s.kart.pb;
