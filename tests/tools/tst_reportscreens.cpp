@@ -1,8 +1,11 @@
 #include "MessageRecorder.h"
 #include "TempDb.h"
 #include "TestSupport.h"
+#include "accounts/ExtreGridModel.h"
+#include "accounts/TfCariExtre.h"
 #include "accounts/TfRaporlar.h"
 #include "data/DMdb.h"
+#include "data/K.h"
 #include "data/ResultSet.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -270,6 +274,39 @@ private slots:
         for (const QString &part : parts)
             QVERIFY2(text.contains(part), qPrintable(part + u"\n"_s + text));
         QVERIFY(text.simplified().contains(TurkishWords::amount(own).simplified()));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // The statement's "Makbuz Yazdır" prints the receipt of a collection row and refuses others.
+    void receiptFromStatement()
+    {
+        MessageRecorder rec;
+        ResultSet card;
+        DMdb().select(u"select id from carkart where carkod = 'C1'"_s, card);
+        TfCariExtre e;
+        e.doLoad(card.integer(0, 0), {});
+        QVERIFY(e.acMakbuz);
+        QCOMPARE(e.acMakbuz->text(), u"Makbuz Yazdır"_s);
+        const ResultSet *l = e.gridModel->list();
+        int tahsilat = -1, borc = -1;
+        for (int r = 0; r < e.gridModel->rowCount(); ++r) {
+            const qint64 code = l->integer(r, l->indexOf(u"SRCMDL"_s));
+            if (code == IslemKodu::CariTahsilat)
+                tahsilat = r;
+            else if (code == IslemKodu::Borclandir)
+                borc = r;
+        }
+        QVERIFY(tahsilat >= 0 && borc >= 0);
+        e.grid->setCurrentIndex(e.gridModel->index(borc, TfExtre::ColTs));
+        QVERIFY(!e.focusedReceipt());
+        QCOMPARE(rec.errors, QStringList{TfExtre::noReceiptText()});
+        rec.clear();
+        e.grid->setCurrentIndex(e.gridModel->index(tahsilat, TfExtre::ColTs));
+        const std::unique_ptr<MakbuzReport> r = e.focusedReceipt();
+        QVERIFY(r);
+        const auto lines = r->satirlar();
+        QCOMPARE(lines.at(1).second, u"C1 - Ayşe Çınar"_s);
+        QCOMPARE(lines.at(3).second, u"kırk TL"_s);
         QVERIFY(rec.errors.isEmpty());
     }
 };
