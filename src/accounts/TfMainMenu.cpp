@@ -3,10 +3,12 @@
 #include "accounts/TfRaporlar.h"
 #include "accounts/TfSettingsMenu.h"
 #include "accounts/TfToolsMenu.h"
+#include "backup/BackupRecord.h"
 #include "data/DM.h"
 #include "ledger/CurrencyRules.h"
 #include "ledger/TOdmKasaKartlar.h"
 #include "rates/RateBook.h"
+#include "report/LedgerReports.h"
 #include "shell/ActGen.h"
 #include "shell/Guard.h"
 #include "shell/MenuCommands.h"
@@ -21,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleOptionButton>
@@ -186,6 +189,17 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     lblDovizYok->installEventFilter(this);
     grdDoviz->installEventFilter(this);
     grdDoviz->viewport()->installEventFilter(this);
+    lstYapilacaklar = new QListWidget(pnlYapilacaklar);
+    lstYapilacaklar->setObjectName(u"lstYapilacaklar"_s);
+    lstYapilacaklar->setAccessibleName(u"Yapılacaklar"_s);
+    lstYapilacaklar->setWordWrap(true);
+    auto *todoLayout = new QVBoxLayout(pnlYapilacaklar);
+    todoLayout->addWidget(lstYapilacaklar);
+    connect(lstYapilacaklar, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QString command = item ? item->data(Qt::UserRole).toString() : QString();
+        if (!command.isEmpty())
+            MenuCommands::run(command, this);
+    });
 
     auto *panels = new QGridLayout;
     panels->addWidget(pnlDoviz, 0, 0);
@@ -232,6 +246,7 @@ void TfMainMenu::updatePanels()
         kasaModel->setResultSet(kk->DataSet());
     });
     updateRatesPanel();
+    updateYapilacaklar();
 }
 
 void TfMainMenu::updateRatesPanel()
@@ -269,6 +284,48 @@ void TfMainMenu::updateRatesPanel()
         grdDoviz->setVisible(!rates.isEmpty());
         lblDovizYok->setVisible(rates.isEmpty());
     });
+}
+
+void TfMainMenu::updateYapilacaklar()
+{
+    lstYapilacaklar->clear();
+    const BackupReminder backup = backupReminder();
+    if (backup.overdue) {
+        auto *item = new QListWidgetItem(backup.text(), lstYapilacaklar);
+        item->setData(Qt::UserRole, TfSettingsMenu::commandKey(u"btYedek"_s));
+    }
+    guarded([this] {
+        const QDate today = QDate::currentDate();
+        // Debts past 30 days, by the aging rule: payments settle the oldest debts first.
+        int late = 0;
+        for (const LedgerReports::YasSatiri &y : LedgerReports::yaslandirma(today)) {
+            if (!(y.yas.dilim[1] + y.yas.dilim[2] + y.yas.dilim[3]).isZero())
+                ++late;
+        }
+        if (late > 0) {
+            auto *item = new QListWidgetItem(yapilacakBorcText(late), lstYapilacaklar);
+            item->setData(Qt::UserRole, TfRaporlar::commandKey(u"btCariHesaplar"_s));
+        }
+        QStringList stale;
+        for (const DailyRate &r : RateBook::latestRates()) {
+            if (r.code != DM().YPB && RateBook::isStale(r.date, today))
+                stale << r.code + u" ("_s + r.date.toString(u"dd.MM.yyyy"_s) + u')';
+        }
+        if (!stale.isEmpty()) {
+            auto *item = new QListWidgetItem(yapilacakKurText(stale), lstYapilacaklar);
+            item->setData(Qt::UserRole, TfToolsMenu::commandKey(u"btKurlar"_s));
+        }
+    });
+}
+
+QString TfMainMenu::yapilacakBorcText(int accounts)
+{
+    return u"%1 cari hesabın 30 günden eski borcu var (yaşlandırma raporu)"_s.arg(accounts);
+}
+
+QString TfMainMenu::yapilacakKurText(const QStringList &rates)
+{
+    return u"Döviz kurları önceki iş gününden eski: "_s + rates.join(u", "_s);
 }
 
 void TfMainMenu::btCloseClick()

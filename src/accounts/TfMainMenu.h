@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "shell/TaaKart.h"
 
 #include <functional>
@@ -8,6 +10,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -38,6 +41,12 @@ public:
     void updateRatesPanel();
     // Run once for every main menu made, after it is built (the start-up bulletin fetch).
     static void setOpenedHook(std::function<void(TfMainMenu *)> hook);
+    // Fills "Yapılacaklar" anew.
+    void updateYapilacaklar();
+    // The rows of "Yapılacaklar" besides the backup: accounts with debts over 30 days old, and
+    // rates older than the previous weekday.
+    static QString yapilacakBorcText(int accounts);
+    static QString yapilacakKurText(const QStringList &rates);
     TOdmKasaKartlar *kasaKartlar() const { return kk.get(); }
 
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
@@ -52,6 +61,9 @@ public:
     QGroupBox *pnlYapilacaklar = nullptr;
     QGroupBox *pnlKasa = nullptr;
     QGroupBox *pnlHaber = nullptr;
+    // "Yapılacaklar": one line per thing that needs attention (an overdue backup); Enter or a
+    // double click opens the screen that deals with it.
+    QListWidget *lstYapilacaklar = nullptr;
     QTableView *grdKasa = nullptr;
     QTableWidget *grdDoviz = nullptr; // in pnlDoviz: "code\nday", "buying\nselling"
     QLabel *lblDovizYok = nullptr;    // shown instead when the book holds no rate
