@@ -58,7 +58,12 @@ QString csvValue(const ReportValue &value, ReportColumn::Kind kind)
             return m->toSql().replace(u'.', point);
         return m->toFixed2(point);
     }
-    return ReportTable::display(value, kind);
+    QString text = ReportTable::display(value, kind);
+    // A name typed as "=..." must stay text when a spreadsheet opens the file, not run as a formula.
+    if (std::holds_alternative<QString>(value) && !text.isEmpty() &&
+        QStringView(u"=+-@").contains(text.at(0)))
+        text.prepend(u'\'');
+    return text;
 }
 
 } // namespace

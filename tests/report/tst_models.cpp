@@ -147,6 +147,30 @@ private slots:
         QCOMPARE(TurkishWords::amount(*Money::parseSql(amount), currency), words);
     }
 
+    // The csv file: a header, amounts with the decimal comma and no grouping, and a text that
+    // looks like a formula kept as text.
+    void csvFile()
+    {
+        ReportTable t;
+        t.columns = {{u"ADI"_s, ReportColumn::Text, 10},
+                     {u"TUTAR"_s, ReportColumn::Amount, 10},
+                     {u"TARİH"_s, ReportColumn::Date, 10}};
+        ReportSection s;
+        s.rows << ReportRow{ReportRow::Normal, {u"=HYPERLINK(\"x\")"_s, m("-1234.5"), QDate(2024, 3, 1)}};
+        s.rows << ReportRow{ReportRow::Normal, {u"Öz; Gıda"_s, m("0"), {}}};
+        t.sections << s;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"r.csv"_s);
+        QVERIFY(t.writeCsv(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF"
+                                         "ADI;TUTAR;TARİH\r\n"
+                                         "\"'=HYPERLINK(\"\"x\"\")\";-1234,50;01.03.2024\r\n"
+                                         "\"Öz; Gıda\";0,00;\r\n"));
+        QVERIFY(!t.writeCsv(dir.filePath(u"no/such/folder/r.csv"_s)));
+    }
+
     void aging_data()
     {
         QTest::addColumn<QList<Hareket>>("moves");
