@@ -19,6 +19,7 @@
 #include "posting/IslemKaydi.h"
 #include "posting/IslemlerCRUD.h"
 #include "shell/UiMessageService.h"
+#include "report/LedgerReports.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
 
@@ -832,6 +833,66 @@ void benchBackup(const QString &book)
 
 // ---------------------------------------------------------------------------------------------
 
+// Each report of the reports menu over the 100,000-movement book of 1,000 customers, against
+// one raw read of the rows it is made from (the same tables, every column it needs).
+void benchReports(const QString &book)
+{
+    std::puts("reports: every report against a raw read of its rows");
+    BenchMessages m;
+    useBook(book);
+    LedgerReports::Kosullar k;
+    k.from = QDate(2000, 1, 1);
+    k.to = QDate::currentDate();
+    const QString end = quoteSql(k.to.toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s);
+    auto rows = [&](const QString &table, const QString &code) {
+        return u"select id, srcmdl, srcid, zaman, %1, borc, alck, ack from %2 where zaman <= %3"_s.arg(
+            code, table, end);
+    };
+    const QString kasa = rows(u"kashrk"_s, u"kaskod"_s);
+    const QString banka = rows(u"banhrk"_s, u"bankod"_s);
+    const QString cari = rows(u"carhrk"_s, u"carkod"_s);
+    const QList<std::pair<QString, QStringList>> reports{
+        {u"kasa-defteri"_s, {kasa, u"select kaskod, adi, pb, bakiye, sira from kaskart"_s}},
+        {u"kasa-durumlari"_s, {kasa, u"select kaskod, adi, pb, bakiye, sira from kaskart"_s}},
+        {u"kasa-listeleri"_s, {u"select kaskod, adi, pb, bakiye, sira from kaskart"_s}},
+        {u"cari-hesaplar-listesi"_s, {u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
+        {u"cari-hesap-extreleri"_s, {cari, u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
+        {u"tahsilat-odeme-raporlari"_s,
+         {u"select id, srcmdl, srcid, zaman, carkod, borc, alck, ack from carhrk where srcmdl in (65537, 65540)"_s,
+          u"select id, kht, khk from carislem where ikod in (65537, 65540)"_s,
+          u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
+        {u"cari-yaslandirma"_s, {cari, u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
+        {u"banka-hesaplari"_s, {banka, u"select bankod, adi, pb, bakiye from bankart"_s}},
+        {u"genel-durum"_s, {kasa, banka, cari}},
+    };
+    const int reps = g.quick ? 3 : 7;
+    for (const auto &[name, baseline] : reports) {
+        Sample built, fetched;
+        int count = 0;
+        LedgerReports::tablo(name, k); // warm the page cache for both
+        for (int r = 0; r < reps; ++r) {
+            QElapsedTimer t;
+            t.start();
+            count = LedgerReports::tablo(name, k).rowCount();
+            built.add(seconds(t) * 1000);
+            t.restart();
+            for (const QString &sql : baseline) {
+                ResultSet rs;
+                DMdb().select(sql, rs);
+            }
+            fetched.add(seconds(t) * 1000);
+        }
+        report(name + u": the report"_s, built, u"ms"_s);
+        report(name + u": raw read of its rows"_s, fetched, u"ms"_s);
+        note(u"%1 rows shown"_s.arg(count));
+        QString key = name;
+        key.replace(u'-', u'_');
+        ratio(u"report_%1_vs_fetch"_s.arg(key), built.median() / fetched.median(), u"<="_s, 2);
+    }
+    checkNoErrors(m, u"reports"_s);
+    DMdb().close();
+}
+
 QString prepareBooks(QString *empty, QString *noIndex, QString *big)
 {
     const QString book = g.work + u"/book.fdb"_s;
@@ -921,6 +982,8 @@ int main(int argc, char *argv[])
             benchStartup();
         if (all || cmd == u"backup"_s)
             benchBackup(book);
+        if (all || cmd == u"reports"_s)
+            benchReports(book);
     } catch (const DbError &e) {
         fail(e.message());
     }

@@ -9,6 +9,7 @@
 #include "ledger/TOdmHrk.h"
 #include "ledger/TOdmKartlar.h"
 #include "posting/IslemlerCRUD.h"
+#include "print/MakbuzReport.h"
 #include "shell/Guard.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/ReportDialogs.h"
@@ -128,6 +129,12 @@ TfExtre::TfExtre(const Tanim &def, QWidget *parent) : TaaKart(parent), m_def(def
         gridMenu->addAction(acSelect);
         gridMenu->addAction(acEdit);
         gridMenu->addAction(acDelete);
+        acMakbuz = action(u"acMakbuz"_s, u"Makbuz Yazdır"_s, [this] {
+            if (const std::unique_ptr<MakbuzReport> r = focusedReceipt())
+                ReportDialogs::preview(*r, this);
+        });
+        gridMenu->addSeparator();
+        gridMenu->addAction(acMakbuz);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this,
                 [this](const QPoint &pos) { gridMenu->popup(grid->viewport()->mapToGlobal(pos)); });
@@ -381,6 +388,27 @@ NotifyCallback TfExtre::callBack()
         if (self)
             self->ExtreCallBack(sender);
     };
+}
+
+QString TfExtre::noReceiptText()
+{
+    return u"Makbuz yalnız tahsilat ve ödeme işlemleri için yazdırılır."_s;
+}
+
+std::unique_ptr<MakbuzReport> TfExtre::focusedReceipt()
+{
+    const int row = focusedIsDevir() ? -1 : focusedRow();
+    const ResultSet *list = gridModel->list();
+    const int code = row >= 0 ? int(list->integer(row, field(u"SRCMDL"_s))) : 0;
+    const qint64 id = row >= 0 ? list->integer(row, field(u"SRCID"_s)) : 0;
+    std::optional<Makbuz> m;
+    if (code == IslemKodu::CariTahsilat || code == IslemKodu::CariOdeme)
+        m = Makbuz::oku(id);
+    if (!m) {
+        ShowError(noReceiptText());
+        return nullptr;
+    }
+    return std::make_unique<MakbuzReport>(*m);
 }
 
 void TfExtre::acSelectExecute()

@@ -1,5 +1,7 @@
 #pragma once
 
+class MakbuzReport;
+
 #include "data/Money.h"
 #include "print/ExtreReport.h"
 #include "shell/TaaKart.h"
@@ -57,6 +59,10 @@ public:
 
     // The focused movement's row and id; -1 and 0 when there is none.
     int focusedRow() const;
+    // The receipt of the focused row's collection or payment; null, after telling why, for
+    // any other row.
+    std::unique_ptr<MakbuzReport> focusedReceipt();
+    static QString noReceiptText();
     qint64 focusedId() const;
 
     QAction *acSelect = nullptr; // "İşlemi Göster"
@@ -68,6 +74,7 @@ public:
     QAction *acDeselectAll = nullptr; // current account only
     QToolButton *btBorclariSec = nullptr;
     QAction *acSms = nullptr;
+    QAction *acMakbuz = nullptr; // "Makbuz Yazdır", current account only
     QCheckBox *edSMSeb = nullptr;
     QMenu *gridMenu = nullptr;
     QComboBox *edDonem = nullptr;            // "Dönem :"

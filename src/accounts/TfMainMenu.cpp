@@ -8,6 +8,7 @@
 #include "ledger/CurrencyRules.h"
 #include "ledger/TOdmKasaKartlar.h"
 #include "rates/RateBook.h"
+#include "report/LedgerReports.h"
 #include "shell/ActGen.h"
 #include "shell/Guard.h"
 #include "shell/MenuCommands.h"
@@ -293,6 +294,38 @@ void TfMainMenu::updateYapilacaklar()
         auto *item = new QListWidgetItem(backup.text(), lstYapilacaklar);
         item->setData(Qt::UserRole, TfSettingsMenu::commandKey(u"btYedek"_s));
     }
+    guarded([this] {
+        const QDate today = QDate::currentDate();
+        // Debts past 30 days, by the aging rule: payments settle the oldest debts first.
+        int late = 0;
+        for (const LedgerReports::YasSatiri &y : LedgerReports::yaslandirma(today)) {
+            if (!(y.yas.dilim[1] + y.yas.dilim[2] + y.yas.dilim[3]).isZero())
+                ++late;
+        }
+        if (late > 0) {
+            auto *item = new QListWidgetItem(yapilacakBorcText(late), lstYapilacaklar);
+            item->setData(Qt::UserRole, TfRaporlar::commandKey(u"btCariHesaplar"_s));
+        }
+        QStringList stale;
+        for (const DailyRate &r : RateBook::latestRates()) {
+            if (r.code != DM().YPB && RateBook::isStale(r.date, today))
+                stale << r.code + u" ("_s + r.date.toString(u"dd.MM.yyyy"_s) + u')';
+        }
+        if (!stale.isEmpty()) {
+            auto *item = new QListWidgetItem(yapilacakKurText(stale), lstYapilacaklar);
+            item->setData(Qt::UserRole, TfToolsMenu::commandKey(u"btKurlar"_s));
+        }
+    });
+}
+
+QString TfMainMenu::yapilacakBorcText(int accounts)
+{
+    return u"%1 cari hesabın 30 günden eski borcu var (yaşlandırma raporu)"_s.arg(accounts);
+}
+
+QString TfMainMenu::yapilacakKurText(const QStringList &rates)
+{
+    return u"Döviz kurları önceki iş gününden eski: "_s + rates.join(u", "_s);
 }
 
 void TfMainMenu::btCloseClick()

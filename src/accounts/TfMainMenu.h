@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "shell/TaaKart.h"
 
 #include <functional>
@@ -41,6 +43,10 @@ public:
     static void setOpenedHook(std::function<void(TfMainMenu *)> hook);
     // Fills "Yapılacaklar" anew.
     void updateYapilacaklar();
+    // The rows of "Yapılacaklar" besides the backup: accounts with debts over 30 days old, and
+    // rates older than the previous weekday.
+    static QString yapilacakBorcText(int accounts);
+    static QString yapilacakKurText(const QStringList &rates);
     TOdmKasaKartlar *kasaKartlar() const { return kk.get(); }
 
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"

@@ -22,7 +22,7 @@ struct Entry
 const QList<QList<Entry>> kColumns = {
     {{u"Cari Hesap Extreleri", "btCariExtre"},
      {u"Cari Hesaplar Listesi", "btCariListe"},
-     {u"Tahilat / Ödeme Raporları", "btTahsilatOdeme"},
+     {u"Tahsilat / Ödeme Raporları", "btTahsilatOdeme"},
      {u"Özel Tanımlı Raporlar", "btOzelRapor"}},
     {{u"Kasa Defteri", "btKasaDefteri"},
      {u"Kasa Durumları", "btKasaDurum"},
@@ -41,6 +41,17 @@ const QList<QList<Entry>> kColumns = {
 };
 
 } // namespace
+
+QString TfRaporlar::notInThisVersionText()
+{
+    return u"Bu özellik bu sürümde yok."_s;
+}
+
+QStringList TfRaporlar::reportButtonNames()
+{
+    return {u"btCariExtre"_s, u"btCariListe"_s,  u"btTahsilatOdeme"_s, u"btKasaDefteri"_s, u"btKasaDurum"_s,
+            u"btKasaListe"_s, u"btGenelDurum"_s, u"btCariHesaplar"_s,  u"btBankaHesap"_s};
+}
 
 QString TfRaporlar::commandKey(const QString &buttonName)
 {
@@ -70,4 +81,11 @@ TfRaporlar::TfRaporlar(QWidget *parent) : TaaKart(parent)
         layout->addWidget(scroll, 1);
     }
     btKasaDefteri = findChild<QPushButton *>(u"btKasaDefteri"_s);
+    // Reports this version does not have keep their place but cannot be pressed.
+    for (QPushButton *b : std::as_const(buttons)) {
+        if (!reportButtonNames().contains(b->objectName())) {
+            b->setEnabled(false);
+            b->setToolTip(notInThisVersionText());
+        }
+    }
 }

@@ -19,3 +19,4 @@ int adminVerify(const QStringList &args);
 // upgrade-db's backup of the book first; false (the user told why) when none could be taken.
 bool backupBeforeUpgrade(const QString &path);
 int adminFindOperations(const QStringList &args);
+int adminReport(const QStringList &args);

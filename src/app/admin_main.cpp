@@ -14,8 +14,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +164,10 @@ const Command kCommands[] = {
      "METİN] "
      "[--kind TÜR]  bütün hesaplarda işlem arar (İşlem Ara)",
      adminFindOperations},
+    {"report",
+     "report AD YOL [--from GÜN] [--to GÜN] [--out DOSYA.pdf|.xlsx|.csv]  raporlar menüsünün raporlarını "
+     "yazar; report --list rapor adlarını listeler",
+     adminReport},
 };
 
 void usage()
@@ -176,7 +182,16 @@ void usage()
 int main(int argc, char *argv[])
 {
     pinLocalTimeZone(); // before any thread starts
-    QCoreApplication app(argc, argv);
+    // A report paints pages, and fonts need a GUI application; it runs without a screen.
+    const bool paints = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> appHolder;
+    if (paints)
+        appHolder = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        appHolder = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *appHolder;
     ConsoleMessages console;
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {

@@ -97,7 +97,9 @@ QImage ReportRenderer::pageImage(const Report &report, int index, int dpi)
 bool ReportRenderer::writeImage(const Report &report, int index, const QString &path, int dpi, QString *error)
 {
     QImageWriter writer(path);
-    writer.setQuality(90);
+    // For PNG the quality is the compression, and 90 means almost none: a page came to 6 MB.
+    if (!path.endsWith(u".png"_s, Qt::CaseInsensitive))
+        writer.setQuality(90);
     if (writer.write(pageImage(report, index, dpi)))
         return true;
     if (error)

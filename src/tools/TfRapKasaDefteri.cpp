@@ -1,14 +1,18 @@
 #include "tools/TfRapKasaDefteri.h"
 
 #include "data/Messages.h"
-#include "print/KasaDefteriReport.h"
 #include "print/ReportRenderer.h"
+#include "print/TableReport.h"
+#include "report/LedgerReports.h"
+#include "shell/Guard.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/ReportDialogs.h"
 #include "tools/ReportPreview.h"
 #include "tools/TfKasaRaporAK.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -40,11 +44,21 @@ TfRapKasaDefteri::TfRapKasaDefteri(QWidget *parent) : TaaKart(parent)
     btPrint->setMinimumSize(110, 58);
     addHeaderWidget(btView, HeaderSide::Left);
     addHeaderWidget(btPrint, HeaderSide::Left);
+    int n = 0;
+    for (QPushButton **b : {&btPdf, &btPng, &btXlsx}) {
+        static const char16_t *const texts[] = {u"PDF", u"PNG", u"Excel"};
+        static const char16_t *const names[] = {u"btPdf", u"btPng", u"btXlsx"};
+        *b = new QPushButton(QString::fromUtf16(texts[n]), hdrPnl);
+        (*b)->setObjectName(QString::fromUtf16(names[n]));
+        (*b)->setMinimumSize(90, 58);
+        addHeaderWidget(*b, HeaderSide::Left);
+        ++n;
+    }
 
     pcMain = new QTabWidget(body());
     pcMain->setObjectName(u"pcMain"_s);
 
-    // The design page: the (empty) list of designs, and the preview.
+    // The design page: the list of designs, and the preview.
     tsTasarim = new QWidget;
     tsTasarim->setObjectName(u"tsTasarim"_s);
     grdTasarim = new QTableWidget(0, 1, tsTasarim);
@@ -55,6 +69,14 @@ TfRapKasaDefteri::TfRapKasaDefteri(QWidget *parent) : TaaKart(parent)
     grdTasarim->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTasarim->setAccessibleName(u"Rapor tasarımları"_s);
     grdTasarim->setMaximumWidth(280);
+    grdTasarim->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdTasarim->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const QString &design : designNames()) {
+        const int row = grdTasarim->rowCount();
+        grdTasarim->insertRow(row);
+        grdTasarim->setItem(row, 0, new QTableWidgetItem(design));
+    }
+    grdTasarim->setCurrentCell(0, 0);
     auto *lblKosul1 = new QLabel(u"Arama koşullarını seçin"_s, tsTasarim);
     lblKosul1->setObjectName(u"lblKosul1"_s);
     frxPreview = new ReportPreview(tsTasarim);
@@ -80,6 +102,15 @@ TfRapKasaDefteri::TfRapKasaDefteri(QWidget *parent) : TaaKart(parent)
     edTarih2->setAccessibleName(u"Bitiş tarihi"_s);
     btDahaFazla = new QPushButton(u"Daha Fazla Arama Koşulu"_s, tsKosullar);
     btDahaFazla->setObjectName(u"btDahaFazla"_s);
+    cbKasaKodu->addItem(u"(Hepsi)"_s, QString());
+    guarded([this] {
+        for (const LedgerReports::Kart &k : LedgerReports::kartlar(LedgerReports::HesapTuru::Kasa))
+            cbKasaKodu->addItem(k.kod, k.kod);
+    });
+    // This month, as every report starts.
+    const LedgerReports::Kosullar buAy = LedgerReports::Kosullar::buAy();
+    edTarih1->setValue(buAy.from);
+    edTarih2->setValue(buAy.to);
     auto *lblKasa = new QLabel(u"&Kasa Kodu :"_s, tsKosullar);
     lblKasa->setBuddy(cbKasaKodu);
     auto *lblTarih = new QLabel(u"&Tarih Aralığı :"_s, tsKosullar);
@@ -105,15 +136,65 @@ TfRapKasaDefteri::TfRapKasaDefteri(QWidget *parent) : TaaKart(parent)
     connect(btView, &QPushButton::clicked, this, &TfRapKasaDefteri::btViewClick);
     connect(btPrint, &QPushButton::clicked, this, &TfRapKasaDefteri::btPrintClick);
     connect(btDahaFazla, &QPushButton::clicked, this, &TfRapKasaDefteri::btDahaFazlaClick);
+    auto save = [this](const QString &suffix, const QString &filter) {
+        if (!m_report) {
+            ShowError(nothingToPrintText());
+            return;
+        }
+        const QString path =
+            QFileDialog::getSaveFileName(this, caption(), u"kasa-defteri."_s + suffix, filter);
+        if (!path.isEmpty())
+            saveTo(path);
+    };
+    connect(btPdf, &QPushButton::clicked, this, [save] { save(u"pdf"_s, u"PDF (*.pdf)"_s); });
+    connect(btPng, &QPushButton::clicked, this, [save] { save(u"png"_s, u"PNG (*.png)"_s); });
+    connect(btXlsx, &QPushButton::clicked, this, [save] { save(u"xlsx"_s, u"Excel (*.xlsx)"_s); });
+}
+
+QStringList TfRapKasaDefteri::designNames()
+{
+    return {u"Günlük ayrıntı"_s, u"Dönem özeti (günlere göre)"_s};
+}
+
+bool TfRapKasaDefteri::saveTo(const QString &path)
+{
+    if (!m_report) {
+        ShowError(nothingToPrintText());
+        return false;
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QString error;
+    bool ok = false;
+    if (suffix == u"pdf")
+        ok = ReportRenderer::writePdf(*m_report, path, &error);
+    else if (suffix == u"xlsx")
+        ok = m_report->hasXlsx() && static_cast<const TableReport &>(*m_report).writeXlsx(path, &error);
+    else
+        ok = !ReportRenderer::writeImages(*m_report, path, 150, &error).isEmpty();
+    if (!ok)
+        ShowError(error.isEmpty() ? u"Dosya yazılamadı: "_s + path : error);
+    return ok;
 }
 
 TfRapKasaDefteri::~TfRapKasaDefteri() = default;
 
 void TfRapKasaDefteri::btViewClick()
 {
-    m_report = std::make_shared<KasaDefteriReport>(QDateTime::currentDateTime());
-    frxPreview->setReport(m_report);
-    pcMain->setCurrentWidget(tsTasarim);
+    LedgerReports::Kosullar k = LedgerReports::Kosullar::buAy();
+    // An empty date leaves that end of the range open.
+    k.from = edTarih1->value().value_or(QDate(1900, 1, 1));
+    k.to = edTarih2->value().value_or(QDate::currentDate());
+    if (k.from > k.to) {
+        ShowError(u"Başlangıç tarihi bitiş tarihinden sonra olamaz."_s);
+        return;
+    }
+    k.kod = cbKasaKodu->currentData().toString();
+    k.gunlukOzet = grdTasarim->currentRow() == 1;
+    guarded([&] {
+        m_report = std::make_shared<TableReport>(LedgerReports::tablo(u"kasa-defteri"_s, k));
+        frxPreview->setReport(m_report);
+        pcMain->setCurrentWidget(tsTasarim);
+    });
 }
 
 void TfRapKasaDefteri::btPrintClick()

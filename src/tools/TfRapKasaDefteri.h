@@ -2,9 +2,10 @@
 
 #include "shell/TaaKart.h"
 
+#include <QStringList>
 #include <memory>
 
-class KasaDefteriReport;
+class Report;
 class OptionalDateEdit;
 class QComboBox;
 class QLabel;
@@ -16,8 +17,9 @@ class ReportPreview;
 
 // "Kasa Defteri": the cash book report screen, docked over the reports menu. A page for the
 // report design with the embedded preview, a page of search conditions, "Görüntüle" to prepare
-// the page and show it, "Yazdır" to print what was prepared. The page it prepares is the
-// placeholder of KasaDefteriReport; the conditions do not reach it.
+// the pages and show them, "Yazdır" to print what was prepared, "PDF", "PNG" and "Excel" to save
+// them. The designs: every movement with day totals, or the day totals alone; the cash box and
+// the dates of the conditions page reach the report.
 class TfRapKasaDefteri : public TaaKart
 {
     Q_OBJECT
@@ -26,13 +28,16 @@ public:
     ~TfRapKasaDefteri() override;
 
     // The report the last "Görüntüle" prepared; null before the first.
-    std::shared_ptr<const KasaDefteriReport> preparedReport() const { return m_report; }
+    std::shared_ptr<const Report> preparedReport() const { return m_report; }
     // Prints the prepared report on `printer` (no dialog). False, with a message, when there is
     // nothing prepared yet or printing failed.
     bool printTo(QPrinter &printer);
 
     QPushButton *btView = nullptr;  // "Görüntüle"
     QPushButton *btPrint = nullptr; // "Yazdır"
+    QPushButton *btPdf = nullptr;   // "PDF"
+    QPushButton *btPng = nullptr;   // "PNG"
+    QPushButton *btXlsx = nullptr;  // "Excel"
     QTabWidget *pcMain = nullptr;   // "Rapor Tasarımı", "Arama koşulları"
     QWidget *tsTasarim = nullptr;
     QWidget *tsKosullar = nullptr;
@@ -44,6 +49,9 @@ public:
     QPushButton *btDahaFazla = nullptr;   // "Daha Fazla Arama Koşulu"
 
     static QString nothingToPrintText();
+    static QStringList designNames(); // the rows of "RAPOR TASARIMINI SEÇİN"
+    // The prepared report into a file by its suffix (pdf, png, xlsx); false with a message.
+    bool saveTo(const QString &path);
 
 public slots:
     void btViewClick();
@@ -51,5 +59,5 @@ public slots:
     void btDahaFazlaClick();
 
 private:
-    std::shared_ptr<const KasaDefteriReport> m_report;
+    std::shared_ptr<const Report> m_report;
 };

@@ -13,6 +13,7 @@
 #include "tools/TfIslemAra.h"
 #include "tools/TfOnlineKurlar.h"
 #include "tools/TfRapKasaDefteri.h"
+#include "tools/TfRapor.h"
 #include "tools/TfSistemBilgisi.h"
 #include "tools/TfYedek.h"
 
@@ -26,6 +27,18 @@ void registerToolCommands()
     });
     MenuCommands::set(TfRaporlar::commandKey(u"btKasaDefteri"_s),
                       [](TaaKart *) { dockScreen(new TfRapKasaDefteri); });
+    // The other reports of the menu: one screen each, named by the report.
+    const QList<std::pair<QString, QString>> reports{{u"btCariExtre"_s, u"cari-hesap-extreleri"_s},
+                                                     {u"btCariListe"_s, u"cari-hesaplar-listesi"_s},
+                                                     {u"btTahsilatOdeme"_s, u"tahsilat-odeme-raporlari"_s},
+                                                     {u"btKasaDurum"_s, u"kasa-durumlari"_s},
+                                                     {u"btKasaListe"_s, u"kasa-listeleri"_s},
+                                                     {u"btGenelDurum"_s, u"genel-durum"_s},
+                                                     {u"btCariHesaplar"_s, u"cari-yaslandirma"_s},
+                                                     {u"btBankaHesap"_s, u"banka-hesaplari"_s}};
+    for (const auto &[button, report] : reports)
+        MenuCommands::set(TfRaporlar::commandKey(button),
+                          [report](TaaKart *) { dockScreen(new TfRapor(report)); });
 
     // Rates: the bulletin, the book's rates (from the tools menu and the main menu's rate panel),
     // and the system information. Screens that change rates bring the main menu's panel up to

@@ -4,8 +4,11 @@
 #include "data/CreateScript.h"
 #include "ledger/TOdmCariIslem.h"
 #include "posting/IslemlerCRUD.h"
+#include "print/MakbuzReport.h"
+#include "shell/Guard.h"
 #include "shell/LengthLimit.h"
 #include "shell/MoneyEdit.h"
+#include "tools/ReportDialogs.h"
 #include "vouchers/TfC2C2C.h"
 
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -25,6 +29,12 @@ TfCariTahsilat::TfCariTahsilat(QWidget *parent) : TfKarsiHesapliFis(parent)
     setObjectName(u"TfCariTahsilat"_s);
     lbToPB2 = new QLabel(body());
     lbToPB2->setObjectName(u"lbToPB2"_s);
+    btMakbuz = new QPushButton(u"Makbuz Yazdır"_s, hdrPnl);
+    btMakbuz->setObjectName(u"btMakbuz"_s);
+    btMakbuz->setMinimumSize(110, 58);
+    btMakbuz->setFocusPolicy(Qt::NoFocus);
+    addHeaderWidget(btMakbuz, HeaderSide::Right);
+    connect(btMakbuz, &QPushButton::clicked, this, &TfCariTahsilat::btMakbuzClick);
     {
         // The lists are filled by doLoad, not while the screen is built.
         const QSignalBlocker quiet(edKht);
@@ -124,4 +134,31 @@ bool TfCariTahsilat::counterCardFound(CardKind *kind)
 TOdmIslem *TfCariTahsilat::newIslemModel() const
 {
     return new TOdmCariIslem;
+}
+
+QString TfCariTahsilat::notSavedText()
+{
+    return u"Makbuz kaydedilmiş bir tahsilat ya da ödeme için yazdırılır. Önce fişi kaydediniz."_s;
+}
+
+std::unique_ptr<MakbuzReport> TfCariTahsilat::makbuzReport()
+{
+    std::unique_ptr<MakbuzReport> report;
+    if (FId <= 0) {
+        ShowError(notSavedText());
+        return report;
+    }
+    guarded([&] {
+        if (const std::optional<Makbuz> m = Makbuz::oku(FId))
+            report = std::make_unique<MakbuzReport>(*m);
+        else
+            ShowError(notSavedText());
+    });
+    return report;
+}
+
+void TfCariTahsilat::btMakbuzClick()
+{
+    if (const std::unique_ptr<MakbuzReport> report = makbuzReport())
+        ReportDialogs::preview(*report, this);
 }

@@ -2,6 +2,11 @@
 
 #include "vouchers/TfKarsiHesapliFis.h"
 
+#include <memory>
+
+class MakbuzReport;
+class QPushButton;
+
 // Collection from (65537) or payment to (65540) a current account, settled through a cash box
 // or a bank account. The amount is typed in the counter-account's currency; the panel
 // converts it into the current account's currency.
@@ -18,7 +23,15 @@ public:
     // The counter-account's currency and name, and the panel's from code.
     void setFromPB();
 
-    QLabel *lbToPB2 = nullptr; // the current account's currency
+    QLabel *lbToPB2 = nullptr;       // the current account's currency
+    QPushButton *btMakbuz = nullptr; // "Makbuz Yazdır"
+
+    // The receipt of the saved operation; null, after telling why, before it is saved.
+    std::unique_ptr<MakbuzReport> makbuzReport();
+    static QString notSavedText();
+
+public slots:
+    void btMakbuzClick();
 
 protected:
     CardKind ownKind() const override { return CardKind::Cari; }

@@ -1,6 +1,10 @@
 #include "MessageRecorder.h"
 #include "ShellTestSupport.h"
 #include "TempDb.h"
+#include "codes/IslemKodlari.h"
+#include "ledger/TOdmCariKartlar.h"
+#include "posting/IslemKaydi.h"
+
 #include "accounts/TfMainMenu.h"
 #include "accounts/TfRaporlar.h"
 #include "accounts/TfSettingsMenu.h"
@@ -10,6 +14,7 @@
 #include "shell/ResultSetModel.h"
 #include "shell/TfDbInfo.h"
 #include "shell/TfWorkspace.h"
+#include <QListWidget>
 
 #include <QAbstractItemModelTester>
 #include <QGroupBox>
@@ -33,6 +38,7 @@ private slots:
     void cashPanelIsASnapshot();
     void exitClosesTheWindow();
     void cashPanelFollowsOnReturn();
+    void todoListsLateDebtsAndOldRates();
 };
 
 void TestMainMenu::tilesAndPanels()
@@ -110,6 +116,19 @@ void TestMainMenu::commandsAndSubMenus()
     QCOMPARE(texts.mid(4, 5), (QStringList{u"Kasa Defteri"_s, u"Kasa Durumları"_s, u"Kasa Listeleri"_s,
                                            u"Gelir / Gider"_s, u"Varlıklar"_s}));
     QCOMPARE(texts.mid(9).count(u"Varlıklar"_s), 2);
+    QCOMPARE(texts.at(2), u"Tahsilat / Ödeme Raporları"_s);
+    // Reports this version lacks keep their place, disabled, saying why.
+    QStringList disabled;
+    for (QPushButton *b : std::as_const(rap->buttons)) {
+        QCOMPARE(b->isEnabled(), b->toolTip().isEmpty());
+        if (!b->isEnabled()) {
+            QCOMPARE(b->toolTip(), TfRaporlar::notInThisVersionText());
+            disabled << b->text();
+        }
+    }
+    QCOMPARE(disabled,
+             (QStringList{u"Özel Tanımlı Raporlar"_s, u"Gelir / Gider"_s, u"Varlıklar"_s, u"Stok Durumları"_s,
+                          u"Fatura"_s, u"Varlıklar"_s, u"Varlıklar"_s, u"Gelir / Gider"_s, u"Atölye"_s}));
     for (QPushButton *b : std::as_const(rap->buttons))
         b->click();
     QCOMPARE(ws.topScreen(), rap);
@@ -217,6 +236,48 @@ void TestMainMenu::cashPanelFollowsOnReturn()
     QTest::keyClick(m, Qt::Key_F5);
     QCOMPARE(cell(1, 1), u"80,00"_s);
     QCOMPARE(joined, 2);
+    QVERIFY(rec.errors.isEmpty());
+}
+
+// "Yapılacaklar" names the accounts whose debts are over 30 days old and the rates older than
+// the previous weekday; each row opens the screen that deals with it.
+void TestMainMenu::todoListsLateDebtsAndOldRates()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    TOdmCariKartlar cari;
+    QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe"_s, {}, {}, u"TL"_s) > 0);
+    QVERIFY(cari.KayitEkle(u"C2"_s, u"Öz Gıda"_s, {}, {}, u"TL"_s) > 0);
+    const QDate today = QDate::currentDate();
+    for (const auto &[kod, days] : {std::pair{u"C1"_s, 31}, std::pair{u"C2"_s, 5}}) {
+        IslemKaydi k;
+        k.posting.IKod = IslemKodu::Borclandir;
+        k.posting.ATutar = k.posting.ASonuc = Money::fromWhole(100);
+        k.posting.ACarKod = kod;
+        k.tarih = today.addDays(-days);
+        k.saat = QTime(9, 0);
+        QVERIFY(islemKaydet(k) > 0);
+    }
+    TfWorkspace ws;
+    ws.btYerel->click();
+    TfMainMenu *m = ws.mainMenu();
+    QVERIFY(m);
+    QStringList texts, keys;
+    for (int i = 0; i < m->lstYapilacaklar->count(); ++i) {
+        texts << m->lstYapilacaklar->item(i)->text();
+        keys << m->lstYapilacaklar->item(i)->data(Qt::UserRole).toString();
+    }
+    // Only C1's debt is late; the sample rates of a new book are from 2012.
+    QVERIFY2(texts.contains(TfMainMenu::yapilacakBorcText(1)), qPrintable(texts.join(u'|')));
+    QCOMPARE(keys.at(texts.indexOf(TfMainMenu::yapilacakBorcText(1))),
+             TfRaporlar::commandKey(u"btCariHesaplar"_s));
+    const int rates = int(std::find_if(texts.begin(), texts.end(),
+                                       [](const QString &t) { return t.startsWith(u"Döviz kurları"_s); }) -
+                          texts.begin());
+    QVERIFY(rates < texts.size());
+    QVERIFY(texts.at(rates).contains(u"USD (07.11.2012)"_s));
+    QCOMPARE(keys.at(rates), TfToolsMenu::commandKey(u"btKurlar"_s));
     QVERIFY(rec.errors.isEmpty());
 }
 

@@ -1,8 +1,13 @@
 #include "MessageRecorder.h"
+#include "TempDb.h"
 #include "TestSupport.h"
 #include "accounts/TfRaporlar.h"
-#include "print/KasaDefteriReport.h"
+#include "data/DMdb.h"
+#include "data/ResultSet.h"
+#include "posting/IslemKaydi.h"
 #include "print/ReportRenderer.h"
+#include "print/TableReport.h"
+#include "report/LedgerReports.h"
 #include "shell/MenuCommands.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/ReportPreview.h"
@@ -83,7 +88,38 @@ class TestKasaDefteri : public QObject
 {
     Q_OBJECT
 
+    TempDb m_db;
+
+    // A cash collection of `whole` TL on `day`.
+    static bool collect(qint64 whole, const QDate &day)
+    {
+        IslemKaydi k;
+        k.posting.IKod = IslemKodu::KasaTahsilat;
+        k.posting.ATutar = k.posting.ASonuc = Money::fromWhole(whole);
+        k.posting.ACarKod = u"TL"_s;
+        k.posting.AAck = u"peşin satış"_s;
+        k.tarih = day;
+        k.saat = QTime(11, 30);
+        return islemKaydet(k) > 0;
+    }
+
+    static Money storedBalance()
+    {
+        ResultSet rs;
+        DMdb().select(u"select bakiye from kaskart where kaskod = 'TL'"_s, rs);
+        return rs.money(0, 0);
+    }
+
 private slots:
+    void initTestCase() { QVERIFY2(m_db.isValid(), qPrintable(m_db.errorString())); }
+    // Every case starts from the book's empty cash boxes.
+    void cleanup()
+    {
+        DMdb().execute(u"delete from kashrk"_s);
+        DMdb().execute(u"delete from kasislem"_s);
+        DMdb().execute(u"update kaskart set bakiye = 0"_s);
+    }
+
     void screen()
     {
         MessageRecorder rec;
@@ -97,15 +133,26 @@ private slots:
         QCOMPARE(w.pcMain->tabText(1), u"Arama koşulları"_s);
         QCOMPARE(w.pcMain->currentIndex(), 0);
         QCOMPARE(w.grdTasarim->horizontalHeaderItem(0)->text(), u"RAPOR TASARIMINI SEÇİN"_s);
-        QCOMPARE(w.grdTasarim->rowCount(), 0);
-        QCOMPARE(w.cbKasaKodu->count(), 0);
-        QVERIFY(w.edTarih1->isEmpty());
-        QVERIFY(w.edTarih2->isEmpty());
+        // The designs offered, the cash boxes of the book after "(Hepsi)", this month's dates.
+        QCOMPARE(w.grdTasarim->rowCount(), 2);
+        QCOMPARE(w.grdTasarim->item(0, 0)->text(), u"Günlük ayrıntı"_s);
+        QCOMPARE(w.grdTasarim->item(1, 0)->text(), u"Dönem özeti (günlere göre)"_s);
+        QCOMPARE(w.grdTasarim->currentRow(), 0);
+        QCOMPARE(w.cbKasaKodu->count(), 5);
+        QCOMPARE(w.cbKasaKodu->itemText(0), u"(Hepsi)"_s);
+        QCOMPARE(w.cbKasaKodu->itemData(1).toString(), u"TL"_s);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(w.edTarih1->value(), std::optional<QDate>(QDate(today.year(), today.month(), 1)));
+        QCOMPARE(w.edTarih2->value(), std::optional<QDate>(today));
+        QCOMPARE(w.btPdf->text(), u"PDF"_s);
+        QCOMPARE(w.btPng->text(), u"PNG"_s);
+        QCOMPARE(w.btXlsx->text(), u"Excel"_s);
+        QVERIFY(rec.errors.isEmpty());
         QCOMPARE(w.btDahaFazla->text(), u"Daha Fazla Arama Koşulu"_s);
         QCOMPARE(w.frxPreview->pageCount(), 0);
     }
 
-    // The date fields start empty; typed digits fill day, month and year; Ctrl+Del empties again.
+    // Ctrl+Del empties a date field; typed digits fill day, month and year.
     void dateFields()
     {
         MessageRecorder rec;
@@ -114,84 +161,103 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.edTarih1->setFocus();
+        QTest::keyClick(w.edTarih1, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(w.edTarih1->isEmpty());
         QTest::keyClicks(w.edTarih1, u"05012013"_s);
         QCOMPARE(w.edTarih1->value(), std::optional<QDate>(QDate(2013, 1, 5)));
-        QVERIFY(w.edTarih2->isEmpty());
+        QCOMPARE(w.edTarih2->value(), std::optional<QDate>(QDate::currentDate()));
         QTest::keyClick(w.edTarih1, Qt::Key_Delete, Qt::ControlModifier);
         QVERIFY(w.edTarih1->isEmpty());
         QCOMPARE(w.edTarih1->text().trimmed(), QString());
     }
 
-    // "Görüntüle" shows one A4 page with the placeholder, the print time and the print date,
-    // whatever conditions are entered.
+    // "Görüntüle" prepares the cash book of the conditions: the chosen box and dates reach it,
+    // the balance carried from before the range, the movements, the closing balance (the card's
+    // own when the range reaches today); the day-totals design lists the days alone.
+    void view_data()
+    {
+        QTest::addColumn<int>("design");
+        QTest::newRow("Günlük ayrıntı") << 0;
+        QTest::newRow("Dönem özeti") << 1;
+    }
     void view()
     {
+        QFETCH(int, design);
         MessageRecorder rec;
+        const QDate today = QDate::currentDate();
+        QVERIFY(collect(70, today.addDays(-40)));
+        QVERIFY(collect(25, today));
         TfRapKasaDefteri w;
         w.resize(1100, 900);
-        w.edTarih1->setValue(QDate(2013, 1, 1));
+        w.cbKasaKodu->setCurrentIndex(w.cbKasaKodu->findData(u"TL"_s));
+        w.edTarih1->setValue(today.addDays(-1));
+        w.grdTasarim->setCurrentCell(design, 0);
         w.pcMain->setCurrentIndex(1);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QDateTime before = QDateTime::currentDateTime();
         QTest::mouseClick(w.btView, Qt::LeftButton);
-        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(rec.errors.isEmpty());
         QCOMPARE(w.pcMain->currentIndex(), 0);
         QCOMPARE(w.frxPreview->pageCount(), 1);
-        QCOMPARE(w.frxPreview->pageWidgets().size(), 1);
-        const auto report = w.preparedReport();
+        const auto report = std::dynamic_pointer_cast<const TableReport>(w.preparedReport());
         QVERIFY(report);
-        QVERIFY(report->printedAt() >= before.addMSecs(-1) && report->printedAt() <= after.addMSecs(1));
+        const ReportTable &t = report->table();
+        QCOMPARE(t.sections.size(), 1);
+        const QList<ReportRow> &rows = t.sections.at(0).rows;
+        QVERIFY(t.sections.at(0).heading.startsWith(u"TL - "_s));
+        QCOMPARE(rows.first().cells.at(design == 0 ? 5 : 4),
+                 ReportValue(storedBalance() - Money::fromWhole(25)));
+        QCOMPARE(rows.last().cells.at(design == 0 ? 5 : 4), ReportValue(storedBalance()));
+        // One movement and its day line, or the day line alone, between the two.
+        QCOMPARE(rows.size(), design == 0 ? 4 : 3);
 
-        // The preview's sheet has A4 proportions and ink near its top, where the boxes are.
+        // The preview's sheet has A4 proportions and ink near its top, where the header is.
         QWidget *sheet = w.frxPreview->pageWidgets().first();
         QVERIFY(sheet->isVisible());
         QVERIFY(qAbs(double(sheet->height()) / sheet->width() - 297.0 / 210.0) < 0.01);
         const QImage shot = sheet->grab().toImage();
         const int h = shot.height(), wd = shot.width();
-        QVERIFY(inkShare(shot, QRect(wd / 20, h * 15 / 297, wd * 9 / 10, h * 10 / 297)) > 0.01);
-        QVERIFY(inkShare(shot, QRect(wd / 20, h / 2, wd * 9 / 10, h / 3)) < 0.001);
+        QVERIFY(inkShare(shot, QRect(wd / 20, h * 12 / 297, wd * 9 / 10, h * 10 / 297)) > 0.01);
         // The left margin stays empty.
         QVERIFY(inkShare(shot, QRect(2, h / 20, wd * 8 / 210, h / 2)) < 0.001);
-        QVERIFY(rec.errors.isEmpty());
     }
 
-    // The page as the printer and a PDF get it: the three texts, one A4 page.
+    // The page as the printer and a PDF get it, and a range without movements says so.
     void pageContent()
     {
         if (!havePoppler())
             VEZA_SKIP("pdftotext/pdfinfo not installed");
+        MessageRecorder rec;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QDateTime at(QDate(2013, 1, 5), QTime(9, 7, 3));
-        const KasaDefteriReport report(at);
-        QCOMPARE(report.timeText(), u"09:07:03"_s);
-        QCOMPARE(report.dateText(), u"05.01.2013"_s);
+        const QDate day(2013, 1, 5);
+        QVERIFY(collect(1234, day));
+        LedgerReports::Kosullar k;
+        k.from = day;
+        k.to = day;
+        k.kod = u"TL"_s;
+        const TableReport report(LedgerReports::tablo(u"kasa-defteri"_s, k));
         const QString pdf = dir.filePath(u"kasa.pdf"_s);
         QString error;
         QVERIFY2(ReportRenderer::writePdf(report, pdf, &error), qPrintable(error));
         const QString text = pdfText(pdf);
-        QVERIFY2(text.contains(KasaDefteriReport::placeholderWord()), qPrintable(text));
-        QVERIFY2(text.contains(u"09:07:03"_s), qPrintable(text));
-        QVERIFY2(text.contains(u"05.01.2013"_s), qPrintable(text));
-        // The three boxes stand in one row, in this order.
-        const QString line = text.section(u'\n', 0, 0, QString::SectionSkipEmpty);
-        QVERIFY2(line.indexOf(KasaDefteriReport::placeholderWord()) < line.indexOf(u"09:07:03"_s) &&
-                     line.indexOf(u"09:07:03"_s) < line.indexOf(u"05.01.2013"_s),
-                 qPrintable(text));
+        for (const QString &part : {u"KASA DEFTERİ"_s, u"Devir"_s, u"Kasa Tahsilat"_s, u"peşin satış"_s,
+                                    u"1.234,00"_s, u"Kapanış bakiyesi"_s, u"05.01.2013"_s, u"Sayfa: 1/1"_s})
+            QVERIFY2(text.contains(part), qPrintable(part + u"\n"_s + text));
         QCOMPARE(pdfPageCount(pdf), 1);
         QCOMPARE(pdfPageSize(pdf), u"595x842"_s); // A4 in points
 
-        // A PNG of the page: white except for the framed row near the top.
-        const QImage img = ReportRenderer::pageImage(report, 0, 72);
-        QCOMPARE(img.size(), QSize(595, 842));
-        QVERIFY(inkShare(img, QRect(28, 42, 539, 28)) > 0.02);
-        QVERIFY(inkShare(img, QRect(0, 0, 595, 28)) == 0.0); // the top margin
-        QVERIFY(inkShare(img, QRect(0, 100, 595, 700)) == 0.0);
+        k.from = k.to = QDate(2001, 1, 1);
+        k.kod.clear();
+        const TableReport empty(LedgerReports::tablo(u"kasa-defteri"_s, k));
+        QVERIFY2(ReportRenderer::writePdf(empty, pdf, &error), qPrintable(error));
+        QVERIFY(pdfText(pdf).contains(u"Seçilen koşullara uyan kayıt yok."_s));
+        QCOMPARE(pdfPageCount(pdf), 1);
+        QVERIFY(rec.errors.isEmpty());
     }
 
-    // "Yazdır" before any "Görüntüle" says there is nothing to print; after it, the prepared page
-    // (the same print time) reaches the printer.
+    // "Yazdır" before any "Görüntüle" says there is nothing to print; after it, the prepared
+    // pages reach the printer, and the files are written from them.
     void print()
     {
         if (!havePoppler())
@@ -209,16 +275,25 @@ private slots:
         rec.clear();
         QVERIFY(!w.printTo(printer));
         QCOMPARE(rec.errors.size(), 1);
+        rec.clear();
+        QVERIFY(!w.saveTo(dir.filePath(u"a.pdf"_s)));
+        QCOMPARE(rec.errors.size(), 1);
 
         rec.clear();
         QTest::mouseClick(w.btView, Qt::LeftButton);
-        const QString time = w.preparedReport()->timeText();
-        QTest::qWait(1100); // the printout keeps the time of "Görüntüle", not of "Yazdır"
+        const auto report = std::dynamic_pointer_cast<const TableReport>(w.preparedReport());
+        QVERIFY(report);
         QVERIFY(w.printTo(printer));
         const QString text = pdfText(dir.filePath(u"yazici.pdf"_s));
-        QVERIFY2(text.contains(time), qPrintable(text));
-        QVERIFY(text.contains(w.preparedReport()->dateText()));
+        QVERIFY2(text.contains(u"Yazdırma: "_s + report->table().printedAt.toString(u"dd.MM.yyyy HH:mm"_s)),
+                 qPrintable(text));
         QCOMPARE(pdfPageCount(dir.filePath(u"yazici.pdf"_s)), 1);
+        QVERIFY(w.saveTo(dir.filePath(u"kasa.pdf"_s)));
+        QCOMPARE(pdfText(dir.filePath(u"kasa.pdf"_s)), text);
+        QVERIFY(w.saveTo(dir.filePath(u"kasa.png"_s)));
+        QVERIFY(!QImage(dir.filePath(u"kasa.png"_s)).isNull());
+        QVERIFY(w.saveTo(dir.filePath(u"kasa.xlsx"_s)));
+        QVERIFY(QFileInfo(dir.filePath(u"kasa.xlsx"_s)).size() > 0);
         QVERIFY(rec.errors.isEmpty());
 
         // The button asks for the printer first; cancelling prints nothing.
@@ -274,7 +349,9 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowSystemMenuHint);
-        QCOMPARE(w.edTarih1->value(), ok ? std::optional<QDate>(QDate(2013, 3, 15)) : std::nullopt);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(w.edTarih1->value(),
+                 std::optional<QDate>(ok ? QDate(2013, 3, 15) : QDate(today.year(), today.month(), 1)));
         QCOMPARE(w.edTarih2->value(), std::optional<QDate>(QDate(2013, 12, 31)));
     }
 

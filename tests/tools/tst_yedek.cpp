@@ -331,23 +331,31 @@ void TestYedek::mainMenuShowsAnOverdueBackup()
     Desk d;
     VEZA_VERIFY_TEMPDB(d.db);
     TfMainMenu *menu = d.ws->mainMenu();
-    QCOMPARE(menu->lstYapilacaklar->count(), 1);
-    QVERIFY(menu->lstYapilacaklar->item(0)->text().contains(u"hiç yedeği yok"_s));
+    // The rows about the backup (the list also names old rates and late debts).
+    const auto backupRows = [menu] {
+        QList<QListWidgetItem *> rows;
+        for (int i = 0; i < menu->lstYapilacaklar->count(); ++i)
+            if (menu->lstYapilacaklar->item(i)->data(Qt::UserRole).toString().endsWith(u"btYedek"_s))
+                rows << menu->lstYapilacaklar->item(i);
+        return rows;
+    };
+    QCOMPARE(backupRows().size(), 1);
+    QVERIFY(backupRows().at(0)->text().contains(u"hiç yedeği yok"_s));
     // The row opens the screen that deals with it.
-    emit menu->lstYapilacaklar->itemActivated(menu->lstYapilacaklar->item(0));
+    emit menu->lstYapilacaklar->itemActivated(backupRows().at(0));
     auto *s = qobject_cast<TfYedek *>(d.ws->topScreen());
     QVERIFY(s);
     s->btYedekle->click();
     QVERIFY(waitIdle(s));
     menu->updateYapilacaklar();
-    QCOMPARE(menu->lstYapilacaklar->count(), 0);
+    QCOMPARE(backupRows().size(), 0);
     // Eight days later it is overdue again.
     BackupRecord::Entry e = BackupRecord::entries().front();
     e.taken = e.taken.addDays(-8);
     BackupRecord::add(e);
     menu->updateYapilacaklar();
-    QCOMPARE(menu->lstYapilacaklar->count(), 1);
-    QVERIFY(menu->lstYapilacaklar->item(0)->text().contains(u"8 gün önce"_s));
+    QCOMPARE(backupRows().size(), 1);
+    QVERIFY(backupRows().at(0)->text().contains(u"8 gün önce"_s));
 }
 
 void TestYedek::serverBookRestoredUnderANewName()

@@ -1,0 +1,859 @@
+#include "report/LedgerReports.h"
+
+#include "data/DM.h"
+#include "data/K.h"
+#include "data/ResultSet.h"
+#include "data/TdsHelper.h"
+#include "data/TurkishOrder.h"
+#include "ledger/TOdmDbInfo.h"
+#include "rates/RateBook.h"
+
+#include <QHash>
+#include <QMap>
+#include <QTimeZone>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace LedgerReports {
+
+namespace {
+
+struct Tablolar
+{
+    QString kart, hrk, kod;
+};
+
+Tablolar tablolar(HesapTuru tur)
+{
+    switch (tur) {
+    case HesapTuru::Kasa:
+        return {u"kaskart"_s, u"kashrk"_s, u"kaskod"_s};
+    case HesapTuru::Banka:
+        return {u"bankart"_s, u"banhrk"_s, u"bankod"_s};
+    case HesapTuru::Cari:
+        break;
+    }
+    return {u"carkart"_s, u"carhrk"_s, u"carkod"_s};
+}
+
+// One read through the table helper, so the phone answers the same query as Firebird.
+struct Okuma
+{
+    TdsHelper q{u"Rapor"_s, QStringList()};
+    const ResultSet &rs;
+    explicit Okuma(const QString &sql) : rs(run(q, sql)) {}
+    static const ResultSet &run(TdsHelper &q, const QString &sql)
+    {
+        q.query(u"Rapor"_s, sql);
+        return *q.DataSet();
+    }
+    int col(const QString &name) const { return rs.indexOf(name); }
+};
+
+QString gunSonu(const QDate &d)
+{
+    return quoteSql(d.toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s);
+}
+
+QString gunBasi(const QDate &d)
+{
+    return quoteSql(d.toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s);
+}
+
+// The digits at [from, from + n) of a stamp, or -1.
+int digits(const QString &z, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        if (i >= z.size() || !z.at(i).isDigit())
+            return -1;
+        v = v * 10 + z.at(i).digitValue();
+    }
+    return v;
+}
+
+// "yyyy-MM-dd HH:mm:ss" read by position: a report reads many thousands of them.
+QDate tarihOf(const QString &zaman)
+{
+    const int y = digits(zaman, 0, 4), m = digits(zaman, 5, 2), d = digits(zaman, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || zaman.size() < 10 || zaman.at(4) != u'-' || zaman.at(7) != u'-')
+        return {};
+    return QDate(y, m, d);
+}
+
+// A stamp as the clock showed it; kept in UTC so no time-zone rule moves it.
+QDateTime zamanOf(const QString &zaman)
+{
+    const QDate d = tarihOf(zaman);
+    const int h = digits(zaman, 11, 2), mi = digits(zaman, 14, 2), sec = digits(zaman, 17, 2);
+    const QTime t = h >= 0 && mi >= 0 && sec >= 0 ? QTime(h, mi, sec) : QTime(0, 0);
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0), Qt::UTC);
+}
+
+QString yerelPb()
+{
+    return DM().YPB.isEmpty() ? u"TL"_s : DM().YPB;
+}
+
+struct Hrk
+{
+    qint64 id = 0;
+    qint64 srcid = 0;
+    int islem = 0;
+    QString zaman;
+    QString kod;
+    QString ack;
+    Money borc, alck;
+};
+
+// The movements of a kind up to the end of `to` (all when invalid), one card or all, in the
+// order of their time stamps and then of their entry.
+QList<Hrk> hareketler(HesapTuru tur, const QDate &to, const QString &kod = {})
+{
+    const Tablolar t = tablolar(tur);
+    TdsHelper probe(u"Rapor"_s, QStringList());
+    QString sql = u"select %1 id, srcmdl, srcid, zaman, %2 kod, borc, alck, ack from %3"_s.arg(probe.idColumn,
+                                                                                               t.kod, t.hrk);
+    QStringList where;
+    if (to.isValid())
+        where << u"zaman <= "_s + gunSonu(to);
+    if (!kod.isEmpty())
+        where << t.kod + u" = "_s + quoteSql(kod);
+    if (!where.isEmpty())
+        sql += u" where "_s + where.join(u" and "_s);
+    const Okuma o(sql);
+    const ResultSet &rs = o.rs;
+    QList<Hrk> out;
+    out.reserve(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        Hrk h;
+        h.id = rs.integer(r, 0);
+        h.islem = int(rs.integer(r, 1));
+        h.srcid = rs.isNull(r, 2) ? 0 : rs.integer(r, 2);
+        h.zaman = rs.text(r, 3);
+        h.kod = rs.text(r, 4);
+        h.borc = rs.money(r, 5);
+        h.alck = rs.money(r, 6);
+        h.ack = rs.text(r, 7);
+        out << h;
+    }
+    std::sort(out.begin(), out.end(), [](const Hrk &a, const Hrk &b) {
+        if (a.zaman != b.zaman)
+            return a.zaman < b.zaman;
+        return a.id < b.id;
+    });
+    return out;
+}
+
+// The rates one report reads: one lookup per currency, side and day, however many cards
+// share them.
+struct Kurlar
+{
+    QHash<QString, std::optional<DailyRate>> map;
+    const std::optional<DailyRate> &get(const QString &pb, const QDate &at, KurYonu yon)
+    {
+        const QString key = pb + u'|' + QString::number(int(yon)) + u'|' + at.toString(Qt::ISODate);
+        auto it = map.find(key);
+        if (it == map.end())
+            it = map.insert(key, RateBook::rateInForce(pb, at, yon));
+        return *it;
+    }
+};
+
+ReportRules::Deger degerle(const QString &pb, Money tutar, const QDate &at, Kurlar &kurlar)
+{
+    const QString yerel = yerelPb();
+    if (pb == yerel)
+        return ReportRules::degerle(pb, tutar, yerel, Money::fromWhole(1));
+    const KurYonu yon = ReportRules::kurYonuOf(tutar);
+    const auto &kur = kurlar.get(pb, at, yon);
+    if (!kur)
+        return ReportRules::degerle(pb, tutar, yerel, std::nullopt);
+    return ReportRules::degerle(pb, tutar, yerel, kur->side(yon), kur->date);
+}
+
+QString tarihText(const QDate &d)
+{
+    return d.toString(u"dd.MM.yyyy"_s);
+}
+
+QString aralik(const Kosullar &k)
+{
+    return u"Tarih Aralığı: %1 - %2"_s.arg(tarihText(k.from), tarihText(k.to));
+}
+
+// Per-currency sums, currencies in their first-seen order.
+struct PbToplam
+{
+    QStringList sira;
+    QHash<QString, QList<Money>> toplam;
+    void add(const QString &pb, const QList<Money> &values)
+    {
+        auto it = toplam.find(pb);
+        if (it == toplam.end()) {
+            sira << pb;
+            it = toplam.insert(pb, QList<Money>(values.size()));
+        }
+        for (int i = 0; i < values.size(); ++i)
+            (*it)[i] += values.at(i);
+    }
+};
+
+ReportValue kurHucresi(const ReportRules::Deger &d)
+{
+    if (!d.kur)
+        return u"kur yok"_s;
+    return *d.kur;
+}
+
+ReportValue yerelHucresi(const ReportRules::Deger &d)
+{
+    if (!d.yerel)
+        return u"kur yok"_s;
+    return *d.yerel;
+}
+
+ReportValue kurTarihiHucresi(const ReportRules::Deger &d)
+{
+    if (d.kurTarihi.isValid())
+        return d.kurTarihi;
+    return {};
+}
+
+} // namespace
+
+QList<ReportInfo> all()
+{
+    return {
+        {u"kasa-defteri"_s, u"Kasa Defteri"_s},
+        {u"kasa-durumlari"_s, u"Kasa Durumları"_s},
+        {u"kasa-listeleri"_s, u"Kasa Listeleri"_s},
+        {u"cari-hesaplar-listesi"_s, u"Cari Hesaplar Listesi"_s},
+        {u"cari-hesap-extreleri"_s, u"Cari Hesap Extreleri"_s},
+        {u"tahsilat-odeme-raporlari"_s, u"Tahsilat / Ödeme Raporları"_s},
+        {u"cari-yaslandirma"_s, u"Cari Hesaplar Yaşlandırma"_s},
+        {u"banka-hesaplari"_s, u"Banka Hesapları"_s},
+        {u"genel-durum"_s, u"Genel Durum Raporu"_s},
+    };
+}
+
+std::optional<ReportInfo> find(const QString &name)
+{
+    for (const ReportInfo &i : all())
+        if (i.name == name)
+            return i;
+    return std::nullopt;
+}
+
+Kosullar Kosullar::buAy(const QDate &today)
+{
+    Kosullar k;
+    k.from = QDate(today.year(), today.month(), 1);
+    k.to = today;
+    return k;
+}
+
+QList<Kart> kartlar(HesapTuru tur)
+{
+    const Tablolar t = tablolar(tur);
+    QString extra;
+    if (tur == HesapTuru::Kasa)
+        extra = u", sira"_s;
+    else if (tur == HesapTuru::Cari)
+        extra = u", telefon"_s;
+    const Okuma o(u"select %1 kod, adi, pb, bakiye%2 from %3"_s.arg(t.kod, extra, t.kart));
+    QList<Kart> out;
+    for (int r = 0; r < o.rs.rowCount(); ++r) {
+        Kart k;
+        k.kod = o.rs.text(r, 0);
+        k.adi = o.rs.text(r, 1);
+        k.pb = o.rs.text(r, 2);
+        k.bakiye = o.rs.money(r, 3);
+        if (tur == HesapTuru::Kasa)
+            k.sira = int(o.rs.integer(r, 4));
+        else if (tur == HesapTuru::Cari)
+            k.telefon = o.rs.text(r, 4);
+        out << k;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Kart &a, const Kart &b) {
+        if (a.sira != b.sira)
+            return a.sira < b.sira;
+        return TurkishOrder::compare(a.kod, b.kod) < 0;
+    });
+    return out;
+}
+
+namespace {
+
+QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at, Kurlar &kurlar)
+{
+    QHash<QString, Money> toplam;
+    for (const Hrk &h : hareketler(tur, at))
+        toplam[h.kod] += h.borc - h.alck;
+    QList<BakiyeSatiri> out;
+    for (const Kart &k : kartlar(tur)) {
+        BakiyeSatiri s;
+        s.kart = k;
+        s.bakiye = toplam.value(k.kod);
+        s.deger = degerle(k.pb, s.bakiye, at, kurlar);
+        out << s;
+    }
+    return out;
+}
+
+} // namespace
+
+QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at)
+{
+    Kurlar kurlar;
+    return bakiyeler(tur, at, kurlar);
+}
+
+QList<Defter> defterler(HesapTuru tur, const Kosullar &k)
+{
+    QHash<QString, QList<Hrk>> byKod;
+    for (const Hrk &h : hareketler(tur, k.to, k.kod))
+        byKod[h.kod] << h;
+    const QString first = k.from.isValid() ? k.from.toString(u"yyyy-MM-dd"_s) : QString();
+    QList<Defter> out;
+    for (const Kart &kart : kartlar(tur)) {
+        if (!k.kod.isEmpty() && kart.kod != k.kod)
+            continue;
+        Defter d;
+        d.kart = kart;
+        Money bakiye;
+        for (const Hrk &h : byKod.value(kart.kod)) {
+            if (h.zaman.left(10) < first) {
+                d.devir += h.borc - h.alck;
+                bakiye = d.devir;
+                continue;
+            }
+            bakiye += h.borc - h.alck;
+            d.borc += h.borc;
+            d.alck += h.alck;
+            d.satirlar << DefterSatiri{zamanOf(h.zaman), h.islem, h.ack, h.borc, h.alck, bakiye};
+            const QDate gun = tarihOf(h.zaman);
+            if (d.gunler.isEmpty() || d.gunler.last().gun != gun)
+                d.gunler << GunToplami{gun, {}, {}, {}};
+            d.gunler.last().borc += h.borc;
+            d.gunler.last().alck += h.alck;
+            d.gunler.last().bakiye = bakiye;
+        }
+        out << d;
+    }
+    return out;
+}
+
+QList<YasSatiri> yaslandirma(const QDate &at, bool borclar)
+{
+    QHash<QString, QList<ReportRules::Hareket>> byKod;
+    for (const Hrk &h : hareketler(HesapTuru::Cari, at))
+        byKod[h.kod] << ReportRules::Hareket{tarihOf(h.zaman), h.borc, h.alck};
+    QList<YasSatiri> out;
+    for (const Kart &kart : kartlar(HesapTuru::Cari)) {
+        const auto it = byKod.constFind(kart.kod);
+        if (it == byKod.constEnd())
+            continue;
+        const ReportRules::Yaslandirma y = ReportRules::yaslandir(*it, at, !borclar);
+        if (borclar ? !y.bakiye.isNegative() : (y.bakiye.isNegative() || y.bakiye.isZero()))
+            continue;
+        out << YasSatiri{kart, y};
+    }
+    return out;
+}
+
+QList<TahsilatSatiri> tahsilatOdeme(const Kosullar &k)
+{
+    QList<int> kodlar{IslemKodu::CariTahsilat, IslemKodu::CariOdeme};
+    if (k.dekontlar)
+        kodlar << IslemKodu::Borclandir << IslemKodu::Alacaklandir;
+    if (k.virmanlar)
+        kodlar << IslemKodu::CariVirman;
+    QStringList in;
+    for (int c : kodlar)
+        in << QString::number(c);
+    TdsHelper probe(u"Rapor"_s, QStringList());
+    QString aralikSql = u" and zaman >= "_s + gunBasi(k.from) + u" and zaman <= "_s + gunSonu(k.to);
+    // The means of each operation: its record's counter-account.
+    QHash<qint64, QString> arac;
+    {
+        const Okuma o(u"select %1 id, kht, khk from carislem where ikod in (%2)%3"_s.arg(
+            probe.idColumn, in.join(u','), aralikSql));
+        for (int r = 0; r < o.rs.rowCount(); ++r) {
+            const int kht = int(o.rs.integer(r, 1));
+            const QString khk = o.rs.text(r, 2);
+            QString t;
+            if (kht == KarsiHesapTuru::Kasa)
+                t = u"Kasa "_s + khk;
+            else if (kht == KarsiHesapTuru::Banka)
+                t = u"Banka "_s + khk;
+            else if (kht == KarsiHesapTuru::Virman)
+                t = u"Virman "_s + khk;
+            arac.insert(o.rs.integer(r, 0), t);
+        }
+    }
+    QHash<QString, Kart> kartMap;
+    for (const Kart &c : kartlar(HesapTuru::Cari))
+        kartMap.insert(c.kod, c);
+    const Okuma o(
+        u"select %1 id, srcmdl, srcid, zaman, carkod, borc, alck, ack from carhrk where srcmdl in (%2)%3"_s
+            .arg(probe.idColumn, in.join(u','), aralikSql));
+    QList<std::pair<qint64, TahsilatSatiri>> rows;
+    for (int r = 0; r < o.rs.rowCount(); ++r) {
+        TahsilatSatiri s;
+        s.islem = int(o.rs.integer(r, 1));
+        s.zaman = zamanOf(o.rs.text(r, 3));
+        const QString kod = o.rs.text(r, 4);
+        s.kart = kartMap.value(kod, Kart{kod, {}, {}, {}, 0, {}});
+        s.arac = o.rs.isNull(r, 2) ? QString() : arac.value(o.rs.integer(r, 2));
+        s.borc = o.rs.money(r, 5);
+        s.alck = o.rs.money(r, 6);
+        s.ack = o.rs.text(r, 7);
+        rows.push_back({o.rs.integer(r, 0), s});
+    }
+    std::sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
+        if (k.hesabaGore && a.second.kart.kod != b.second.kart.kod)
+            return TurkishOrder::compare(a.second.kart.kod, b.second.kart.kod) < 0;
+        if (a.second.zaman != b.second.zaman)
+            return a.second.zaman < b.second.zaman;
+        return a.first < b.first;
+    });
+    QList<TahsilatSatiri> out;
+    for (const auto &r : rows)
+        out << r.second;
+    return out;
+}
+
+QList<GenelDurumKalemi> GenelDurum::kursuz() const
+{
+    QList<GenelDurumKalemi> out;
+    for (const GenelDurumKalemi &k : kalemler)
+        if (!k.deger.yerel)
+            out << k;
+    return out;
+}
+
+GenelDurum genelDurum(const QDate &at)
+{
+    Kurlar kurlar;
+    GenelDurum g;
+    g.yerelPb = yerelPb();
+    auto ekle = [&](const QString &tur, const QStringList &sira, const QHash<QString, Money> &tutar) {
+        for (const QString &pb : sira) {
+            const Money m = tutar.value(pb);
+            if (m.isZero())
+                continue;
+            GenelDurumKalemi k{tur, degerle(pb, m, at, kurlar)};
+            if (k.deger.yerel)
+                g.net += *k.deger.yerel;
+            g.kalemler << k;
+        }
+    };
+    for (HesapTuru tur : {HesapTuru::Kasa, HesapTuru::Banka}) {
+        QStringList sira;
+        QHash<QString, Money> tutar;
+        for (const BakiyeSatiri &s : bakiyeler(tur, at, kurlar)) {
+            if (!tutar.contains(s.kart.pb))
+                sira << s.kart.pb;
+            tutar[s.kart.pb] += s.bakiye;
+        }
+        ekle(tur == HesapTuru::Kasa ? u"Kasa"_s : u"Banka"_s, sira, tutar);
+    }
+    QStringList alSira, boSira;
+    QHash<QString, Money> alacak, borc;
+    for (const BakiyeSatiri &s : bakiyeler(HesapTuru::Cari, at, kurlar)) {
+        if (s.bakiye.isNegative()) {
+            if (!borc.contains(s.kart.pb))
+                boSira << s.kart.pb;
+            borc[s.kart.pb] += s.bakiye;
+        } else if (!s.bakiye.isZero()) {
+            if (!alacak.contains(s.kart.pb))
+                alSira << s.kart.pb;
+            alacak[s.kart.pb] += s.bakiye;
+        }
+    }
+    ekle(u"Alacaklar"_s, alSira, alacak);
+    ekle(u"Borçlar"_s, boSira, borc);
+    return g;
+}
+
+QString sahipAdi()
+{
+    TOdmDbInfo info;
+    info.GetAll();
+    return info.DataSet()->rowCount() > 0 ? info.Adi() : QString();
+}
+
+namespace {
+
+using C = ReportColumn;
+
+// Upper case by the Turkish rules: i becomes İ, ı becomes I.
+QString buyukHarf(QString text)
+{
+    text.replace(u'i', u'İ');
+    text.replace(u'ı', u'I');
+    return text.toUpper();
+}
+
+ReportRow satir(const QList<ReportValue> &cells, ReportRow::Style style = ReportRow::Normal)
+{
+    return ReportRow{style, cells};
+}
+
+void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
+{
+    t.conditions << aralik(k);
+    if (!k.kod.isEmpty())
+        t.conditions << (tur == HesapTuru::Kasa ? u"Kasa: "_s : u"Banka hesabı: "_s) + k.kod;
+    if (k.gunlukOzet) {
+        t.conditions << u"Tasarım: Dönem özeti (günlere göre)"_s;
+        t.columns = {{u"TARİH"_s, C::Date, 14},   {u"AÇIKLAMA"_s, C::Text, 30}, {u"GİRİŞ"_s, C::Amount, 16},
+                     {u"ÇIKIŞ"_s, C::Amount, 16}, {u"BAKİYE"_s, C::Amount, 16}, {u"PB"_s, C::Text, 6}};
+    } else {
+        t.conditions << u"Tasarım: Günlük ayrıntı"_s;
+        t.columns = {{u"ZAMAN"_s, C::Stamp, 16},  {u"İŞLEM"_s, C::Text, 18},   {u"AÇIKLAMA"_s, C::Text, 24},
+                     {u"GİRİŞ"_s, C::Amount, 14}, {u"ÇIKIŞ"_s, C::Amount, 14}, {u"BAKİYE"_s, C::Amount, 14},
+                     {u"PB"_s, C::Text, 6}};
+    }
+    PbToplam toplam;
+    for (const Defter &d : defterler(tur, k)) {
+        if (d.satirlar.isEmpty() && d.devir.isZero() && k.kod.isEmpty())
+            continue;
+        ReportSection s;
+        s.heading = u"%1 - %2 (%3)"_s.arg(d.kart.kod, d.kart.adi, d.kart.pb);
+        const QString pb = d.kart.pb;
+        if (k.gunlukOzet) {
+            s.rows << satir({k.from, u"Devir"_s, {}, {}, d.devir, pb}, ReportRow::Subtotal);
+            for (const GunToplami &g : d.gunler)
+                s.rows << satir({g.gun, u"Gün toplamı"_s, g.borc, g.alck, g.bakiye, pb});
+            s.rows << satir({k.to, u"Kapanış bakiyesi"_s, d.borc, d.alck, d.kapanis(), pb}, ReportRow::Total);
+        } else {
+            s.rows << satir({QDateTime(k.from, QTime(0, 0)), u"Devir"_s, {}, {}, {}, d.devir, pb},
+                            ReportRow::Subtotal);
+            int g = 0;
+            for (int i = 0; i < d.satirlar.size(); ++i) {
+                const DefterSatiri &r = d.satirlar.at(i);
+                s.rows << satir({r.zaman, IslemTuruAdi(r.islem), r.ack, r.borc, r.alck, r.bakiye, pb});
+                const bool gunBitti =
+                    i + 1 == d.satirlar.size() || d.satirlar.at(i + 1).zaman.date() != r.zaman.date();
+                if (gunBitti) {
+                    const GunToplami &gt = d.gunler.at(g++);
+                    s.rows << satir({gt.gun, u"Gün toplamı"_s, {}, gt.borc, gt.alck, gt.bakiye, pb},
+                                    ReportRow::Subtotal);
+                }
+            }
+            s.rows << satir(
+                {QDateTime(k.to, QTime(23, 59)), u"Kapanış bakiyesi"_s, {}, d.borc, d.alck, d.kapanis(), pb},
+                ReportRow::Total);
+        }
+        toplam.add(pb, {d.devir, d.borc, d.alck, d.kapanis()});
+        t.sections << s;
+    }
+    for (const QString &pb : toplam.sira) {
+        const QList<Money> &m = toplam.toplam.value(pb);
+        if (k.gunlukOzet)
+            t.totals << satir({{},
+                               u"TOPLAM %1 (devir %2)"_s.arg(pb, ReportTable::display(m[0], C::Amount)),
+                               m[1],
+                               m[2],
+                               m[3],
+                               pb},
+                              ReportRow::Total);
+        else
+            t.totals << satir({{},
+                               u"TOPLAM"_s,
+                               u"devir %1"_s.arg(ReportTable::display(m[0], C::Amount)),
+                               m[1],
+                               m[2],
+                               m[3],
+                               pb},
+                              ReportRow::Total);
+    }
+}
+
+void bakiyeTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
+{
+    t.conditions << u"Tarih: %1"_s.arg(tarihText(k.to));
+    t.columns = {{u"KOD"_s, C::Text, 12},
+                 {u"ADI"_s, C::Text, 28},
+                 {u"PB"_s, C::Text, 6},
+                 {u"BAKİYE"_s, C::Amount, 16},
+                 {u"KUR"_s, C::Rate, 11},
+                 {u"KUR TARİHİ"_s, C::Date, 12},
+                 {u"YEREL KARŞILIK"_s, C::Amount, 16}};
+    ReportSection s;
+    PbToplam toplam;
+    Money yerel;
+    bool kursuz = false;
+    for (const BakiyeSatiri &b : bakiyeler(tur, k.to)) {
+        s.rows << satir({b.kart.kod, b.kart.adi, b.kart.pb, b.bakiye, kurHucresi(b.deger),
+                         kurTarihiHucresi(b.deger), yerelHucresi(b.deger)});
+        toplam.add(b.kart.pb, {b.bakiye});
+        if (b.deger.yerel)
+            yerel += *b.deger.yerel;
+        else
+            kursuz = true;
+    }
+    t.sections << s;
+    for (const QString &pb : toplam.sira)
+        t.totals << satir({u"TOPLAM"_s, {}, pb, toplam.toplam.value(pb).at(0)}, ReportRow::Total);
+    if (!s.rows.isEmpty())
+        t.totals << satir({u"YEREL TOPLAM"_s,
+                           kursuz ? u"kuru olmayanlar hariç"_s : QString(),
+                           yerelPb(),
+                           {},
+                           {},
+                           {},
+                           yerel},
+                          ReportRow::Total);
+    t.notes << u"Kur: rapor tarihinde geçerli (o gün ya da öncesindeki en son) kur; varlıklar alış, borçlar "
+               "satış kuruyla. Kuru bilinmeyen için \"kur yok\" yazılır."_s;
+}
+
+void kasaListesi(ReportTable &t)
+{
+    t.columns = {{u"SIRA"_s, C::Text, 6},
+                 {u"KOD"_s, C::Text, 12},
+                 {u"ADI"_s, C::Text, 36},
+                 {u"PB"_s, C::Text, 6},
+                 {u"BAKİYE"_s, C::Amount, 16}};
+    ReportSection s;
+    PbToplam toplam;
+    for (const Kart &c : kartlar(HesapTuru::Kasa)) {
+        s.rows << satir({QString::number(c.sira), c.kod, c.adi, c.pb, c.bakiye});
+        toplam.add(c.pb, {c.bakiye});
+    }
+    t.sections << s;
+    for (const QString &pb : toplam.sira)
+        t.totals << satir({{}, u"TOPLAM"_s, {}, pb, toplam.toplam.value(pb).at(0)}, ReportRow::Total);
+}
+
+void cariListe(ReportTable &t, const Kosullar &k)
+{
+    using F = Kosullar::CariFiltre;
+    static const QStringList filtreAdi{u"Hepsi"_s, u"Yalnız borçlular"_s, u"Yalnız alacaklılar"_s,
+                                       u"Bakiyesi sıfır olmayanlar"_s};
+    t.conditions << u"Süzgeç: "_s + filtreAdi.at(int(k.filtre));
+    if (!k.icerir.isEmpty())
+        t.conditions << u"Adı ya da kodu içerir: "_s + k.icerir;
+    t.columns = {{u"KOD"_s, C::Text, 12}, {u"ADI"_s, C::Text, 30},      {u"TELEFON"_s, C::Text, 14},
+                 {u"PB"_s, C::Text, 6},   {u"BORÇLU"_s, C::Amount, 15}, {u"ALACAKLI"_s, C::Amount, 15}};
+    const QString aranan = turkishLower(k.icerir);
+    ReportSection s;
+    PbToplam toplam;
+    for (const Kart &c : kartlar(HesapTuru::Cari)) {
+        const Money b = c.bakiye;
+        if (k.filtre == F::Borclular && !(b > Money()))
+            continue;
+        if (k.filtre == F::Alacaklilar && !b.isNegative())
+            continue;
+        if (k.filtre == F::SifirHaric && b.isZero())
+            continue;
+        if (!aranan.isEmpty() && !turkishLower(c.kod).contains(aranan) &&
+            !turkishLower(c.adi).contains(aranan))
+            continue;
+        const Money borclu = b > Money() ? b : Money();
+        const Money alacakli = b.isNegative() ? -b : Money();
+        s.rows << satir({c.kod, c.adi, c.telefon, c.pb, borclu, alacakli});
+        toplam.add(c.pb, {borclu, alacakli});
+    }
+    t.sections << s;
+    for (const QString &pb : toplam.sira) {
+        const QList<Money> &m = toplam.toplam.value(pb);
+        t.totals << satir(
+            {u"TOPLAM"_s, u"net %1"_s.arg(ReportTable::display(m[0] - m[1], C::Amount)), {}, pb, m[0], m[1]},
+            ReportRow::Total);
+    }
+}
+
+void extreler(ReportTable &t, const Kosullar &k)
+{
+    t.conditions << aralik(k);
+    static const QStringList secimAdi{u"Bütün hesaplar"_s, u"Bakiyesi sıfır olmayanlar"_s,
+                                      u"Seçilen hesaplar"_s};
+    t.conditions << u"Hesaplar: "_s + secimAdi.at(int(k.secim));
+    t.columns = {{u"ZAMAN"_s, C::Stamp, 16}, {u"İŞLEM"_s, C::Text, 20},    {u"AÇIKLAMA"_s, C::Text, 24},
+                 {u"BORÇ"_s, C::Amount, 14}, {u"ALACAK"_s, C::Amount, 14}, {u"BAKİYE"_s, C::Amount, 14}};
+    Kosullar kk = k;
+    kk.kod.clear();
+    PbToplam toplam;
+    for (const Defter &d : defterler(HesapTuru::Cari, kk)) {
+        if (k.secim == Kosullar::Secim::Liste && !k.secili.contains(d.kart.kod))
+            continue;
+        if (k.secim == Kosullar::Secim::BakiyesiOlanlar && d.kapanis().isZero())
+            continue;
+        if (k.secim == Kosullar::Secim::Hepsi && d.satirlar.isEmpty() && d.devir.isZero())
+            continue;
+        ReportSection s;
+        s.newPage = !t.sections.isEmpty();
+        s.heading = u"%1 - %2 (%3)"_s.arg(d.kart.kod, d.kart.adi, d.kart.pb);
+        s.rows << satir({QDateTime(k.from, QTime(0, 0)),
+                         u"Devir"_s,
+                         {},
+                         d.devir > Money() ? d.devir : Money(),
+                         d.devir.isNegative() ? -d.devir : Money(),
+                         d.devir},
+                        ReportRow::Subtotal);
+        for (const DefterSatiri &r : d.satirlar)
+            s.rows << satir({r.zaman, IslemTuruAdi(r.islem), r.ack, r.borc, r.alck, r.bakiye});
+        s.rows << satir({QDateTime(k.to, QTime(23, 59)),
+                         u"Kapanış bakiyesi (%1)"_s.arg(d.kart.pb),
+                         {},
+                         d.borc,
+                         d.alck,
+                         d.kapanis()},
+                        ReportRow::Total);
+        toplam.add(d.kart.pb, {d.borc, d.alck, d.kapanis()});
+        t.sections << s;
+    }
+    for (const QString &pb : toplam.sira) {
+        const QList<Money> &m = toplam.toplam.value(pb);
+        t.totals << satir({{}, u"TOPLAM"_s, pb, m[0], m[1], m[2]}, ReportRow::Total);
+    }
+}
+
+void tahsilatTablosu(ReportTable &t, const Kosullar &k)
+{
+    t.conditions << aralik(k);
+    t.conditions << (k.hesabaGore ? u"Gruplama: hesaba göre"_s : u"Gruplama: güne göre"_s);
+    QStringList dahil;
+    if (k.dekontlar)
+        dahil << u"borç/alacak dekontları"_s;
+    if (k.virmanlar)
+        dahil << u"virmanlar"_s;
+    if (!dahil.isEmpty())
+        t.conditions << u"Dahil: "_s + dahil.join(u", "_s);
+    t.columns = {{u"ZAMAN"_s, C::Stamp, 15},     {u"İŞLEM"_s, C::Text, 13},   {u"HESAP"_s, C::Text, 10},
+                 {u"ADI"_s, C::Text, 18},        {u"ARAÇ"_s, C::Text, 10},    {u"AÇIKLAMA"_s, C::Text, 16},
+                 {u"TAHSİLAT"_s, C::Amount, 13}, {u"ÖDEME"_s, C::Amount, 13}, {u"PB"_s, C::Text, 5}};
+    PbToplam toplam;
+    QString grup;
+    ReportSection s;
+    for (const TahsilatSatiri &r : tahsilatOdeme(k)) {
+        const QString g = k.hesabaGore ? u"%1 - %2"_s.arg(r.kart.kod, r.kart.adi) : tarihText(r.zaman.date());
+        if (g != grup) {
+            if (!s.rows.isEmpty())
+                t.sections << s;
+            s = ReportSection{g, false, {}};
+            grup = g;
+        }
+        // On a current account a credit is money received, a debit money paid out.
+        s.rows << satir({r.zaman, IslemTuruAdi(r.islem), r.kart.kod, r.kart.adi, r.arac, r.ack, r.alck,
+                         r.borc, r.kart.pb});
+        toplam.add(r.kart.pb, {r.alck, r.borc});
+    }
+    if (!s.rows.isEmpty())
+        t.sections << s;
+    for (const QString &pb : toplam.sira) {
+        const QList<Money> &m = toplam.toplam.value(pb);
+        t.totals << satir({{},
+                           u"TOPLAM"_s,
+                           {},
+                           {},
+                           {},
+                           u"net %1"_s.arg(ReportTable::display(m[0] - m[1], C::Amount)),
+                           m[0],
+                           m[1],
+                           pb},
+                          ReportRow::Total);
+    }
+}
+
+void yasTablosu(ReportTable &t, const Kosullar &k)
+{
+    t.conditions << u"Tarih: %1"_s.arg(tarihText(k.to));
+    t.conditions << (k.borclar ? u"Borçlarımız (alacaklı hesaplar)"_s : u"Alacaklarımız (borçlu hesaplar)"_s);
+    t.columns = {{u"KOD"_s, C::Text, 11}, {u"ADI"_s, C::Text, 22}, {u"PB"_s, C::Text, 5}};
+    for (int b = 0; b < ReportRules::BucketCount; ++b)
+        t.columns << ReportColumn{ReportRules::bucketTitle(b), C::Amount, 12};
+    t.columns << ReportColumn{u"TOPLAM"_s, C::Amount, 13};
+    ReportSection s;
+    PbToplam toplam;
+    for (const YasSatiri &y : yaslandirma(k.to, k.borclar)) {
+        QList<ReportValue> cells{y.kart.kod, y.kart.adi, y.kart.pb};
+        QList<Money> values;
+        for (const Money &m : y.yas.dilim) {
+            cells << m;
+            values << m;
+        }
+        cells << y.yas.toplam();
+        values << y.yas.toplam();
+        s.rows << satir(cells);
+        toplam.add(y.kart.pb, values);
+    }
+    t.sections << s;
+    for (const QString &pb : toplam.sira) {
+        QList<ReportValue> cells{u"TOPLAM"_s, {}, pb};
+        for (const Money &m : toplam.toplam.value(pb))
+            cells << m;
+        t.totals << satir(cells, ReportRow::Total);
+    }
+    t.notes << (k.borclar ? u"Yapılan ödemeler en eski alacak kayıtlarından başlayarak düşülür."_s
+                          : u"Tahsilatlar en eski borç kayıtlarından başlayarak düşülür."_s);
+    t.notes << u"Gün sayısı kaydın tarihinden rapor tarihine kadardır."_s;
+}
+
+void genelDurumTablosu(ReportTable &t, const Kosullar &k)
+{
+    t.conditions << u"Tarih: %1"_s.arg(tarihText(k.to));
+    const GenelDurum g = genelDurum(k.to);
+    t.columns = {{u"KALEM"_s, C::Text, 16},      {u"PB"_s, C::Text, 6},
+                 {u"TUTAR"_s, C::Amount, 18},    {u"KUR"_s, C::Rate, 12},
+                 {u"KUR TARİHİ"_s, C::Date, 13}, {u"YEREL KARŞILIK"_s, C::Amount, 18}};
+    ReportSection s;
+    for (const GenelDurumKalemi &i : g.kalemler)
+        if (i.deger.yerel)
+            s.rows << satir({i.tur, i.deger.pb, i.deger.tutar, kurHucresi(i.deger), kurTarihiHucresi(i.deger),
+                             *i.deger.yerel});
+    t.sections << s;
+    const QList<GenelDurumKalemi> kursuz = g.kursuz();
+    if (!kursuz.isEmpty()) {
+        ReportSection ks;
+        ks.heading = u"Kuru olmayanlar (net duruma katılmadı)"_s;
+        for (const GenelDurumKalemi &i : kursuz)
+            ks.rows << satir({i.tur, i.deger.pb, i.deger.tutar, u"kur yok"_s, {}, u"kur yok"_s});
+        t.sections << ks;
+    }
+    if (!g.kalemler.isEmpty())
+        t.totals << satir({u"NET DURUM"_s, g.yerelPb, {}, {}, {}, g.net}, ReportRow::Total);
+    t.notes << u"Kur: rapor tarihinde geçerli (o gün ya da öncesindeki en son) kur; kasa, banka ve alacaklar "
+               "alış, borçlar satış kuruyla."_s;
+    if (!kursuz.isEmpty())
+        t.notes << u"Kuru olmayan kalemler ayrı listelenmiştir; net duruma katılmamıştır."_s;
+}
+
+} // namespace
+
+ReportTable tablo(const QString &name, const Kosullar &k)
+{
+    ReportTable t;
+    const auto info = find(name);
+    if (!info)
+        return t;
+    t.name = info->name;
+    t.title = buyukHarf(info->title);
+    t.ownerName = sahipAdi();
+    if (name == u"kasa-defteri")
+        defterTablosu(t, HesapTuru::Kasa, k);
+    else if (name == u"banka-hesaplari")
+        defterTablosu(t, HesapTuru::Banka, k);
+    else if (name == u"kasa-durumlari")
+        bakiyeTablosu(t, HesapTuru::Kasa, k);
+    else if (name == u"kasa-listeleri")
+        kasaListesi(t);
+    else if (name == u"cari-hesaplar-listesi")
+        cariListe(t, k);
+    else if (name == u"cari-hesap-extreleri")
+        extreler(t, k);
+    else if (name == u"tahsilat-odeme-raporlari")
+        tahsilatTablosu(t, k);
+    else if (name == u"cari-yaslandirma")
+        yasTablosu(t, k);
+    else if (name == u"genel-durum")
+        genelDurumTablosu(t, k);
+    return t;
+}
+
+} // namespace LedgerReports
