@@ -236,7 +236,7 @@ void benchPosting(const QString &book, const QString &empty, const QString &noIn
              .arg(real.median(), 0, 'f', 1)
              .arg(noIdx, 0, 'f', 1));
     std::printf("VALUE posting_rate %.3f\n", real.median());
-    ratio(u"posting_vs_floor"_s, real.median() / floor.median(), u">="_s, 0.70);
+    ratio(u"posting_vs_floor"_s, real.median() / floor.median(), u">="_s, 0.85);
     DMdb().close();
 }
 
