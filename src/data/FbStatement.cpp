@@ -196,6 +196,38 @@ bool scaleExactly(qint64 &m, int from, int to)
     return true;
 }
 
+// "-12.34", "7": what a number's text looks like when the program writes it.
+bool plainDecimal(const QByteArray &text, qint64 &m, int &scale)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    if (negative)
+        ++i;
+    m = 0;
+    scale = 0;
+    bool point = false, digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        if (m > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return false;
+        m = m * 10 + (c - '0');
+        digits = true;
+        if (point)
+            ++scale;
+    }
+    if (!digits)
+        return false;
+    if (negative)
+        m = -m;
+    return true;
+}
+
 } // namespace
 
 FbStatement::Binding FbStatement::bind(const std::vector<SqlLiteral> &literals)
@@ -222,6 +254,17 @@ FbStatement::Binding FbStatement::bind(const std::vector<SqlLiteral> &literals)
                 if (text && bytesPerChar(p.charSet) == 0) {
                     b->release();
                     return Binding::NeverFits;
+                }
+                if (integral) {
+                    // A number written as text ('12.34' into a NUMERIC): bound as the number when
+                    // the text is a plain decimal the column holds exactly.
+                    p.sent = kInt64;
+                    b->setType(st.get(), i, kInt64 | 1);
+                    b->setSubType(st.get(), i, 0);
+                    b->setLength(st.get(), i, sizeof(ISC_INT64));
+                    b->setScale(st.get(), i, p.scale);
+                    b->setCharSet(st.get(), i, 0);
+                    continue;
                 }
                 if (!text && !dateTime) {
                     b->release();
@@ -278,7 +321,10 @@ FbStatement::Binding FbStatement::bind(const std::vector<SqlLiteral> &literals)
             std::memcpy(msg + p.offset + 2, l.text.constData(), n);
         } else {
             qint64 m = l.mantissa;
-            if (!scaleExactly(m, l.scale, -p.scale))
+            int scale = l.scale;
+            if (l.kind == SqlLiteral::Kind::Text && !plainDecimal(l.text, m, scale))
+                return Binding::DoesNotFit;
+            if (!scaleExactly(m, scale, -p.scale))
                 return Binding::DoesNotFit;
             if (p.type == kShort &&
                 (m < std::numeric_limits<ISC_SHORT>::min() || m > std::numeric_limits<ISC_SHORT>::max()))

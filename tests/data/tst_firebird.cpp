@@ -456,7 +456,11 @@ private slots:
         QTest::newRow("integer written with a point") << from + u"id = 900.0"_s << true;
         QTest::newRow("fraction against an integer") << from + u"id < 900.5"_s << false;
         QTest::newRow("beyond integer") << from + u"id < 2147483648"_s << false;
-        QTest::newRow("text against an integer") << from + u"id = '900'"_s << false;
+        QTest::newRow("text against an integer") << from + u"id = '900'"_s << true;
+        QTest::newRow("text with a leading zero") << from + u"id = '0900'"_s << true;
+        QTest::newRow("text fraction against an integer") << from + u"id < '900.5'"_s << false;
+        QTest::newRow("text that is no number") << from + u"id = 'x'"_s << false;
+        QTest::newRow("text with spaces") << from + u"id = ' 900'"_s << false;
         QTest::newRow("sum with a smaller step") << from + u"bakiye + 0.001 > 12.34"_s << false;
         QTest::newRow("sum against a literal") << from + u"bakiye + 1 > 12.34"_s << false; // untyped
         QTest::newRow("product") << from + u"bakiye * 2 = 24.68"_s << true;
@@ -521,6 +525,11 @@ private slots:
         QTest::newRow("insert too long") << u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) "
                                             "VALUES (905, 'LONGER-THAN-FIFTEEN', 'B', 1, 'TL')"_s
                                          << false;
+        QTest::newRow("quoted numbers, as the table helper writes them")
+            << u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES ('906', 'Q', 'R', '-7.5', 'TL')"_s
+            << true;
+        QTest::newRow("quoted number rounding")
+            << u"UPDATE carkart SET bakiye = '7.125' WHERE id = 900"_s << false;
         QTest::newRow("number into text") << u"UPDATE carkart SET telefon = 5 WHERE id = 900"_s << false;
     }
     void liftedWriteMatchesLiteral()
