@@ -8,6 +8,7 @@
 #include "data/ResultSet.h"
 #include "data/SqlShape.h"
 
+#include <QElapsedTimer>
 #include <iberror.h>
 
 using namespace Qt::StringLiterals;
@@ -238,8 +239,26 @@ FbStatement &FbConnection::statement(FbTransaction &transaction, const QByteArra
     return *e.statement;
 }
 
+void FbConnection::setTiming(bool on)
+{
+    if (!on)
+        m_timings.reset();
+    else if (!m_timings)
+        m_timings = std::make_unique<std::unordered_map<QByteArray, Timing, TimingHash>>();
+}
+
+void FbConnection::noteTime(const QByteArray &key, const QByteArray &sql, qint64 ns)
+{
+    Timing &t = (*m_timings)[key.isEmpty() ? sql : key];
+    ++t.runs;
+    t.nanoseconds += ns;
+}
+
 void FbConnection::select(FbTransaction &transaction, const QString &sql, ResultSet &out)
 {
+    QElapsedTimer timer;
+    if (m_timings)
+        timer.start();
     const QByteArray bytes = FbCodec::encode(sql);
     std::unique_ptr<FbStatement> owned;
     QByteArray key;
@@ -252,10 +271,15 @@ void FbConnection::select(FbTransaction &transaction, const QString &sql, Result
             forget(key);
         throw;
     }
+    if (m_timings)
+        noteTime(key, bytes, timer.nsecsElapsed());
 }
 
 qint64 FbConnection::execute(FbTransaction &transaction, const QString &sql, unsigned *statementType)
 {
+    QElapsedTimer timer;
+    if (m_timings)
+        timer.start();
     const QByteArray bytes = FbCodec::encode(sql);
     std::unique_ptr<FbStatement> owned;
     QByteArray key;
@@ -280,11 +304,15 @@ qint64 FbConnection::execute(FbTransaction &transaction, const QString &sql, uns
         clearStatementCache();
         return stmt.execute(transaction);
     }
+    qint64 n = 0;
     try {
-        return stmt.execute(transaction);
+        n = stmt.execute(transaction);
     } catch (...) {
         if (!key.isEmpty())
             forget(key);
         throw;
     }
+    if (m_timings)
+        noteTime(key, bytes, timer.nsecsElapsed());
+    return n;
 }

@@ -14,6 +14,11 @@ class FbStatement;
 class FbTransaction;
 class ResultSet;
 
+struct TimingHash
+{
+    size_t operator()(const QByteArray &b) const { return qHash(b); }
+};
+
 // One attachment to a database. A plain path opens the file with the embedded engine;
 // "host:path" and "host/port:path" go to a server. The client character set is always
 // WIN1254. Every call but the destructor and detach() throws DbError.
@@ -64,6 +69,14 @@ public:
     qint64 liftedRuns() const { return m_liftedRuns; }
     // Statements prepared so far on this attachment.
     qint64 prepares() const { return m_prepares; }
+    // Where the time goes, per statement shape (or text, when nothing was lifted): for benchmarks.
+    struct Timing
+    {
+        qint64 runs = 0;
+        qint64 nanoseconds = 0; // preparing and binding included
+    };
+    void setTiming(bool on);
+    const std::unordered_map<QByteArray, Timing, TimingHash> *timings() const { return m_timings.get(); }
 
     Firebird::IAttachment *handle() const { return m_handle; }
     // Called by the transaction and statement classes after a failed engine call.
@@ -98,6 +111,8 @@ private:
     int m_cacheLimit = 64;
     Lru m_lru; // most recently used first
     std::unordered_map<QByteArray, Lru::iterator, Hash> m_cache;
+    std::unique_ptr<std::unordered_map<QByteArray, Timing, TimingHash>> m_timings;
+    void noteTime(const QByteArray &key, const QByteArray &sql, qint64 ns);
     qint64 m_liftedRuns = 0;
     qint64 m_prepares = 0;
 };
