@@ -83,7 +83,7 @@ void useBook(const QString &path)
 
 int g_seq = 0;
 
-bool saveCollection(const QString &kod)
+bool saveCollection(const QString &kod, const QString &kasa = u"TL"_s)
 {
     const int n = ++g_seq;
     IslemKaydi k;
@@ -96,7 +96,7 @@ bool saveCollection(const QString &kod)
     a.ACarKod = kod;
     a.ACarAd = u"Müşteri"_s;
     a.AAck = u"Tahsilat "_s + QString::number(n);
-    a.edKhk = u"TL"_s;
+    a.edKhk = kasa;
     a.edKht = 0;
     return islemKaydet(k) > 0;
 }
@@ -597,9 +597,11 @@ void benchPhone()
     m.keepLines = false;
     const qint64 perCollection = m.logLines - before;
     // The mix a collection sends: a read is a request that only selects.
+    static const QRegularExpression verb(u"\\b(select|insert|update|delete)\\b"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
     int reads = 0;
     for (const QString &line : std::as_const(m.lines))
-        if (line.trimmed().startsWith(u"select"_s, Qt::CaseInsensitive))
+        if (verb.match(line).captured(1).compare(u"select"_s, Qt::CaseInsensitive) == 0)
             ++reads;
     const int writesPerCollection = int(perCollection) - reads;
     note(u"requests per collection: %1 (%2 reads, %3 writes)"_s.arg(perCollection)
@@ -796,19 +798,23 @@ void serverWorker(const QString &db, const QString &mode, int worker, int count)
     useBook(db);
     QStringList latencies;
     int saved = 0, failed = 0;
+    // (a) shares nothing: its own customers and its own cash box; (b) shares three customers and
+    // the main cash box.
+    const bool distinct = mode == u"distinct"_s;
+    const QString kasa = distinct ? u"KW%1"_s.arg(worker + 1) : u"TL"_s;
     // Connecting and preparing stay outside the timing.
-    if (saveCollection(BookBuilder::customerCode(1 + worker * 100)))
+    if (saveCollection(BookBuilder::customerCode(1 + worker * 100), kasa))
         ++saved;
     else
         ++failed;
     QElapsedTimer all;
     all.start();
     for (int i = 0; i < count; ++i) {
-        const QString kod = mode == u"distinct"_s ? BookBuilder::customerCode(1 + worker * 100 + i % 100)
-                                                  : BookBuilder::customerCode(1 + i % 3);
+        const QString kod = distinct ? BookBuilder::customerCode(1 + worker * 100 + i % 100)
+                                     : BookBuilder::customerCode(1 + i % 3);
         QElapsedTimer t;
         t.start();
-        if (saveCollection(kod))
+        if (saveCollection(kod, kasa))
             ++saved;
         else
             ++failed;
@@ -930,6 +936,16 @@ void benchServer(const QString &folder, qint64 serverPid)
     std::puts("server: desktops posting collections at once through a Firebird server on loopback");
     const QString db = folder + u"/scale.fdb"_s;
     BookBuilder::build(db, {1000, 0, 0, 5});
+    {
+        BenchMessages m;
+        useBook(db);
+        for (int w = 1; w <= 8; ++w)
+            DMdb().execute(u"INSERT INTO kaskart (id, kaskod, adi, pb, bakiye, sira) "
+                           "VALUES (GEN_ID(IDG, 1), 'KW%1', 'Kasa %1', 'TL', 0, %2)"_s.arg(w)
+                               .arg(10 + w));
+        checkNoErrors(m, u"cash boxes"_s);
+        DMdb().close();
+    }
     const int count = g.quick ? 40 : 150;
     double distinct1 = 0, distinct4 = 0;
     for (const QString mode : {u"distinct"_s, u"same"_s}) {
