@@ -4,6 +4,7 @@
 #include "BookBuilder.h"
 #include "DelayRelay.h"
 #include "RawStatement.h"
+#include "backup/Backups.h"
 #include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
@@ -28,6 +29,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1070,6 +1072,112 @@ void benchStartup()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Backup and restore of the 100,000-movement book, against the engine's own tool.
+
+qint64 g_gbakBytes = 0; // the size of gbak's file from a run that ended well
+int g_gbakCrashes = 0;
+
+double gbakSeconds(const QString &book, const QString &file)
+{
+    QFile::remove(file);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(u"gbak"_s, {u"-b"_s, u"-se"_s, u"service_mgr"_s, u"-user"_s, VezaSettings::dbUser(),
+                        u"-password"_s, VezaSettings::dbPassword(), book, file});
+    if (!p.waitForFinished(600000))
+        fail(u"gbak did not finish"_s);
+    const double s = seconds(t);
+    // gbak 3.0.11 sometimes dies with SIGSEGV while it exits, its file whole: a complete file
+    // counts, anything else fails the run.
+    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok && (g_gbakBytes == 0 || QFileInfo(file).size() != g_gbakBytes))
+        fail(u"gbak failed (firebird3.0-utils), exit %1: "_s.arg(p.exitCode()) +
+             QString::fromUtf8(p.readAll()));
+    if (!ok)
+        ++g_gbakCrashes;
+    return s;
+}
+
+void benchBackup(const QString &book)
+{
+    std::puts(
+        "backup: the 100,000-movement book through the engine's backup service (streamed, deflated, with "
+        "its manifest), against gbak -b -se service_mgr of the same book");
+    BenchMessages m;
+    const QString folder = g.work + u"/yedek"_s;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString raw = g.work + u"/gbak.fbk"_s;
+    const QString target = g.work + u"/geri-yuklenen.fdb"_s;
+    Backups::TakeOptions options;
+    options.origin = BackupManifest::Origin::Command;
+    options.verify = false;
+    for (int i = 0; i < 5 && g_gbakBytes == 0; ++i) { // warms the page cache for both, too
+        QProcess p;
+        p.start(u"gbak"_s, {u"-b"_s, u"-se"_s, u"service_mgr"_s, u"-user"_s, VezaSettings::dbUser(),
+                            u"-password"_s, VezaSettings::dbPassword(), book, raw});
+        p.waitForFinished(600000);
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            g_gbakBytes = QFileInfo(raw).size();
+        else
+            QFile::remove(raw);
+    }
+    if (g_gbakBytes == 0)
+        fail(u"gbak never ended well (firebird3.0-utils)"_s);
+    Sample ours, theirs, back;
+    qint64 stream = 0, file = 0;
+    for (int r = 0; r < rounds(); ++r) {
+        theirs.add(gbakSeconds(book, raw));
+        QElapsedTimer t;
+        t.start();
+        const Backups::Taken taken = Backups::take(BookRef::firebird(book), folder + u'/', options);
+        ours.add(seconds(t));
+        stream = taken.manifest.dataBytes;
+        file = taken.bytes;
+        QFile::remove(target);
+        t.restart();
+        const RestoreCheck restored = FirebirdBackup::restore(taken.file, BookRef::firebird(target));
+        back.add(seconds(t));
+        if (!restored.ok || restored.manifest.figures.movements() < 100000)
+            fail(u"the restored book does not hold the backup: "_s + restored.failure);
+        QFile::remove(taken.file);
+        QFile::remove(target);
+    }
+    checkNoErrors(m, u"backup"_s);
+    const double mb = 1024.0 * 1024.0;
+    const qint64 gbakBytes = QFileInfo(raw).size();
+    // What deflating the stream costs by itself, on this machine.
+    QFile rawFile(raw);
+    if (!rawFile.open(QIODevice::ReadOnly))
+        fail(u"cannot read gbak's file"_s);
+    const QByteArray bytes = rawFile.readAll();
+    QElapsedTimer z;
+    z.start();
+    const QByteArray deflated = qCompress(bytes, 1);
+    const double deflateSeconds = seconds(z);
+    note(u"book %1 MB; gbak's file %2 MB; our stream %3 MB, our file %4 MB (%5% of the stream; deflating it "
+         "alone takes %6 s)"_s.arg(double(QFileInfo(book).size()) / mb, 0, 'f', 1)
+             .arg(double(gbakBytes) / mb, 0, 'f', 1)
+             .arg(double(stream) / mb, 0, 'f', 1)
+             .arg(double(file) / mb, 0, 'f', 1)
+             .arg(100.0 * double(file) / double(qMax<qint64>(1, stream)), 0, 'f', 1)
+             .arg(deflateSeconds, 0, 'f', 2));
+    if (g_gbakCrashes > 0)
+        note(u"gbak crashed while exiting %1 times, its file whole each time"_s.arg(g_gbakCrashes));
+    report(u"gbak -b -se service_mgr"_s, theirs, u"s"_s);
+    report(u"VEZA backup (veza-admin backup)"_s, ours, u"s"_s);
+    report(u"VEZA restore into a new book, validated and checked"_s, back, u"s"_s);
+    note(u"backup %1 MB/s of stream, restore %2 MB/s of stream"_s
+             .arg(double(stream) / mb / ours.median(), 0, 'f', 1)
+             .arg(double(stream) / mb / back.median(), 0, 'f', 1));
+    ratio(u"backup_vs_gbak"_s, ours.median() / theirs.median(), u"<="_s, 1.3);
+    ratio(u"restore_vs_backup"_s, back.median() / ours.median(), u"<="_s, 3);
+    QFile::remove(raw);
+}
+
+// ---------------------------------------------------------------------------------------------
 
 QString prepareBooks(QString *empty, QString *noIndex, QString *big)
 {
@@ -1165,6 +1273,8 @@ int main(int argc, char *argv[])
             benchImport(book);
         if (all || cmd == u"startup"_s)
             benchStartup();
+        if (all || cmd == u"backup"_s)
+            benchBackup(book);
         if (all || cmd == u"bigbook"_s)
             benchBigBook(book);
         if (all || cmd == u"server"_s)
@@ -1174,5 +1284,6 @@ int main(int argc, char *argv[])
     } catch (const DbError &e) {
         fail(e.message());
     }
-    return 0;
+    DMdb().close();
+    return FbService::finishProcess(0);
 }

@@ -3,6 +3,7 @@
 #include "accounts/TfRaporlar.h"
 #include "accounts/TfSettingsMenu.h"
 #include "accounts/TfToolsMenu.h"
+#include "backup/BackupRecord.h"
 #include "data/DM.h"
 #include "ledger/CurrencyRules.h"
 #include "ledger/TOdmKasaKartlar.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleOptionButton>
@@ -186,6 +188,17 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     lblDovizYok->installEventFilter(this);
     grdDoviz->installEventFilter(this);
     grdDoviz->viewport()->installEventFilter(this);
+    lstYapilacaklar = new QListWidget(pnlYapilacaklar);
+    lstYapilacaklar->setObjectName(u"lstYapilacaklar"_s);
+    lstYapilacaklar->setAccessibleName(u"Yapılacaklar"_s);
+    lstYapilacaklar->setWordWrap(true);
+    auto *todoLayout = new QVBoxLayout(pnlYapilacaklar);
+    todoLayout->addWidget(lstYapilacaklar);
+    connect(lstYapilacaklar, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QString command = item ? item->data(Qt::UserRole).toString() : QString();
+        if (!command.isEmpty())
+            MenuCommands::run(command, this);
+    });
 
     auto *panels = new QGridLayout;
     panels->addWidget(pnlDoviz, 0, 0);
@@ -232,6 +245,7 @@ void TfMainMenu::updatePanels()
         kasaModel->setResultSet(kk->DataSet());
     });
     updateRatesPanel();
+    updateYapilacaklar();
 }
 
 void TfMainMenu::updateRatesPanel()
@@ -269,6 +283,16 @@ void TfMainMenu::updateRatesPanel()
         grdDoviz->setVisible(!rates.isEmpty());
         lblDovizYok->setVisible(rates.isEmpty());
     });
+}
+
+void TfMainMenu::updateYapilacaklar()
+{
+    lstYapilacaklar->clear();
+    const BackupReminder backup = backupReminder();
+    if (backup.overdue) {
+        auto *item = new QListWidgetItem(backup.text(), lstYapilacaklar);
+        item->setData(Qt::UserRole, TfSettingsMenu::commandKey(u"btYedek"_s));
+    }
 }
 
 void TfMainMenu::btCloseClick()

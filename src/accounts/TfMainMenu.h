@@ -8,6 +8,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -38,6 +39,8 @@ public:
     void updateRatesPanel();
     // Run once for every main menu made, after it is built (the start-up bulletin fetch).
     static void setOpenedHook(std::function<void(TfMainMenu *)> hook);
+    // Fills "Yapılacaklar" anew.
+    void updateYapilacaklar();
     TOdmKasaKartlar *kasaKartlar() const { return kk.get(); }
 
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
@@ -52,6 +55,9 @@ public:
     QGroupBox *pnlYapilacaklar = nullptr;
     QGroupBox *pnlKasa = nullptr;
     QGroupBox *pnlHaber = nullptr;
+    // "Yapılacaklar": one line per thing that needs attention (an overdue backup); Enter or a
+    // double click opens the screen that deals with it.
+    QListWidget *lstYapilacaklar = nullptr;
     QTableView *grdKasa = nullptr;
     QTableWidget *grdDoviz = nullptr; // in pnlDoviz: "code\nday", "buying\nselling"
     QLabel *lblDovizYok = nullptr;    // shown instead when the book holds no rate

@@ -13,3 +13,8 @@ int adminCheck(const QStringList &args);
 int adminDemoData(const QStringList &args);
 int adminResetPassword(const QStringList &args);
 int adminRates(const QStringList &args);
+int adminBackup(const QStringList &args);
+int adminRestore(const QStringList &args);
+int adminVerify(const QStringList &args);
+// upgrade-db's backup of the book first; false (the user told why) when none could be taken.
+bool backupBeforeUpgrade(const QString &path);

@@ -1,8 +1,10 @@
 // veza-admin: database set-up and checks from the command line.
 #include "app/AdminCommands.h"
+#include "backup/FbService.h"
 #include "data/ConsoleMessages.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
+#include "data/DMdb.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
@@ -71,7 +73,7 @@ int createDb(const QStringList &args)
 }
 
 // upgrade-db: adds what a database made by an older creation script lacks (lookup indexes,
-// four-decimal rates).
+// four-decimal rates), after a backup of it.
 int upgradeDb(const QStringList &args)
 {
     if (args.size() != 1) {
@@ -87,6 +89,8 @@ int upgradeDb(const QStringList &args)
             return 1;
         }
     }
+    if (!backupBeforeUpgrade(path))
+        return 1;
     const QStringList added = upgradeDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
     say(added.isEmpty()
             ? u"Veritabanı güncel: %1"_s.arg(path)
@@ -144,6 +148,14 @@ const Command kCommands[] = {
      "rates YOL [--fetch [--date GÜN]] [--import DOSYA] [--list [--date GÜN]]  Merkez Bankası bülteninden "
      "günlük kurları alır, bir bülten dosyasını okur ya da kitaptaki kurları listeler",
      adminRates},
+    {"backup",
+     "backup YOL [DOSYA|KLASÖR] [--keep N] [--verify]  defterin yedeğini bu bilgisayara alır (YOL: dosya, "
+     "sunucu/port:yol ya da phone:makine:port)",
+     adminBackup},
+    {"restore",
+     "restore DOSYA YOL  yedeği yeni bir deftere (dosya, sunucuda yeni ad ya da boş telefon) geri yükler",
+     adminRestore},
+    {"verify", "verify DOSYA       yedeği geçici bir deftere geri yükleyip denetler", adminVerify},
 };
 
 void usage()
@@ -168,12 +180,14 @@ int main(int argc, char *argv[])
     const QString name = args.takeFirst();
     for (const Command &c : kCommands) {
         if (name == QLatin1String(c.name)) {
+            int rc = 1;
             try {
-                return c.run(args);
+                rc = c.run(args);
             } catch (const DbError &e) {
                 ShowError(e.message());
-                return 1;
             }
+            DMdb().close();
+            return FbService::finishProcess(rc);
         }
     }
     ShowError(u"Bilinmeyen komut: %1"_s.arg(name));

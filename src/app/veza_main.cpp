@@ -1,3 +1,5 @@
+#include "backup/FbService.h"
+#include "data/DMdb.h"
 #include "data/LocalTime.h"
 #include "shell/VezaProgram.h"
 
@@ -20,5 +22,6 @@ int main(int argc, char *argv[])
         VezaProgram program(app);
         rc = app.exec();
     }
-    return rc;
+    DMdb().close();
+    return FbService::finishProcess(rc);
 }

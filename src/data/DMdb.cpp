@@ -15,10 +15,28 @@ const QString kUnitFailed =
 
 } // namespace
 
+namespace {
+thread_local TDMdb *t_threadDb = nullptr;
+}
+
 TDMdb &DMdb()
 {
+    if (t_threadDb)
+        return *t_threadDb;
     static TDMdb db;
     return db;
+}
+
+ThreadDb::ThreadDb(const QString &database) : m_db(std::make_unique<TDMdb>()), m_previous(t_threadDb)
+{
+    m_db->setDatabaseName(database);
+    t_threadDb = m_db.get();
+}
+
+ThreadDb::~ThreadDb()
+{
+    t_threadDb = m_previous;
+    m_db.reset(); // closes quietly
 }
 
 TDMdb::TDMdb() = default;

@@ -59,7 +59,26 @@ private:
     bool m_unitFailed = false;
 };
 
+// The connection of the calling thread: the program's one, unless a ThreadDb is in force on
+// this thread.
 TDMdb &DMdb();
+
+// Gives the calling thread a connection of its own for the guard's lifetime: DMdb() on this
+// thread answers with it (set to `database`), every other thread keeps the program's. A
+// worker that checks another book (a backup being verified) runs the same rules as the
+// program without touching the connection the window uses. Not nested; closes on destruction.
+class ThreadDb
+{
+public:
+    explicit ThreadDb(const QString &database);
+    ~ThreadDb();
+    ThreadDb(const ThreadDb &) = delete;
+    ThreadDb &operator=(const ThreadDb &) = delete;
+
+private:
+    std::unique_ptr<TDMdb> m_db;
+    TDMdb *m_previous = nullptr;
+};
 
 // Scope guard: begins a unit, rolls it back in the destructor unless commit() was called. Never throws from
 // the destructor.

@@ -8,16 +8,21 @@ using namespace Qt::StringLiterals;
 
 using namespace Firebird;
 
-FbTransaction::FbTransaction(FbConnection &connection) : m_connection(connection)
+FbTransaction::FbTransaction(FbConnection &connection, Kind kind) : m_connection(connection)
 {
     if (!connection.handle())
         throw DbError(u"Veritabanı bağlantısı açık değil."_s);
     FbStatus st;
     IXpbBuilder *tpb = FbClient::util()->getXpbBuilder(st.get(), IXpbBuilder::TPB, nullptr, 0);
     st.check();
-    tpb->insertTag(st.get(), isc_tpb_write);
-    tpb->insertTag(st.get(), isc_tpb_read_committed);
-    tpb->insertTag(st.get(), isc_tpb_rec_version);
+    if (kind == Kind::Snapshot) {
+        tpb->insertTag(st.get(), isc_tpb_read);
+        tpb->insertTag(st.get(), isc_tpb_concurrency);
+    } else {
+        tpb->insertTag(st.get(), isc_tpb_write);
+        tpb->insertTag(st.get(), isc_tpb_read_committed);
+        tpb->insertTag(st.get(), isc_tpb_rec_version);
+    }
     tpb->insertTag(st.get(), isc_tpb_nowait);
     if (!st.failed())
         m_handle = connection.handle()->startTransaction(st.get(), tpb->getBufferLength(st.get()),

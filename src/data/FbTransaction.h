@@ -6,12 +6,16 @@ class ITransaction;
 class FbConnection;
 
 // One transaction on an attachment: write, read committed with record versions, no wait
-// on locks (a conflict is an error at once rather than a frozen screen).
+// on locks (a conflict is an error at once rather than a frozen screen). A Snapshot one reads
+// the database as it stood when it started, however long it runs (figures that must agree
+// with each other, read in several statements).
 class FbTransaction
 {
 public:
-    explicit FbTransaction(FbConnection &connection); // starts it; throws DbError
-    ~FbTransaction();                                 // rolls back if still active; never throws
+    enum class Kind { ReadCommitted, Snapshot };
+    explicit FbTransaction(FbConnection &connection,
+                           Kind kind = Kind::ReadCommitted); // starts it; throws DbError
+    ~FbTransaction();                                        // rolls back if still active; never throws
     FbTransaction(const FbTransaction &) = delete;
     FbTransaction &operator=(const FbTransaction &) = delete;
 

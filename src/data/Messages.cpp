@@ -24,12 +24,25 @@ public:
 
 QuietService g_quiet;
 IMessageService *g_service = nullptr;
+thread_local IMessageService *t_service = nullptr;
 
 } // namespace
 
 IMessageService &messages()
 {
+    if (t_service)
+        return *t_service;
     return g_service ? *g_service : g_quiet;
+}
+
+ThreadMessages::ThreadMessages(IMessageService *service) : m_previous(t_service)
+{
+    t_service = service;
+}
+
+ThreadMessages::~ThreadMessages()
+{
+    t_service = m_previous;
 }
 
 IMessageService *setMessageService(IMessageService *service)

@@ -40,9 +40,25 @@ private:
 };
 
 // The service in use; a quiet default (stderr for errors, "No" to questions) until one is set.
+// A thread with a ThreadMessages in force gets that one instead.
 IMessageService &messages();
 // Installs a service (not owned); nullptr restores the default. Returns the previous one.
 IMessageService *setMessageService(IMessageService *service);
+
+// Routes what the calling thread tells the user to `service` (not owned) for the guard's
+// lifetime. A worker thread must never reach the window's boxes, cursor or status line: it
+// installs a service of its own that hands things over to the window's thread.
+class ThreadMessages
+{
+public:
+    explicit ThreadMessages(IMessageService *service);
+    ~ThreadMessages();
+    ThreadMessages(const ThreadMessages &) = delete;
+    ThreadMessages &operator=(const ThreadMessages &) = delete;
+
+private:
+    IMessageService *m_previous;
+};
 
 inline const QString kTitleInfo = u"VEZA - Genel Kayıt Sistemi - Bilgi"_s;
 inline const QString kTitleError = u"VEZA - Genel Kayıt Sistemi - Hata"_s;

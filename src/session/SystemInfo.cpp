@@ -1,5 +1,6 @@
 #include "session/SystemInfo.h"
 
+#include "backup/BackupRecord.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -57,7 +58,10 @@ bool onServer()
 
 std::optional<QString> SystemInfo::lastBackup()
 {
-    return std::nullopt;
+    const std::optional<QDateTime> when = lastGoodBackup();
+    if (!when)
+        return std::nullopt;
+    return when->toString(u"dd.MM.yyyy HH:mm"_s);
 }
 
 QString SystemInfo::logFilePath()

@@ -19,8 +19,8 @@ public:
     // "caption: value" lines, for the clipboard.
     static QString asText(const QList<Row> &rows);
 
-    // The last backup of the open book ("12.12.2026 18:00, /yol/yedek.fbk"); the backup feature
-    // fills it, until then nothing is known.
+    // When the last good backup of the open book was taken ("12.12.2026 18:00"), from the record
+    // of backups; nothing when it has none.
     static std::optional<QString> lastBackup();
     // The activity log's file.
     static QString logFilePath();

@@ -39,6 +39,7 @@ namespace {
 
 TfWorkspace *g_instance = nullptr;
 QString g_applicationTitle;
+std::function<void()> g_closingStep;
 
 constexpr quint32 kPhonePreset = 0xC0A80100; // 192.168.1.0
 constexpr quint32 kServerPreset = 0;         // 0.0.0.0
@@ -556,23 +557,50 @@ void TfWorkspace::writeSettings()
         WriteLogError(u"Ayar dosyası yazılamadı: "_s + QDir::toNativeSeparators(settingsPath()));
 }
 
-void TfWorkspace::closeEvent(QCloseEvent *event)
+void TfWorkspace::setClosingStep(std::function<void()> step)
+{
+    g_closingStep = std::move(step);
+}
+
+bool TfWorkspace::closeScreens()
 {
     // Always the top one, until none is left; a screen with typed work asks first, and its
-    // "İptal" (or a save that fails) keeps the program open.
+    // "İptal" (or a save that fails) keeps it open.
     while (!m_frmlist.isEmpty()) {
         TaaKart *top = m_frmlist.last();
         if (!top->confirmLeave()) {
-            if (m_frmlist.contains(top)) {
-                event->ignore();
-                return;
-            }
+            if (m_frmlist.contains(top))
+                return false;
             continue; // saved, and closed by its save
         }
         top->close();
         if (!m_frmlist.isEmpty() && m_frmlist.last() == top)
             m_frmlist.removeLast();
     }
+    return true;
+}
+
+bool TfWorkspace::reopenBook(const std::function<void()> &change)
+{
+    if (!closeScreens())
+        return false;
+    showChoice();
+    DMdb().close();
+    const bool changed = guarded(change);
+    // The book again: the new one, or the one that was there when the change failed.
+    const bool open = openWorkspace();
+    return changed && open;
+}
+
+void TfWorkspace::closeEvent(QCloseEvent *event)
+{
+    if (!closeScreens()) {
+        event->ignore();
+        return;
+    }
+    // Only once the user has agreed to close: the automatic backup.
+    if (g_closingStep)
+        g_closingStep();
     if (m_ui && m_ui->logWindow())
         m_ui->logWindow()->close();
     writeSettings();

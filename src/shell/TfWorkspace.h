@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +64,14 @@ public:
     static QString defaultCaption();
     static QString versionText();
 
+    // Closes every screen and the connection, runs `change` (a restore putting another file in
+    // place of the book) and opens the book again as its connection button does. Returns
+    // whether the change went through and the book is open again.
+    bool reopenBook(const std::function<void()> &change);
+    // Work done when the window closes, before its screens go (the automatic backup); set once
+    // at start-up, empty for none.
+    static void setClosingStep(std::function<void()> step);
+
     // ---- Controls (named as the screens and tests know them) ----
     IpAddressEdit *JvIPAddress1 = nullptr; // another computer, 0.0.0.0 at first
     IpAddressEdit *JvIPAddress2 = nullptr; // the phone, 192.168.1.0 at first
@@ -95,6 +104,9 @@ private:
     QWidget *buildPageArea();
     void readSettings();
     void writeSettings();
+    void placeWindow();
+    // False when a screen with typed work stays open (its "İptal", or a save that failed).
+    bool closeScreens();
 
     UiMessageService *m_ui = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -6,11 +6,13 @@
 #include "data/Messages.h"
 #include "shell/TfWorkspace.h"
 #include "shell/UiMessageService.h"
+#include "tools/AutomaticBackup.h"
 #include "tools/ToolCommands.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +40,8 @@ VezaProgram::VezaProgram(QApplication &app)
 
     m_workspace = std::make_unique<TfWorkspace>(m_ui.get());
     m_workspace->show();
+    // Once the window is on screen: the automatic backup that failed when the program last closed.
+    QTimer::singleShot(0, m_workspace.get(), [] { AutomaticBackup::reportLastFailure(); });
 }
 
 VezaProgram::~VezaProgram()

@@ -2,15 +2,18 @@
 
 #include "accounts/TfMainMenu.h"
 #include "accounts/TfRaporlar.h"
+#include "accounts/TfSettingsMenu.h"
 #include "accounts/TfToolsMenu.h"
 #include "shell/MenuCommands.h"
 #include "shell/TfWorkspace.h"
+#include "tools/AutomaticBackup.h"
 #include "tools/RatesAtStart.h"
 #include "tools/TfDovizKurlari.h"
 #include "tools/TfExcelImport.h"
 #include "tools/TfOnlineKurlar.h"
 #include "tools/TfRapKasaDefteri.h"
 #include "tools/TfSistemBilgisi.h"
+#include "tools/TfYedek.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,4 +45,6 @@ void registerToolCommands()
     MenuCommands::set(TfToolsMenu::commandKey(u"btSistemBilgi"_s),
                       [](TaaKart *) { dockScreen(new TfSistemBilgisi); });
     TfMainMenu::setOpenedHook(fetchRatesAtStart);
+    MenuCommands::set(TfSettingsMenu::commandKey(u"btYedek"_s), [](TaaKart *) { dockScreen(new TfYedek); });
+    TfWorkspace::setClosingStep(AutomaticBackup::onClosing);
 }

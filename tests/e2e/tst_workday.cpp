@@ -39,6 +39,7 @@
 #include "tools/TfOnlineKurlar.h"
 #include "tools/TfSistemBilgisi.h"
 #include "tools/TfSmsSend.h"
+#include "tools/TfYedek.h"
 #include "vouchers/TfC2C2C.h"
 #include "vouchers/TfCariBorclandir.h"
 #include "vouchers/TfCariTahsilat.h"
@@ -1053,6 +1054,25 @@ void TestWorkday::localDay()
     QCOMPARE(extre->gridModel->rowCount(), 1);
     QCOMPARE(extre->gridModel->index(0, TfExtre::ColAck).data().toString(), u"Geçen ayın faturası"_s);
     QCOMPARE(extre->footer->text(TfExtre::ColKalan), u"40,00"_s);
+    // A backup of the day's work from the settings menu, verified at once.
+    for (int guard = 0; ws().topScreen() && ws().topScreen() != ws().mainMenu() && guard < 10; ++guard)
+        QTest::keyClick(ws().topScreen(), Qt::Key_Escape);
+    settle();
+    STEP(click(ws().mainMenu()->btAyarlar));
+    auto *settings = top<TfSettingsMenu>();
+    QVERIFY(settings);
+    STEP(click(settings->btYedek));
+    auto *yedek = top<TfYedek>();
+    QVERIFY(yedek);
+    m_boxes->clear();
+    STEP(click(yedek->btYedekle));
+    QVERIFY(QTest::qWaitFor([yedek] { return !yedek->isBusy(); }, 120000));
+    settle();
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    QVERIFY2(m_boxes->infos.join(u' ').contains(u"Yedek doğrulandı"_s), qPrintable(m_boxes->all()));
+    QCOMPARE(yedek->grdYedekler->rowCount(), 1);
+    QVERIFY(yedek->grdYedekler->item(0, 2)->text().startsWith(u"Evet"_s));
+    STEP(shot(&ws(), u"yedek"_s, u"yedek.png"_s));
 
     STEP(backToChoice());
 }

@@ -1,0 +1,255 @@
+#include "BookDump.h"
+#include "FbTestServer.h"
+#include "MessageRecorder.h"
+#include "PhoneEmulator.h"
+#include "TempDb.h"
+#include "TestSupport.h"
+#include "backup/Backups.h"
+#include "data/CreateScript.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
+#include "posting/DemoData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run admin(const QStringList &args, const QString &locale = u"C.UTF-8"_s)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, locale);
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(VEZA_ADMIN_EXE), args);
+    Run r;
+    if (!p.waitForFinished(180000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString describe(const Run &r)
+{
+    return u"exit %1\n%2\n%3"_s.arg(r.code).arg(r.out, r.err);
+}
+
+} // namespace
+
+// veza-admin backup, restore and verify, as a cron job uses them: the exit code says whether
+// it worked (0), failed or was refused (1) or was called wrongly (2).
+class TestBackupAdmin : public QObject
+{
+    Q_OBJECT
+
+    MessageRecorder m_messages;
+    std::unique_ptr<TempDb> m_db;
+    QString m_file; // a backup of m_db taken by the first test
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TempDb>();
+        VEZA_VERIFY_TEMPDB(*m_db);
+        DM().DbType = Backend::Firebird;
+        DemoData demo({6, 30, 2});
+        QVERIFY(demo.run());
+        DMdb().close();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void backupIntoTheFolder()
+    {
+        const Run r = admin({u"backup"_s, m_db->path()});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        const QStringList files =
+            QDir(programFolder() + u"Yedek"_s).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        m_file = programFolder() + u"Yedek/"_s + files.first();
+        QVERIFY(r.out.contains(u"Yedek dosyası: "_s + m_file));
+        QVERIFY(r.out.contains(u"işlem kaydı"_s));
+        QCOMPARE(Backups::readManifest(m_file).origin, BackupManifest::Origin::Command);
+    }
+
+    // A Turkish folder whatever the locale says, and the check right after.
+    void backupIntoAFileVerified_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("C.UTF-8") << u"C.UTF-8"_s;
+        QTest::newRow("C") << u"C"_s;
+    }
+    void backupIntoAFileVerified()
+    {
+        QFETCH(QString, locale);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"Şirket Yedekleri/günlük.fbk"_s);
+        const Run r = admin({u"backup"_s, m_db->path(), file, u"--verify"_s}, locale);
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QVERIFY(QFileInfo(file).isFile());
+        QVERIFY(r.out.contains(u"Yedek doğrulandı"_s));
+        const Run v = admin({u"verify"_s, file}, locale);
+        QVERIFY2(v.code == 0, qPrintable(describe(v)));
+    }
+
+    void rotationKeepsN()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 3; ++i) {
+            const Run r = admin({u"backup"_s, m_db->path(), dir.path() + u'/', u"--keep"_s, u"2"_s});
+            QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        }
+        QCOMPARE(QDir(dir.path()).entryList({u"VEZA-*.fbk"_s}, QDir::Files).size(), 2);
+    }
+
+    void restoreIntoANewBook()
+    {
+        QVERIFY(!m_file.isEmpty());
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"geri.fdb"_s);
+        const Run r = admin({u"restore"_s, m_file, target});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QCOMPARE(dumpFirebird(target), dumpFirebird(m_db->path()));
+        // Never over a book that is there.
+        const Run again = admin({u"restore"_s, m_file, m_db->path()});
+        QCOMPARE(again.code, 1);
+        QVERIFY(again.err.contains(u"üzerine yazılmaz"_s));
+    }
+
+    void badFilesFailWithOne_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("zero-byte") << QByteArray();
+        QTest::newRow("text") << QByteArray("bu bir yedek değil\n");
+        QTest::newRow("zip header only") << QByteArray("PK\x03\x04 yarım", 11);
+    }
+    void badFilesFailWithOne()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(u"VEZA-bozuk.fbk"_s);
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const Run v = admin({u"verify"_s, bad});
+        QCOMPARE(v.code, 1);
+        QVERIFY2(v.err.contains(u"Hata: "_s) && v.err.contains(u"yedek"_s, Qt::CaseInsensitive),
+                 qPrintable(v.err));
+        const QString target = dir.filePath(u"hedef.fdb"_s);
+        const Run r = admin({u"restore"_s, bad, target});
+        QCOMPARE(r.code, 1);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    void truncatedBackupFails()
+    {
+        QVERIFY(!m_file.isEmpty());
+        QTemporaryDir dir;
+        QFile in(m_file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        const QString half = dir.filePath(u"yarim.fbk"_s);
+        QFile out(half);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() * 2 / 3));
+        out.close();
+        QCOMPARE(admin({u"verify"_s, half}).code, 1);
+    }
+
+    void wrongUseGivesTwo_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("backup alone") << QStringList{u"backup"_s};
+        QTest::newRow("backup keep nothing") << QStringList{u"backup"_s, u"x.fdb"_s, u"--keep"_s, u"hiç"_s};
+        QTest::newRow("backup unknown option") << QStringList{u"backup"_s, u"x.fdb"_s, u"--hizli"_s};
+        QTest::newRow("restore one argument") << QStringList{u"restore"_s, u"x.fbk"_s};
+        QTest::newRow("verify two") << QStringList{u"verify"_s, u"a.fbk"_s, u"b.fbk"_s};
+    }
+    void wrongUseGivesTwo()
+    {
+        QFETCH(QStringList, args);
+        const Run r = admin(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains(u"Kullanım"_s));
+    }
+
+    void missingBookFailsWithOne()
+    {
+        const Run r = admin({u"backup"_s, QDir::tempPath() + u"/yok-boyle-bir.fdb"_s});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(u"bulunamadı"_s));
+    }
+
+    void upgradeTakesABackupFirst()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        const QString folder = programFolder() + u"Yedek"_s;
+        const Run r = admin({u"upgrade-db"_s, db.path()});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QVERIFY(r.out.contains(u"Güncellemeden önce yedek alındı: "_s + folder));
+        const QStringList files = QDir(folder).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(Backups::readManifest(folder + u'/' + files.first()).bookKey,
+                 BookRef::firebird(db.path()).key());
+    }
+
+    void serverBookBackedUpHere()
+    {
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        const QString path = server.databasePath(u"cron.fdb"_s);
+        createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"sunucu.fbk"_s);
+        const Run r = admin({u"backup"_s, path, file, u"--verify"_s});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QVERIFY(QFileInfo(file).isFile());
+        const QString target = server.databasePath(u"cron-geri.fdb"_s);
+        const Run back = admin({u"restore"_s, file, target});
+        QVERIFY2(back.code == 0, qPrintable(describe(back)));
+        QVERIFY(back.out.contains(u"RemotePath="_s + server.dataFolder() + u"/cron-geri.fdb"_s));
+        QCOMPARE(dumpFirebird(target), dumpFirebird(path));
+    }
+
+    void phoneBookBackedUpAndRestored()
+    {
+        PhoneEmulator a;
+        QVERIFY2(a.isReady(), qPrintable(a.errorString()));
+        const QString phoneA = u"phone:%1:%2"_s.arg(a.host()).arg(a.sqlPort());
+        QCOMPARE(admin({u"demo-data"_s, phoneA, u"--customers"_s, u"4"_s, u"--operations"_s, u"20"_s}).code,
+                 0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"telefon.fbk"_s);
+        const Run r = admin({u"backup"_s, phoneA, file, u"--verify"_s});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        PhoneEmulator b;
+        QVERIFY2(b.isReady(), qPrintable(b.errorString()));
+        const Run back = admin({u"restore"_s, file, u"phone:%1:%2"_s.arg(b.host()).arg(b.sqlPort())});
+        QVERIFY2(back.code == 0, qPrintable(describe(back)));
+        QCOMPARE(dumpPhone(b.host(), b.sqlPort()), dumpPhone(a.host(), a.sqlPort()));
+        // Into a book with records of its own: refused.
+        QVERIFY(a.request("q;insert into carkart (carkod, adi, bakiye, pb) values ('YENI', 'Yeni', 0, 'TL')")
+                    .answer.startsWith("OK"));
+        const Run refused = admin({u"restore"_s, file, phoneA});
+        QCOMPARE(refused.code, 1);
+        QVERIFY(refused.err.contains(u"boş değil"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupAdmin)
+#include "tst_backupadmin.moc"
