@@ -38,10 +38,20 @@ public:
     bool askYesNo(const QString &) override { return true; }
     Answer askYesNoCancel(const QString &) override { return Answer::Yes; }
     void showStatus(const QString &) override {}
-    void logLine(const QString &) override { ++logLines; }
+    void logLine(const QString &line) override
+    {
+        ++logLines;
+        if (line.contains(u"tekrar deneniyor"))
+            ++retries; // a lock conflict with another desktop, tried again
+        if (keepLines)
+            lines << line;
+    }
 
     QStringList errors;
     qint64 logLines = 0;
+    qint64 retries = 0;
+    bool keepLines = false;
+    QStringList lines;
 
 private:
     IMessageService *m_previous = nullptr;

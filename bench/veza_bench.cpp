@@ -2,9 +2,11 @@
 // books in a work folder, the phone emulator on loopback, the import window offscreen.
 #include "BenchSupport.h"
 #include "BookBuilder.h"
+#include "DelayRelay.h"
 #include "RawStatement.h"
 #include "backup/Backups.h"
 #include "codes/IslemKodlari.h"
+#include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
@@ -14,16 +16,19 @@
 #include "data/LocalTime.h"
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
+#include "ledger/BalanceCheck.h"
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
+#include "posting/DemoData.h"
 #include "posting/IslemKaydi.h"
 #include "posting/IslemlerCRUD.h"
-#include "shell/UiMessageService.h"
 #include "report/LedgerReports.h"
+#include "shell/UiMessageService.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +43,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +89,7 @@ void useBook(const QString &path)
 
 int g_seq = 0;
 
-bool saveCollection(const QString &kod)
+bool saveCollection(const QString &kod, const QString &kasa = u"TL"_s)
 {
     const int n = ++g_seq;
     IslemKaydi k;
@@ -96,7 +102,7 @@ bool saveCollection(const QString &kod)
     a.ACarKod = kod;
     a.ACarAd = u"Müşteri"_s;
     a.AAck = u"Tahsilat "_s + QString::number(n);
-    a.edKhk = u"TL"_s;
+    a.edKhk = kasa;
     a.edKht = 0;
     return islemKaydet(k) > 0;
 }
@@ -235,6 +241,31 @@ void benchPosting(const QString &book, const QString &empty, const QString &noIn
             floor.add(rate(batch, [&](int i) { floorPoster.post(customerFor(i)); }));
         }
     }
+    // Where a collection's time goes, statement by statement; what is left is the commit.
+    {
+        FbConnection &c = DMdb().connection();
+        c.setTiming(true);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < batch; ++i)
+            saveCollection(customerFor(i));
+        const double totalMs = seconds(t) * 1000 / batch;
+        std::vector<std::pair<QByteArray, FbConnection::Timing>> rows(c.timings()->begin(),
+                                                                      c.timings()->end());
+        c.setTiming(false);
+        std::sort(rows.begin(), rows.end(),
+                  [](const auto &a, const auto &b) { return a.second.nanoseconds > b.second.nanoseconds; });
+        double statementsMs = 0;
+        std::printf("  where a collection's %.3f ms go (per collection: ms, runs, statement):\n", totalMs);
+        for (const auto &[sql, timing] : rows) {
+            const double ms = double(timing.nanoseconds) / 1e6 / batch;
+            statementsMs += ms;
+            std::printf("    %.3f ms  %.1f  %s\n", ms, double(timing.runs) / batch,
+                        sql.left(110).replace('\n', ' ').constData());
+        }
+        std::printf("    %.3f ms  commit (forced writes) and the program's own work\n",
+                    totalMs - statementsMs);
+    }
     checkNoErrors(m, u"posting"_s);
     report(u"real path, 100,000 movements"_s, real, u"collections/s"_s);
     report(u"floor (prepared, one commit each), same book"_s, floor, u"collections/s"_s);
@@ -242,8 +273,44 @@ void benchPosting(const QString &book, const QString &empty, const QString &noIn
              .arg(real.median(), 0, 'f', 1)
              .arg(noIdx, 0, 'f', 1));
     std::printf("VALUE posting_rate %.3f\n", real.median());
-    ratio(u"posting_vs_floor"_s, real.median() / floor.median(), u">="_s, 0.70);
+    ratio(u"posting_vs_floor"_s, real.median() / floor.median(), u">="_s, 0.85);
     DMdb().close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sample data: its operations against collections on a book of the same size (a new one, so
+// the sample's cards are the only ones), timed from its first operation to its last.
+
+void benchDemoData(const QString &empty)
+{
+    std::puts("sample data: the generator's operations against collections on a new book");
+    const int operations = g.quick ? 300 : 1000;
+    Sample demoRates, postRates;
+    for (int r = 0; r < (g.quick ? 2 : 3); ++r) {
+        const QString path = g.work + u"/demo-%1.fdb"_s.arg(r);
+        QFile::remove(path);
+        createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        BenchMessages m;
+        useBook(path);
+        DemoData demo({50, operations, quint64(r + 1)});
+        QElapsedTimer t;
+        double firstAt = 0, lastAt = 0;
+        demo.setProgress([&](int done, int) {
+            if (done == 1)
+                t.start();
+            else
+                lastAt = seconds(t);
+        });
+        if (!demo.run())
+            fail(u"sample data failed: "_s + m.errors.join(u" | "_s));
+        demoRates.add((operations - 1) / (lastAt - firstAt));
+        checkNoErrors(m, u"sample data"_s);
+        DMdb().close();
+        postRates.add(postingRate(empty, u"collections, new book (1,000 customers)"_s, operations / 3, 1));
+    }
+    report(u"sample data operations"_s, demoRates, u"operations/s"_s);
+    report(u"collections on a new book"_s, postRates, u"collections/s"_s);
+    ratio(u"demodata_vs_posting"_s, demoRates.median() / postRates.median(), u">="_s, 0.8);
 }
 
 // A few collections, for the peer comparison driven from bench/run.
@@ -531,10 +598,22 @@ void benchPhone()
     // Every request the table helper makes writes its statement to the activity log once.
     saveCollection(u"C0001"_s);
     const qint64 before = m.logLines;
+    m.keepLines = true;
     if (!saveCollection(u"C0001"_s))
         fail(u"collection not saved on the phone"_s);
+    m.keepLines = false;
     const qint64 perCollection = m.logLines - before;
-    note(u"requests per collection: %1"_s.arg(perCollection));
+    // The mix a collection sends: a read is a request that only selects.
+    static const QRegularExpression verb(u"\\b(select|insert|update|delete)\\b"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    int reads = 0;
+    for (const QString &line : std::as_const(m.lines))
+        if (verb.match(line).captured(1).compare(u"select"_s, Qt::CaseInsensitive) == 0)
+            ++reads;
+    const int writesPerCollection = int(perCollection) - reads;
+    note(u"requests per collection: %1 (%2 reads, %3 writes)"_s.arg(perCollection)
+             .arg(reads)
+             .arg(writesPerCollection));
     ratio(u"phone_roundtrips_collection"_s, double(perCollection), u"<="_s, 12);
 
     const int batch = g.quick ? 20 : 50;
@@ -564,8 +643,10 @@ void benchPhone()
     report(u"bare write requests (one UPDATE each)"_s, writes, u"requests/s"_s);
     report(u"collections through the phone"_s, posts, u"collections/s"_s);
     report(u"bare requests (connect, greeting, one-line answer)"_s, bare, u"requests/s"_s);
-    ratio(u"phone_posting_vs_roundtrip"_s, posts.median() * double(perCollection) / bare.median(), u">="_s,
-          0.8);
+    // The baseline sends the same mix bare: as many one-line reads and one-row writes.
+    const double bareCollectionSeconds = reads / bare.median() + writesPerCollection / writes.median();
+    note(u"the same mix of bare requests: %1 collections/s"_s.arg(1 / bareCollectionSeconds, 0, 'f', 1));
+    ratio(u"phone_posting_vs_roundtrip"_s, posts.median() * bareCollectionSeconds, u">="_s, 0.8);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -684,6 +765,331 @@ void benchImport(const QString &book)
     report(u"single debit notes, one unit each"_s, single, u"operations/s"_s);
     ratio(u"import_vs_posting"_s, imp.median() / single.median(), u">="_s, 3);
     DMdb().close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A big book: 1,000,000 movements, 10,000 customers, built once with raw inserts and kept in
+// ~/.cache/veza-bench under a name that changes with the creation script.
+
+QString bigBook()
+{
+    const QByteArray schema = (CreateScript::text() + CreateScript::indexStatements().join(u';')).toUtf8();
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(schema, QCryptographicHash::Sha1).toHex().left(12));
+    const QString folder = QDir::homePath() + u"/.cache/veza-bench"_s;
+    QDir().mkpath(folder);
+    const QString cached = folder + u"/book-1m-"_s + hash + u".fdb"_s;
+    if (!QFile::exists(cached)) {
+        for (const QString &old : QDir(folder).entryList({u"book-1m-*.fdb"_s}))
+            QFile::remove(folder + u'/' + old);
+        QElapsedTimer t;
+        t.start();
+        const QString building = cached + u".part"_s;
+        QFile::remove(building);
+        BookBuilder::build(building, {10000, 1000000, 10000, 7});
+        QFile::rename(building, cached);
+        note(u"1,000,000-movement book built in %1 s (kept in %2)"_s.arg(seconds(t), 0, 'f', 1).arg(cached));
+    }
+    // Posting changes it: the runs use a copy.
+    const QString copy = g.work + u"/book-1m.fdb"_s;
+    QFile::remove(copy);
+    if (!QFile::copy(cached, copy))
+        fail(u"cannot copy "_s + cached);
+    return copy;
+}
+
+double cariListRatio(const QString &book, int reps)
+{
+    BenchMessages m;
+    useBook(book);
+    Sample list, fetch;
+    {
+        FbTransaction &tr = DMdb().transaction();
+        TOdmCariKartlar warm;
+        warm.GetAll();
+        const int rows = warm.DataSet()->rowCount();
+        RawStatement raw(DMdb().connection().handle(), tr.handle(),
+                         u"select * from carkart order by carkod"_s);
+        std::vector<unsigned char> bytes;
+        if (rawFetch(raw, tr, bytes) != rows)
+            fail(u"customer list and raw fetch disagree"_s);
+        for (int r = 0; r < reps; ++r) {
+            QElapsedTimer t;
+            t.start();
+            TOdmCariKartlar kart;
+            kart.GetAll();
+            list.add(seconds(t) * 1000);
+            t.restart();
+            rawFetch(raw, tr, bytes);
+            fetch.add(seconds(t) * 1000);
+        }
+        note(u"%1 customers"_s.arg(rows));
+    }
+    checkNoErrors(m, u"customer list"_s);
+    report(u"customer list: GetAll"_s, list, u"ms"_s);
+    report(u"customer list: one raw prepared select"_s, fetch, u"ms"_s);
+    DMdb().close();
+    return list.median() / fetch.median();
+}
+
+void benchBigBook(const QString &book)
+{
+    std::puts("big book: 1,000,000 movements, 10,000 customers");
+    const QString big = bigBook();
+    const double st =
+        statementRatio(big, BookBuilder::customerCode(0), u"10,000 of 1,000,000"_s, g.quick ? 3 : 7);
+    ratio(u"statement_vs_fetch_1m"_s, st, u"<="_s, 1.3);
+    ratio(u"cari_list_vs_fetch_10k"_s, cariListRatio(big, g.quick ? 3 : 7), u"<="_s, 1.5);
+    const int batch = g.quick ? 60 : 200;
+    Sample onBig, onSmall;
+    for (int r = 0; r < (g.quick ? 2 : 3); ++r) {
+        onSmall.add(postingRate(book, u"collections, 100,000 movements"_s, batch, 1));
+        onBig.add(postingRate(big, u"collections, 1,000,000 movements"_s, batch, 1));
+    }
+    ratio(u"posting_1m_vs_100k"_s, onBig.median() / onSmall.median(), u">="_s, 0.8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Many desktops on one server: processes posting collections at once through a Firebird server
+// on loopback, (a) each on customers of its own, (b) all on the same three cards.
+
+// One desktop: `count` collections, one line of figures and every save's latency.
+void serverWorker(const QString &db, const QString &mode, int worker, int count)
+{
+    BenchMessages m;
+    useBook(db);
+    QStringList latencies;
+    int saved = 0, failed = 0;
+    // (a) shares nothing: its own customers and its own cash box; (b) shares three customers and
+    // the main cash box.
+    const bool distinct = mode == u"distinct"_s;
+    const QString kasa = distinct ? u"KW%1"_s.arg(worker + 1) : u"TL"_s;
+    // Connecting and preparing stay outside the timing.
+    if (saveCollection(BookBuilder::customerCode(1 + worker * 100), kasa))
+        ++saved;
+    else
+        ++failed;
+    QElapsedTimer all;
+    all.start();
+    for (int i = 0; i < count; ++i) {
+        const QString kod = distinct ? BookBuilder::customerCode(1 + worker * 100 + i % 100)
+                                     : BookBuilder::customerCode(1 + i % 3);
+        QElapsedTimer t;
+        t.start();
+        if (saveCollection(kod, kasa))
+            ++saved;
+        else
+            ++failed;
+        latencies << QString::number(seconds(t) * 1000, 'f', 3);
+    }
+    const double elapsed = seconds(all);
+    // A failure must be the lock message and nothing else.
+    for (const QString &e : std::as_const(m.errors))
+        if (!e.startsWith(u"Kayıt şu anda başka bir kullanıcı"_s))
+            fail(u"unexpected failure: "_s + e);
+    std::printf("VALUE worker saved %d failed %d retries %lld elapsed %.3f lat %s\n", saved, failed,
+                (long long)m.retries, elapsed, latencies.join(u',').toUtf8().constData());
+    DMdb().close();
+}
+
+qint64 processCpuTicks(qint64 pid)
+{
+    QFile f(u"/proc/%1/stat"_s.arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+}
+
+// Write calls of the server: with forced writes each is a page on the disk.
+qint64 processWrites(qint64 pid)
+{
+    QFile f(u"/proc/%1/io"_s.arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("syscw:"))
+            return l.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
+double childrenCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct ScaleResult
+{
+    double opsPerSecond = 0, p50 = 0, p99 = 0, cpu = 0, writesPerOp = 0;
+    qint64 saved = 0, failed = 0, retries = 0;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+ScaleResult scaleRun(const QString &db, const QString &mode, int processes, int count, qint64 serverPid)
+{
+    const qint64 cpu0 = processCpuTicks(serverPid), w0 = processWrites(serverPid);
+    const double child0 = childrenCpuSeconds();
+    std::vector<std::unique_ptr<QProcess>> ps;
+    QElapsedTimer wall;
+    wall.start();
+    for (int w = 0; w < processes; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->start(g.self, {u"server-worker"_s, db, mode, QString::number(w), QString::number(count),
+                          u"--work"_s, g.work});
+        ps.push_back(std::move(p));
+    }
+    ScaleResult r;
+    std::vector<double> lat;
+    static const QRegularExpression re(
+        u"VALUE worker saved (\\d+) failed (\\d+) retries (\\d+) elapsed ([0-9.]+) lat ([0-9.,]*)"_s);
+    for (auto &p : ps) {
+        p->waitForFinished(-1);
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        const auto m = re.match(out);
+        if (!m.hasMatch())
+            fail(u"server worker failed: "_s + out + QString::fromUtf8(p->readAllStandardError()));
+        r.saved += m.captured(1).toLongLong();
+        r.failed += m.captured(2).toLongLong();
+        r.retries += m.captured(3).toLongLong();
+        for (const QString &v : m.captured(5).split(u','))
+            lat.push_back(v.toDouble());
+    }
+    const double secs = seconds(wall);
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    r.opsPerSecond = double(r.saved) / secs;
+    r.p50 = percentile(lat, 0.5);
+    r.p99 = percentile(lat, 0.99);
+    // Of the machine's CPUs: the desktops and the server together, over the wall time.
+    r.cpu = ((childrenCpuSeconds() - child0) + double(processCpuTicks(serverPid) - cpu0) / ticks) / secs;
+    r.writesPerOp = r.saved ? double(processWrites(serverPid) - w0) / double(r.saved) : 0;
+    return r;
+}
+
+qint64 operationCount(const QString &db)
+{
+    useBook(db);
+    ResultSet rs;
+    DMdb().select(u"SELECT COUNT(*) FROM carislem"_s, rs);
+    const qint64 n = rs.integer(0, 0);
+    BalanceCheck check;
+    check.run();
+    if (!check.isConsistent())
+        fail(u"the book is not consistent after the run: "_s + check.faultLines().join(u" | "_s));
+    DMdb().close();
+    return n;
+}
+
+void benchServer(const QString &folder, qint64 serverPid)
+{
+    if (folder.isEmpty()) {
+        note(u"server: no server given (bench/run starts one with scripts/fb-server); skipped"_s);
+        return;
+    }
+    std::puts("server: desktops posting collections at once through a Firebird server on loopback");
+    const QString db = folder + u"/scale.fdb"_s;
+    BookBuilder::build(db, {1000, 0, 0, 5});
+    {
+        BenchMessages m;
+        useBook(db);
+        for (int w = 1; w <= 8; ++w)
+            DMdb().execute(u"INSERT INTO kaskart (id, kaskod, adi, pb, bakiye, sira) "
+                           "VALUES (GEN_ID(IDG, 1), 'KW%1', 'Kasa %1', 'TL', 0, %2)"_s.arg(w)
+                               .arg(10 + w));
+        checkNoErrors(m, u"cash boxes"_s);
+        DMdb().close();
+    }
+    const int count = g.quick ? 40 : 150;
+    double distinct1 = 0, distinct4 = 0;
+    for (const QString mode : {u"distinct"_s, u"same"_s}) {
+        for (int processes : {1, 2, 4, 8}) {
+            const qint64 before = operationCount(db);
+            const ScaleResult r = scaleRun(db, mode, processes, count, serverPid);
+            const qint64 after = operationCount(db);
+            // Every save that reported success is there; a failure left nothing behind.
+            if (after - before != r.saved)
+                fail(u"operations lost or left over: %1 saved, %2 in the book"_s.arg(r.saved).arg(after -
+                                                                                                  before));
+            std::printf(
+                "  %-8s %d desktops: %.1f ops/s, p50 %.1f ms, p99 %.1f ms, retries %lld, failed %lld, "
+                "CPU %.2f of 2, %.1f server writes/op, book checked\n",
+                qPrintable(mode), processes, r.opsPerSecond, r.p50, r.p99, (long long)r.retries,
+                (long long)r.failed, r.cpu, r.writesPerOp);
+            if (mode == u"distinct"_s && processes == 1)
+                distinct1 = r.opsPerSecond;
+            if (mode == u"distinct"_s && processes == 4) {
+                distinct4 = r.opsPerSecond;
+                note(u"4 desktops: CPU use %1 of 2 cores, %2 server writes per operation"_s
+                         .arg(r.cpu, 0, 'f', 2)
+                         .arg(r.writesPerOp, 0, 'f', 1));
+            }
+            if (mode == u"distinct"_s && processes == 8)
+                ratio(u"server_p99_vs_p50_8"_s, r.p99 / r.p50, u"<="_s, 5);
+        }
+    }
+    ratio(u"server_4_vs_1_distinct"_s, distinct4 / distinct1, u">="_s, 1.5);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A network between desktop and server: the server path through a relay that holds every chunk
+// 1 ms each way. No goal yet: the round trips and the latency are reported.
+
+void benchRelay(const QString &folder)
+{
+    // folder: "127.0.0.1/<port>:<path>"
+    static const QRegularExpression re(u"^[^/]+/(\\d+):(.*)$"_s);
+    const auto m = re.match(folder);
+    if (!m.hasMatch()) {
+        note(u"relay: no server given; skipped"_s);
+        return;
+    }
+    std::puts("network: the server path through a relay adding 1 ms each way");
+    BookBuilder::build(folder + u"/relay.fdb"_s, {1000, 20000, 2000, 9});
+    DelayRelay relay(quint16(m.captured(1).toUInt()), 1);
+    const quint16 port = relay.port();
+    if (port == 0)
+        fail(u"relay did not start"_s);
+    BenchMessages msgs;
+    useBook(u"127.0.0.1/%1:%2/relay.fdb"_s.arg(port).arg(m.captured(2)));
+    saveCollection(customerFor(1)); // connect and prepare
+    saveCollection(customerFor(2));
+    qint64 before = relay.roundTrips();
+    saveCollection(customerFor(3));
+    const qint64 saveTrips = relay.roundTrips() - before;
+    Sample saves;
+    for (int i = 0; i < (g.quick ? 10 : 30); ++i) {
+        QElapsedTimer t;
+        t.start();
+        saveCollection(customerFor(i));
+        saves.add(seconds(t) * 1000);
+    }
+    int rows = 0;
+    buildStatement(BookBuilder::customerCode(0), &rows);
+    before = relay.roundTrips();
+    QElapsedTimer t;
+    t.start();
+    buildStatement(BookBuilder::customerCode(0), &rows);
+    const double statementMs = seconds(t) * 1000;
+    const qint64 statementTrips = relay.roundTrips() - before;
+    checkNoErrors(msgs, u"relay"_s);
+    DMdb().close();
+    report(u"a collection's save over the 1 ms link"_s, saves, u"ms"_s);
+    note(u"round trips: a collection's save %1, opening a %2-row statement %3 (%4 ms)"_s.arg(saveTrips)
+             .arg(rows)
+             .arg(statementTrips)
+             .arg(statementMs, 0, 'f', 1));
+    std::printf("VALUE relay_save_roundtrips %lld\nVALUE relay_statement_roundtrips %lld\n"
+                "VALUE relay_save_ms %.3f\n",
+                (long long)saveTrips, (long long)statementTrips, saves.median());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -929,10 +1335,22 @@ int main(int argc, char *argv[])
         g.work = args.at(w + 1);
         args.remove(w, 2);
     }
+    QString serverFolder;
+    qint64 serverPid = 0;
+    if (const int sv = int(args.indexOf(u"--server"_s)); sv >= 0 && sv + 2 < args.size()) {
+        serverFolder = args.at(sv + 1);
+        serverPid = args.at(sv + 2).toLongLong();
+        args.remove(sv, 3);
+    }
     const QString cmd = args.value(0);
     try {
         if (cmd == u"memory-once"_s) {
             memoryOnce(args.value(1));
+            return 0;
+        }
+        if (cmd == u"server-worker"_s) {
+            qputenv("VEZA_HOME", (g.work + u"/home"_s).toUtf8());
+            serverWorker(args.value(1), args.value(2), args.value(3).toInt(), args.value(4).toInt());
             return 0;
         }
         if (g.work.isEmpty())
@@ -968,6 +1386,8 @@ int main(int argc, char *argv[])
         const bool all = cmd.isEmpty() || cmd == u"all"_s;
         if (all || cmd == u"posting"_s)
             benchPosting(book, empty, noIndex);
+        if (all || cmd == u"demodata"_s)
+            benchDemoData(empty);
         if (all || cmd == u"statement"_s)
             benchStatements(book, noIndex, big);
         if (all || cmd == u"memory"_s)
@@ -984,6 +1404,12 @@ int main(int argc, char *argv[])
             benchBackup(book);
         if (all || cmd == u"reports"_s)
             benchReports(book);
+        if (all || cmd == u"bigbook"_s)
+            benchBigBook(book);
+        if (all || cmd == u"server"_s)
+            benchServer(serverFolder, serverPid);
+        if (all || cmd == u"relay"_s)
+            benchRelay(serverFolder);
     } catch (const DbError &e) {
         fail(e.message());
     }

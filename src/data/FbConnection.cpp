@@ -6,7 +6,9 @@
 #include "data/FbStatus.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/SqlShape.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <iberror.h>
 
@@ -149,58 +151,156 @@ void FbConnection::noteFailure(long gdsCode)
 void FbConnection::setStatementCacheLimit(int limit)
 {
     m_cacheLimit = limit < 0 ? 0 : limit;
-    if (int(m_cache.size()) > m_cacheLimit)
-        clearStatementCache();
+    while (int(m_cache.size()) > m_cacheLimit) {
+        m_cache.erase(m_lru.back().key);
+        m_lru.pop_back();
+    }
 }
 
 void FbConnection::clearStatementCache()
 {
     m_cache.clear();
+    m_lru.clear();
+}
+
+FbConnection::Entry *FbConnection::cached(const QByteArray &key)
+{
+    const auto it = m_cache.find(key);
+    if (it == m_cache.end())
+        return nullptr;
+    m_lru.splice(m_lru.begin(), m_lru, it->second);
+    return &*it->second;
+}
+
+FbConnection::Entry &FbConnection::remember(QByteArray key, std::unique_ptr<FbStatement> statement)
+{
+    while (!m_lru.empty() && int(m_cache.size()) >= m_cacheLimit) {
+        m_cache.erase(m_lru.back().key);
+        m_lru.pop_back();
+    }
+    m_lru.push_front({std::move(key), std::move(statement)});
+    m_cache.emplace(m_lru.front().key, m_lru.begin());
+    return m_lru.front();
+}
+
+void FbConnection::forget(const QByteArray &key)
+{
+    if (const auto it = m_cache.find(key); it != m_cache.end()) {
+        m_lru.erase(it->second);
+        m_cache.erase(it);
+    }
+}
+
+std::unique_ptr<FbStatement> FbConnection::prepare(FbTransaction &transaction, const QByteArray &sql)
+{
+    ++m_prepares;
+    return std::make_unique<FbStatement>(*this, transaction, sql);
 }
 
 FbStatement &FbConnection::statement(FbTransaction &transaction, const QByteArray &sql,
-                                     std::unique_ptr<FbStatement> &owned, bool &cached)
+                                     std::unique_ptr<FbStatement> &owned, QByteArray &key)
 {
     if (!m_handle)
         throw DbError(u"Veritabanı bağlantısı açık değil."_s);
-    if (auto it = m_cache.find(sql); it != m_cache.end()) {
-        cached = true;
-        return *it->second;
+    key.clear();
+    if (m_cacheLimit <= 0) {
+        owned = prepare(transaction, sql);
+        return *owned;
     }
-    auto prepared = std::make_unique<FbStatement>(*this, transaction, sql);
-    if (m_cacheLimit > 0 && cacheable(prepared->type())) {
-        if (int(m_cache.size()) >= m_cacheLimit)
-            m_cache.clear();
-        cached = true;
-        return *m_cache.emplace(sql, std::move(prepared)).first->second;
+    SqlShape shape;
+    if (liftLiterals(sql, shape)) {
+        QByteArray shapeKey = 'S' + shape.kinds + ':' + shape.sql;
+        Entry *e = cached(shapeKey);
+        if (!e) {
+            std::unique_ptr<FbStatement> prepared;
+            try {
+                prepared = prepare(transaction, shape.sql);
+            } catch (const DbError &) {
+                // A shape the engine cannot type (a parameter on both sides, say): the text runs
+                // with its literals, and its own errors are the ones the caller sees.
+                if (m_lost)
+                    throw;
+            }
+            if (prepared && (!cacheable(prepared->type()) ||
+                             prepared->parameterCount() != unsigned(shape.literals.size())))
+                prepared.reset();
+            e = &remember(shapeKey, std::move(prepared));
+        }
+        if (e->statement) {
+            switch (e->statement->bind(shape.literals)) {
+            case FbStatement::Binding::Bound:
+                ++m_liftedRuns;
+                key = e->key;
+                return *e->statement;
+            case FbStatement::Binding::NeverFits:
+                e->statement.reset();
+                break;
+            case FbStatement::Binding::DoesNotFit:
+                break;
+            }
+        }
     }
-    cached = false;
-    owned = std::move(prepared);
-    return *owned;
+    QByteArray textKey = 'T' + sql;
+    if (Entry *e = cached(textKey); e && e->statement) {
+        key = e->key;
+        return *e->statement;
+    }
+    auto prepared = prepare(transaction, sql);
+    if (!cacheable(prepared->type())) {
+        owned = std::move(prepared);
+        return *owned;
+    }
+    forget(textKey);
+    Entry &e = remember(std::move(textKey), std::move(prepared));
+    key = e.key;
+    return *e.statement;
+}
+
+void FbConnection::setTiming(bool on)
+{
+    if (!on)
+        m_timings.reset();
+    else if (!m_timings)
+        m_timings = std::make_unique<std::unordered_map<QByteArray, Timing, TimingHash>>();
+}
+
+void FbConnection::noteTime(const QByteArray &key, const QByteArray &sql, qint64 ns)
+{
+    Timing &t = (*m_timings)[key.isEmpty() ? sql : key];
+    ++t.runs;
+    t.nanoseconds += ns;
 }
 
 void FbConnection::select(FbTransaction &transaction, const QString &sql, ResultSet &out)
 {
+    QElapsedTimer timer;
+    if (m_timings)
+        timer.start();
     const QByteArray bytes = FbCodec::encode(sql);
     std::unique_ptr<FbStatement> owned;
-    bool cached = false;
-    FbStatement &stmt = statement(transaction, bytes, owned, cached);
+    QByteArray key;
+    FbStatement &stmt = statement(transaction, bytes, owned, key);
     try {
         stmt.select(transaction, out);
     } catch (...) {
         // A statement that failed may have gone stale (changed metadata): prepare it anew next time.
-        if (cached)
-            m_cache.erase(bytes);
+        if (!key.isEmpty())
+            forget(key);
         throw;
     }
+    if (m_timings)
+        noteTime(key, bytes, timer.nsecsElapsed());
 }
 
 qint64 FbConnection::execute(FbTransaction &transaction, const QString &sql, unsigned *statementType)
 {
+    QElapsedTimer timer;
+    if (m_timings)
+        timer.start();
     const QByteArray bytes = FbCodec::encode(sql);
     std::unique_ptr<FbStatement> owned;
-    bool cached = false;
-    FbStatement &stmt = statement(transaction, bytes, owned, cached);
+    QByteArray key;
+    FbStatement &stmt = statement(transaction, bytes, owned, key);
     const unsigned type = stmt.type();
     if (statementType)
         *statementType = type;
@@ -216,11 +316,20 @@ qint64 FbConnection::execute(FbTransaction &transaction, const QString &sql, uns
     }
     if (type == isc_info_sql_stmt_start_trans)
         throw DbError(u"SET TRANSACTION burada kullanılamaz; işlem bağlantı tarafından yönetilir."_s);
-    try {
+    if (type == isc_info_sql_stmt_ddl) {
+        // Changed metadata: statements prepared before may no longer describe the tables.
+        clearStatementCache();
         return stmt.execute(transaction);
+    }
+    qint64 n = 0;
+    try {
+        n = stmt.execute(transaction);
     } catch (...) {
-        if (cached)
-            m_cache.erase(bytes);
+        if (!key.isEmpty())
+            forget(key);
         throw;
     }
+    if (m_timings)
+        noteTime(key, bytes, timer.nsecsElapsed());
+    return n;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <list>
 #include <memory>
 #include <unordered_map>
 
@@ -12,6 +13,11 @@ class IAttachment;
 class FbStatement;
 class FbTransaction;
 class ResultSet;
+
+struct TimingHash
+{
+    size_t operator()(const QByteArray &b) const { return qHash(b); }
+};
 
 // One attachment to a database. A plain path opens the file with the embedded engine;
 // "host:path" and "host/port:path" go to a server. The client character set is always
@@ -56,10 +62,26 @@ public:
     // (isc_info_sql_stmt_…) is stored in *statementType when given.
     qint64 execute(FbTransaction &transaction, const QString &sql, unsigned *statementType = nullptr);
 
-    // Prepared statements of queries and writes are kept per SQL text, up to this many.
+    // Prepared statements of queries and writes are kept, the least recently used dropped first,
+    // up to this many. A text's literals are lifted into parameters where that cannot change
+    // its meaning (SqlShape.h), so texts that differ only in their values share one prepared
+    // statement; the text itself is what the log shows. Limit 0 prepares every text afresh,
+    // literals in place. A reconnect or any DDL empties the cache.
     void setStatementCacheLimit(int limit);
     int cachedStatements() const { return int(m_cache.size()); }
     void clearStatementCache();
+    // Runs that went through a shared (lifted) statement; for tests and benchmarks.
+    qint64 liftedRuns() const { return m_liftedRuns; }
+    // Statements prepared so far on this attachment.
+    qint64 prepares() const { return m_prepares; }
+    // Where the time goes, per statement shape (or text, when nothing was lifted): for benchmarks.
+    struct Timing
+    {
+        qint64 runs = 0;
+        qint64 nanoseconds = 0; // preparing and binding included
+    };
+    void setTiming(bool on);
+    const std::unordered_map<QByteArray, Timing, TimingHash> *timings() const { return m_timings.get(); }
 
     Firebird::IAttachment *handle() const { return m_handle; }
     // Called by the transaction and statement classes after a failed engine call.
@@ -72,13 +94,30 @@ private:
     };
     void open(const QString &database, const QString &user, const QString &password, bool create,
               ForcedWrites forcedWrites);
-    // A prepared statement for sql: from the cache, or new (in owned when not cached).
+    struct Entry
+    {
+        QByteArray key;
+        std::unique_ptr<FbStatement> statement; // null: the shape is run with its literals instead
+    };
+    using Lru = std::list<Entry>;
+    // The prepared statement to run sql with: a lifted shape bound to the text's literals, a
+    // cached statement of the text, or one prepared afresh (in owned). key is what to drop from
+    // the cache when the run fails.
     FbStatement &statement(FbTransaction &transaction, const QByteArray &sql,
-                           std::unique_ptr<FbStatement> &owned, bool &cached);
+                           std::unique_ptr<FbStatement> &owned, QByteArray &key);
+    Entry *cached(const QByteArray &key);
+    Entry &remember(QByteArray key, std::unique_ptr<FbStatement> statement);
+    std::unique_ptr<FbStatement> prepare(FbTransaction &transaction, const QByteArray &sql);
+    void forget(const QByteArray &key);
 
     Firebird::IAttachment *m_handle = nullptr;
     QString m_database;
     bool m_lost = false;
     int m_cacheLimit = 64;
-    std::unordered_map<QByteArray, std::unique_ptr<FbStatement>, Hash> m_cache;
+    Lru m_lru; // most recently used first
+    std::unordered_map<QByteArray, Lru::iterator, Hash> m_cache;
+    std::unique_ptr<std::unordered_map<QByteArray, Timing, TimingHash>> m_timings;
+    void noteTime(const QByteArray &key, const QByteArray &sql, qint64 ns);
+    qint64 m_liftedRuns = 0;
+    qint64 m_prepares = 0;
 };

@@ -6,8 +6,10 @@
 #include "data/FbStatus.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/SqlShape.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -125,12 +127,224 @@ FbStatement::FbStatement(FbConnection &connection, FbTransaction &transaction, c
     }
     m_buffer.assign(m_output->getMessageLength(st.get()), 0);
     st.check();
+    describeParameters(m_statement);
+}
+
+void FbStatement::describeParameters(IStatement *statement)
+{
+    FbStatus st;
+    IMessageMetadata *in = statement->getInputMetadata(st.get());
+    if (st.failed()) {
+        m_connection.noteFailure(st.gdsCode());
+        st.check();
+    }
+    const unsigned count = in->getCount(st.get());
+    m_params.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Param &p = m_params[i];
+        p.type = in->getType(st.get(), i) & ~1u;
+        p.scale = in->getScale(st.get(), i);
+        p.length = in->getLength(st.get(), i);
+        p.charSet = in->getCharSet(st.get(), i) & 0xFF;
+    }
+    in->release();
+    st.check();
+}
+
+namespace {
+
+constexpr unsigned kWin1254 = 55; // the connection's character set
+// Long enough for any date, time or timestamp text.
+constexpr unsigned kDateTextLength = 64;
+
+// Bytes a character takes in a character set; 0 for the multi-byte ones measured otherwise.
+unsigned bytesPerChar(unsigned charSet)
+{
+    switch (charSet) {
+    case 3: // UNICODE_FSS
+        return 3;
+    case 4: // UTF8
+        return 4;
+    case 5:
+    case 6:
+    case 44:
+    case 56:
+    case 57:
+    case 64:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+bool scaleExactly(qint64 &m, int from, int to)
+{
+    for (; from > to; --from) {
+        if (m % 10 != 0)
+            return false;
+        m /= 10;
+    }
+    for (; from < to; ++from) {
+        if (m > std::numeric_limits<qint64>::max() / 10 || m < std::numeric_limits<qint64>::min() / 10)
+            return false;
+        m *= 10;
+    }
+    return true;
+}
+
+// "-12.34", "7": what a number's text looks like when the program writes it.
+bool plainDecimal(const QByteArray &text, qint64 &m, int &scale)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    if (negative)
+        ++i;
+    m = 0;
+    scale = 0;
+    bool point = false, digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        if (m > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return false;
+        m = m * 10 + (c - '0');
+        digits = true;
+        if (point)
+            ++scale;
+    }
+    if (!digits)
+        return false;
+    if (negative)
+        m = -m;
+    return true;
+}
+
+} // namespace
+
+FbStatement::Binding FbStatement::bind(const std::vector<SqlLiteral> &literals)
+{
+    if (literals.size() != m_params.size() || literals.empty())
+        return Binding::NeverFits;
+    QByteArray kinds;
+    for (const SqlLiteral &l : literals)
+        kinds += char(l.kind);
+    if (!m_input || kinds != m_inKinds) {
+        if (m_input) {
+            m_input->release();
+            m_input = nullptr;
+        }
+        FbStatus st;
+        IMetadataBuilder *b = FbClient::master()->getMetadataBuilder(st.get(), unsigned(m_params.size()));
+        st.check();
+        for (unsigned i = 0; i < m_params.size() && !st.failed(); ++i) {
+            Param &p = m_params[i];
+            const bool text = p.type == kVarying || p.type == kText;
+            const bool dateTime = p.type == kTimestamp || p.type == kDate || p.type == kTime;
+            const bool integral = p.type == kShort || p.type == kLong || p.type == kInt64;
+            if (literals[i].kind == SqlLiteral::Kind::Text) {
+                if (text && bytesPerChar(p.charSet) == 0) {
+                    b->release();
+                    return Binding::NeverFits;
+                }
+                if (integral) {
+                    // A number written as text ('12.34' into a NUMERIC): bound as the number when
+                    // the text is a plain decimal the column holds exactly.
+                    p.sent = kInt64;
+                    b->setType(st.get(), i, kInt64 | 1);
+                    b->setSubType(st.get(), i, 0);
+                    b->setLength(st.get(), i, sizeof(ISC_INT64));
+                    b->setScale(st.get(), i, p.scale);
+                    b->setCharSet(st.get(), i, 0);
+                    continue;
+                }
+                if (!text && !dateTime) {
+                    b->release();
+                    return Binding::NeverFits;
+                }
+                p.sent = kVarying;
+                const unsigned chars = text ? p.length / bytesPerChar(p.charSet) : kDateTextLength;
+                b->setType(st.get(), i, kVarying | 1);
+                b->setSubType(st.get(), i, 0);
+                b->setLength(st.get(), i, std::max(1u, chars));
+                b->setCharSet(st.get(), i, kWin1254);
+                b->setScale(st.get(), i, 0);
+            } else {
+                if (!integral) {
+                    b->release();
+                    return Binding::NeverFits;
+                }
+                p.sent = kInt64;
+                b->setType(st.get(), i, kInt64 | 1);
+                b->setSubType(st.get(), i, 0);
+                b->setLength(st.get(), i, sizeof(ISC_INT64));
+                b->setScale(st.get(), i, p.scale);
+                b->setCharSet(st.get(), i, 0);
+            }
+        }
+        IMessageMetadata *meta = st.failed() ? nullptr : b->getMetadata(st.get());
+        b->release();
+        st.check();
+        for (unsigned i = 0; i < m_params.size(); ++i) {
+            m_params[i].offset = meta->getOffset(st.get(), i);
+            m_params[i].nullOffset = meta->getNullOffset(st.get(), i);
+        }
+        m_inBuffer.assign(meta->getMessageLength(st.get()), 0);
+        if (st.failed()) {
+            meta->release();
+            st.check();
+        }
+        m_input = meta;
+        m_inKinds = kinds;
+    }
+    unsigned char *msg = m_inBuffer.data();
+    for (size_t i = 0; i < m_params.size(); ++i) {
+        const Param &p = m_params[i];
+        const SqlLiteral &l = literals[i];
+        const short notNull = 0;
+        std::memcpy(msg + p.nullOffset, &notNull, sizeof notNull);
+        if (p.sent == kVarying) {
+            const unsigned limit =
+                p.type == kVarying || p.type == kText ? p.length / bytesPerChar(p.charSet) : kDateTextLength;
+            if (unsigned(l.text.size()) > limit)
+                return Binding::DoesNotFit;
+            const auto n = static_cast<unsigned short>(l.text.size());
+            std::memcpy(msg + p.offset, &n, sizeof n);
+            std::memcpy(msg + p.offset + 2, l.text.constData(), n);
+        } else {
+            qint64 m = l.mantissa;
+            int scale = l.scale;
+            if (l.kind == SqlLiteral::Kind::Text && !plainDecimal(l.text, m, scale))
+                return Binding::DoesNotFit;
+            if (!scaleExactly(m, scale, -p.scale))
+                return Binding::DoesNotFit;
+            if (p.type == kShort &&
+                (m < std::numeric_limits<ISC_SHORT>::min() || m > std::numeric_limits<ISC_SHORT>::max()))
+                return Binding::DoesNotFit;
+            if (p.type == kLong &&
+                (m < std::numeric_limits<ISC_LONG>::min() || m > std::numeric_limits<ISC_LONG>::max()))
+                return Binding::DoesNotFit;
+            const ISC_INT64 v = m;
+            std::memcpy(msg + p.offset, &v, sizeof v);
+        }
+    }
+    return Binding::Bound;
 }
 
 FbStatement::~FbStatement()
 {
     if (m_output)
         m_output->release();
+    if (m_input)
+        m_input->release();
     if (m_statement) {
         FbStatus st;
         m_statement->free(st.get());
@@ -153,8 +367,8 @@ qint64 FbStatement::execute(FbTransaction &transaction)
     }
     FbStatus st;
     const bool hasOutput = !m_columns.empty();
-    m_statement->execute(st.get(), transaction.handle(), nullptr, nullptr, hasOutput ? m_output : nullptr,
-                         hasOutput ? m_buffer.data() : nullptr);
+    m_statement->execute(st.get(), transaction.handle(), m_input, m_input ? m_inBuffer.data() : nullptr,
+                         hasOutput ? m_output : nullptr, hasOutput ? m_buffer.data() : nullptr);
     if (st.failed()) {
         m_connection.noteFailure(st.gdsCode());
         st.check();
@@ -301,7 +515,8 @@ void FbStatement::select(FbTransaction &transaction, ResultSet &out)
         if (m_columns.empty()) {
             execute(transaction);
         } else {
-            m_statement->execute(st.get(), transaction.handle(), nullptr, nullptr, m_output, m_buffer.data());
+            m_statement->execute(st.get(), transaction.handle(), m_input,
+                                 m_input ? m_inBuffer.data() : nullptr, m_output, m_buffer.data());
             if (st.failed()) {
                 m_connection.noteFailure(st.gdsCode());
                 st.check();
@@ -309,8 +524,8 @@ void FbStatement::select(FbTransaction &transaction, ResultSet &out)
             readRow(transaction, rows, rows.appendRow());
         }
     } else {
-        IResultSet *cursor =
-            m_statement->openCursor(st.get(), transaction.handle(), nullptr, nullptr, m_output, 0);
+        IResultSet *cursor = m_statement->openCursor(st.get(), transaction.handle(), m_input,
+                                                     m_input ? m_inBuffer.data() : nullptr, m_output, 0);
         if (st.failed()) {
             m_connection.noteFailure(st.gdsCode());
             st.check();

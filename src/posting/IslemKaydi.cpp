@@ -142,10 +142,13 @@ qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId, KayitDurumu *duru
     }
     const KayitAlanlari alanlar{kayit.kht, a.ACarKod, a.AAck, a.edKhk, kayit.meta, a.ATutar};
     qint64 id = 0;
+    // On Firebird a record without an id of its own is inserted in the posting's own unit.
+    const bool yeni = DM().DbType == Backend::Firebird && existingId <= 0 && (!durum || durum->id <= 0);
     const bool ok = kaydetVeIsle(
         *islem, a.IKod, alanlar, kayit.tarih, kayit.saat, existingId,
         [&](qint64 recordId) {
             a.AId = recordId;
+            a.yeniKayit = yeni;
             a.dokunulan = durum ? &durum->kartlar : nullptr;
             requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
         },

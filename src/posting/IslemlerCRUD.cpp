@@ -26,7 +26,9 @@ void credit(TBundle &b, const PostingArgs &a, const QString &kod, Money amount, 
 
 template <class Bundle> std::unique_ptr<TBundle> bundle(const PostingArgs &a)
 {
-    return std::make_unique<Bundle>(a.AId, a.IKod, a.dokunulan);
+    auto b = std::make_unique<Bundle>(a.AId, a.IKod, a.dokunulan);
+    b->setNewRecord(a.yeniKayit);
+    return b;
 }
 
 // The credit-then-debit pair of a transfer inside one ledger.

@@ -25,6 +25,8 @@ struct PostingArgs
     // The cards a repeated attempt must repair too (a voucher's memory of its earlier attempts);
     // the bundles add the ones they touch. May be null.
     DokunulanKartlar *dokunulan = nullptr;
+    // The record was added in the same unit as this posting (Firebird): it has no rows to replace.
+    bool yeniKayit = false;
 };
 
 // Posting procedures throw DbError (StepFailed) when a step does not go through; callers run

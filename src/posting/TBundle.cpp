@@ -47,7 +47,10 @@ void TBundle::combine()
 
 void TBundle::combineFirebird(TOdmHrk &hrk, TOdmKartlar &kart)
 {
-    hrk.getBySrcMdlId(FSrcMdl, FSrcId);
+    if (m_newRecord && FList.empty())
+        return;
+    if (!m_newRecord)
+        hrk.getBySrcMdlId(FSrcMdl, FSrcId);
     // Each card moves once, by the difference between its new rows and its old ones.
     QHash<QString, Money> delta = newEffect();
     QStringList order;
@@ -55,7 +58,7 @@ void TBundle::combineFirebird(TOdmHrk &hrk, TOdmKartlar &kart)
         if (!order.contains(item.kod))
             order << item.kod;
     bool hadRows = false;
-    for (hrk.First(); hrk.NotEof(); hrk.Next()) {
+    for (hrk.First(); !m_newRecord && hrk.NotEof(); hrk.Next()) {
         hadRows = true;
         const QString kod = hrk.Kodu();
         if (!delta.contains(kod))

@@ -48,6 +48,9 @@ public:
     void add(int ikod, qint64 id, const QString &zaman, const QString &kod, const QString &ack, Money bt,
              Money at);
     virtual void combine();
+    // The operation's record was added in this very unit: no movement can belong to it yet, so
+    // its old rows are not looked for.
+    void setNewRecord(bool fresh) { m_newRecord = fresh; }
     const std::vector<Item> &items() const { return FList; }
     // The ledger the bundle fills ("carhrk", "kashrk", "banhrk").
     virtual QString ledgerTable() const = 0;
@@ -69,6 +72,7 @@ private:
     QHash<QString, Money> newEffect() const;
 
     DokunulanKartlar *m_touched;
+    bool m_newRecord = false;
 };
 
 class CarHrkBundle : public TBundle

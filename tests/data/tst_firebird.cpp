@@ -8,9 +8,11 @@
 #include "data/FbTransaction.h"
 #include "data/K.h"
 #include "data/ResultSet.h"
+#include "data/SqlShape.h"
 
 #include <QProcess>
 #include <QtTest>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +49,38 @@ QString insertCard(qint64 id, const QString &code, const QString &name = u"x"_s)
 {
     return u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES (%1, %2, %3, 0, 'TL')"_s.arg(id).arg(
         quoteSql(code), quoteSql(name));
+}
+
+// Fields, types and every value, or the failure: what must not change when literals are lifted.
+QString describe(const std::function<void(ResultSet &)> &run)
+{
+    ResultSet rs;
+    try {
+        run(rs);
+    } catch (const DbError &) {
+        return u"error"_s;
+    }
+    QString out;
+    for (int c = 0; c < rs.fieldCount(); ++c)
+        out += rs.field(c).name + u':' + QString::number(int(rs.field(c).type)) + u' ';
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        out += u'\n';
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            out += (rs.isNull(r, c) ? u"<null>"_s : rs.text(r, c)) + u'|';
+    }
+    return out;
+}
+
+void seedLiftingRows()
+{
+    DMdb().execute(u"INSERT INTO carkart (id, carkod, adi, bakiye, pb, telefon) "
+                   "VALUES (900, 'C1', 'Ali', 12.34, 'TL', '555')"_s);
+    DMdb().execute(
+        u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES (901, 'İ2', 'ışık ŞEN', -5, 'TL')"_s);
+    DMdb().execute(
+        u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES (902, 'O''Neil', 'x', 0, 'USD')"_s);
+    DMdb().execute(u"INSERT INTO carhrk (id, srcmdl, srcid, zaman, carkod, ack, borc, alck) "
+                   "VALUES (910, 1, 1, '2014-03-01 10:00:00', 'C1', 'a', 2.5, 0)"_s);
 }
 
 } // namespace
@@ -369,6 +403,194 @@ private slots:
         QCOMPARE(DMdb().connection().cachedStatements(), 0);
         QCOMPARE(query(sql).integer(0, 0), before + 1);
         DMdb().connection().setStatementCacheLimit(64);
+    }
+
+    void shapes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("shape"); // empty: nothing lifted
+        QTest::newRow("condition and doubled quote") << u"SELECT a FROM t WHERE k = 'O''Neil' AND n = -5"_s
+                                                     << u"SELECT a FROM t WHERE k = ? AND n = ?"_s;
+        QTest::newRow("subtraction keeps its operator")
+            << u"UPDATE t SET b = b - 12.34 WHERE id = 7"_s << u"UPDATE t SET b = b - ? WHERE id = ?"_s;
+        QTest::newRow("values, function left alone")
+            << u"INSERT INTO t (a, b, c) VALUES (gen_id(g, 1), 'x', -1.5)"_s
+            << u"INSERT INTO t (a, b, c) VALUES (gen_id(g, 1), ?, ?)"_s;
+        QTest::newRow("select list, case, pattern, product")
+            << u"SELECT 'x', CASE WHEN a > 1 THEN 2 END FROM t WHERE a LIKE 'b%' AND b * 2 > 3 / c"_s
+            << QString();
+        QTest::newRow("comment with a quote") << u"SELECT a FROM t /* it's */ WHERE -- don't\n k = 'v'"_s
+                                              << u"SELECT a FROM t /* it's */ WHERE -- don't\n k = ?"_s;
+        QTest::newRow("typed and introduced literals")
+            << u"SELECT a FROM t WHERE d = DATE '2014-01-01' AND k = _WIN1254 'x'"_s << QString();
+        QTest::newRow("own parameters") << u"SELECT a FROM t WHERE k = ? AND n = 5"_s << QString();
+        QTest::newRow("not a query") << u"CREATE TABLE x (a INTEGER DEFAULT 5)"_s << QString();
+        QTest::newRow("in list and subquery")
+            << u"SELECT a FROM t WHERE k IN ('a', 'b') AND n IN (SELECT 1 FROM u WHERE m = 2)"_s
+            << u"SELECT a FROM t WHERE k IN (?, ?) AND n IN (SELECT 1 FROM u WHERE m = ?)"_s;
+        QTest::newRow("exponent") << u"SELECT a FROM t WHERE n = 1e5"_s << QString();
+    }
+    void shapes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, shape);
+        SqlShape out;
+        const bool lifted = liftLiterals(sql.toUtf8(), out);
+        QCOMPARE(lifted ? QString::fromUtf8(out.sql) : QString(), shape);
+    }
+
+    // Every case runs with its literals in place and then through the shared prepared statement;
+    // fields, types, values and failures must agree.
+    void liftedQueryMatchesLiteral_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("lifted");
+        const QString from = u"SELECT id, carkod, bakiye FROM carkart WHERE "_s;
+        QTest::newRow("text") << from + u"carkod = 'C1'"_s << true;
+        QTest::newRow("doubled quote") << from + u"carkod = 'O''Neil'"_s << true;
+        QTest::newRow("turkish") << from + u"adi = 'ışık ŞEN'"_s << true;
+        QTest::newRow("longer than the column") << from + u"carkod = 'LONGER-THAN-FIFTEEN'"_s << false;
+        QTest::newRow("negative") << from + u"bakiye = -5"_s << true;
+        QTest::newRow("negative fraction") << from + u"bakiye > -5.5"_s << true;
+        QTest::newRow("more decimals than the column") << from + u"bakiye = 12.345"_s << false;
+        QTest::newRow("integer written with a point") << from + u"id = 900.0"_s << true;
+        QTest::newRow("fraction against an integer") << from + u"id < 900.5"_s << false;
+        QTest::newRow("beyond integer") << from + u"id < 2147483648"_s << false;
+        QTest::newRow("text against an integer") << from + u"id = '900'"_s << true;
+        QTest::newRow("text with a leading zero") << from + u"id = '0900'"_s << true;
+        QTest::newRow("text fraction against an integer") << from + u"id < '900.5'"_s << false;
+        QTest::newRow("text that is no number") << from + u"id = 'x'"_s << false;
+        QTest::newRow("text with spaces") << from + u"id = ' 900'"_s << false;
+        QTest::newRow("sum with a smaller step") << from + u"bakiye + 0.001 > 12.34"_s << false;
+        QTest::newRow("sum against a literal") << from + u"bakiye + 1 > 12.34"_s << false; // untyped
+        QTest::newRow("product") << from + u"bakiye * 2 = 24.68"_s << true;
+        QTest::newRow("quotient") << from + u"bakiye / 3 > 4"_s << true;
+        QTest::newRow("round") << from + u"round(bakiye, 1) = 12.3"_s << true;
+        QTest::newRow("coalesce") << from + u"coalesce(telefon, 'yok') = 'yok'"_s << true;
+        QTest::newRow("select list")
+            << u"SELECT 'sabit' AS t, bakiye + 12.345 AS u, 7 AS v FROM carkart WHERE id = 900"_s << true;
+        QTest::newRow("case") << u"SELECT CASE WHEN bakiye > 0 THEN 'A' ELSE 'BB' END AS t FROM carkart "
+                                 "WHERE id >= 900 ORDER BY id"_s
+                              << true;
+        QTest::newRow("like") << from + u"adi LIKE 'Al%'"_s << false;
+        QTest::newRow("like beside a condition") << from + u"carkod LIKE 'C%' AND id = 900"_s << true;
+        QTest::newRow("timestamp") << from + u"carkod IN (SELECT carkod FROM carhrk "
+                                             "WHERE CAST(zaman AS TIMESTAMP) >= '2014-03-01 09:30:00')"_s
+                                   << true;
+        QTest::newRow("date") << u"SELECT id FROM carhrk WHERE CAST(zaman AS DATE) = '2014-03-01'"_s << true;
+        QTest::newRow("time text") << u"SELECT id FROM carhrk WHERE zaman >= '2014-03-01'"_s << true;
+        QTest::newRow("null") << from + u"telefon IS NULL OR id = 902"_s << true;
+        QTest::newRow("in list") << from + u"carkod IN ('C1', 'O''Neil')"_s << true;
+        QTest::newRow("between") << from + u"bakiye BETWEEN -10 AND 12.34"_s << true;
+        QTest::newRow("subquery") << from + u"carkod IN (SELECT carkod FROM carhrk WHERE borc > 1.5)"_s
+                                  << true;
+        QTest::newRow("literal on both sides") << from + u"1 = 1 AND id = 900"_s << false;
+        QTest::newRow("first and order")
+            << u"SELECT FIRST 1 carkod FROM carkart WHERE pb = 'TL' ORDER BY 1"_s << true;
+        QTest::newRow("error stays an error") << from + u"nosuch = 5"_s << false;
+    }
+    void liftedQueryMatchesLiteral()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, lifted);
+        seedLiftingRows();
+        FbConnection &c = DMdb().connection();
+        c.setStatementCacheLimit(0);
+        const qint64 before = c.liftedRuns();
+        const QString literal = describe([&](ResultSet &rs) { DMdb().select(sql, rs); });
+        QCOMPARE(c.liftedRuns(), before);
+        c.setStatementCacheLimit(64);
+        for (int run = 0; run < 2; ++run) // prepared, then from the cache
+            QCOMPARE(describe([&](ResultSet &rs) { DMdb().select(sql, rs); }), literal);
+        QCOMPARE(c.liftedRuns() - before, lifted ? 2 : 0);
+    }
+
+    void liftedWriteMatchesLiteral_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("lifted");
+        QTest::newRow("sum rounds in the literal form")
+            << u"UPDATE carkart SET bakiye = bakiye + 12.345 WHERE id = 901"_s << false;
+        QTest::newRow("difference") << u"UPDATE carkart SET bakiye = bakiye - 0.01 WHERE id = 901"_s << true;
+        QTest::newRow("product") << u"UPDATE carkart SET bakiye = bakiye * 1.5 WHERE id = 900"_s << true;
+        QTest::newRow("quotient") << u"UPDATE carkart SET bakiye = bakiye / 3 WHERE id = 900"_s << true;
+        QTest::newRow("concatenation") << u"UPDATE carkart SET adi = adi || 'ş' WHERE id = 900"_s << true;
+        QTest::newRow("null") << u"UPDATE carkart SET telefon = NULL WHERE carkod = 'C1'"_s << true;
+        QTest::newRow("insert") << u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) "
+                                   "VALUES (903, 'Y''Z', 'Çağ', -1.5, 'TL')"_s
+                                << true;
+        QTest::newRow("insert rounding") << u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) "
+                                            "VALUES (904, 'A', 'B', 1.005, 'TL')"_s
+                                         << false;
+        QTest::newRow("insert too long") << u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) "
+                                            "VALUES (905, 'LONGER-THAN-FIFTEEN', 'B', 1, 'TL')"_s
+                                         << false;
+        QTest::newRow("quoted numbers, as the table helper writes them")
+            << u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES ('906', 'Q', 'R', '-7.5', 'TL')"_s
+            << true;
+        QTest::newRow("quoted number rounding")
+            << u"UPDATE carkart SET bakiye = '7.125' WHERE id = 900"_s << false;
+        QTest::newRow("number into text") << u"UPDATE carkart SET telefon = 5 WHERE id = 900"_s << false;
+    }
+    void liftedWriteMatchesLiteral()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, lifted);
+        seedLiftingRows();
+        FbConnection &c = DMdb().connection();
+        const auto writeAndRead = [&] {
+            QString after;
+            DMdb().beginUnit();
+            try {
+                DMdb().execute(sql);
+                after = describe([](ResultSet &rs) {
+                    DMdb().select(u"SELECT id, carkod, adi, bakiye, telefon FROM carkart ORDER BY id"_s, rs);
+                });
+            } catch (const DbError &) {
+                after = u"error"_s;
+            }
+            DMdb().rollbackUnit();
+            return after;
+        };
+        c.setStatementCacheLimit(0);
+        const qint64 before = c.liftedRuns();
+        const QString literal = writeAndRead();
+        c.setStatementCacheLimit(64);
+        QCOMPARE(writeAndRead(), literal);
+        QCOMPARE(writeAndRead(), literal);
+        QCOMPARE(c.liftedRuns() - before, lifted ? 2 : 0);
+    }
+
+    void sharedStatementsFollowTheSchema()
+    {
+        FbConnection &c = DMdb().connection();
+        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'TL'"_s).fieldCount(), 5);
+        const qint64 prepares = c.prepares();
+        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'USD'"_s).fieldCount(), 5);
+        QCOMPARE(c.prepares(), prepares); // one shape for both values
+        DMdb().execute(u"ALTER TABLE pb ADD ekstra INTEGER"_s);
+        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'EUR'"_s).fieldCount(), 6);
+        DMdb().close(); // a new attachment starts with nothing prepared
+        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'TL'"_s).fieldCount(), 6);
+        QCOMPARE(DMdb().connection().cachedStatements(), 1);
+    }
+
+    void cacheDropsTheLeastRecentlyUsed()
+    {
+        FbConnection &c = DMdb().connection();
+        c.setStatementCacheLimit(2);
+        const QString a = u"SELECT pbkod FROM pb WHERE id = 1"_s, b = u"SELECT ack FROM pb WHERE id = 1"_s,
+                      d = u"SELECT sira FROM pb WHERE id = 1"_s;
+        query(a);
+        query(b);
+        query(a); // a is now the most recent
+        query(d); // drops b
+        const qint64 prepares = c.prepares();
+        query(a);
+        QCOMPARE(c.prepares(), prepares);
+        query(b);
+        QCOMPARE(c.prepares(), prepares + 1);
+        c.setStatementCacheLimit(64);
     }
 
     void engineErrorCarriesCodes()
