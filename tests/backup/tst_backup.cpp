@@ -378,12 +378,16 @@ void TestBackup::backupWhileAnotherDesktopPosts()
 
     const qint64 finalOperations =
         countOf(path, u"carislem"_s) + countOf(path, u"kasislem"_s) + countOf(path, u"banislem"_s);
+    bool duringPosting = false;
     for (const Backups::Taken &t : taken) {
         // Each backup is one snapshot: its rules hold and its counts are those of the snapshot.
         QVERIFY2(t.verification.ok, qPrintable(t.verification.failure));
         QVERIFY(t.manifest.figures.operations() > 0);
-        QVERIFY(t.manifest.figures.operations() < finalOperations);
+        QVERIFY(t.manifest.figures.operations() <= finalOperations);
+        // The last snapshot may fall after the final posting but before the process ended.
+        duringPosting = duringPosting || t.manifest.figures.operations() < finalOperations;
     }
+    QVERIFY2(duringPosting, "no backup saw the book in the middle of the postings");
 }
 
 void TestBackup::badFilesAreRefused_data()
