@@ -190,47 +190,7 @@ void FbService::backup(const QString &database, const Sink &sink, const std::ato
         spb->insertString(st, isc_spb_dbname, db.constData());
         spb->insertString(st, isc_spb_bkp_file, "stdout");
     }));
-    const QByteArray send = timeoutItem() + char(isc_info_end);
-    const QByteArray receive(1, char(isc_info_svc_to_eof));
-    try {
-        for (;;) {
-            throwIfCancelled(cancel);
-            query(send, receive);
-            const char *p = m_answer.constData();
-            const char *const end = p + m_answer.size();
-            bool more = false;
-            while (p < end && *p != isc_info_end) {
-                switch (*p++) {
-                case isc_info_svc_to_eof: {
-                    const qsizetype length = vax(p, 2);
-                    p += 2;
-                    if (p + length > end)
-                        throw DbError(u"Firebird hizmetinden bozuk bir cevap geldi."_s);
-                    if (length > 0) {
-                        sink(p, length);
-                        more = true;
-                    }
-                    p += length;
-                    break;
-                }
-                case isc_info_truncated:
-                case isc_info_svc_timeout:
-                case isc_info_data_not_ready:
-                    more = true;
-                    break;
-                default:
-                    throw DbError(
-                        u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(p[-1])));
-                }
-            }
-            if (!more)
-                break;
-        }
-        waitUntilEnded();
-    } catch (...) {
-        dropHandle();
-        throw;
-    }
+    pump(isc_info_svc_to_eof, cancel, sink);
 }
 
 void FbService::backupToFile(const QString &database, const QString &file, const std::atomic<bool> *cancel)
@@ -247,41 +207,21 @@ void FbService::backupToFile(const QString &database, const QString &file, const
 
 void FbService::waitForLines(const std::atomic<bool> *cancel, QStringList *lines)
 {
+    pump(isc_info_svc_line, cancel, [lines](const char *data, qsizetype size) {
+        if (lines)
+            *lines << QString::fromUtf8(data, size);
+    });
+}
+
+void FbService::pump(char item, const std::atomic<bool> *cancel, const Sink &text)
+{
     const QByteArray send = timeoutItem() + char(isc_info_end);
-    const QByteArray receive(1, char(isc_info_svc_line));
+    const QByteArray receive(1, item);
     try {
         for (;;) {
             throwIfCancelled(cancel);
             query(send, receive);
-            const char *p = m_answer.constData();
-            const char *const end = p + m_answer.size();
-            bool more = false;
-            while (p < end && *p != isc_info_end) {
-                switch (*p++) {
-                case isc_info_svc_line: {
-                    const qsizetype length = vax(p, 2);
-                    p += 2;
-                    if (p + length > end)
-                        throw DbError(u"Firebird hizmetinden bozuk bir cevap geldi."_s);
-                    if (length > 0) {
-                        if (lines)
-                            *lines << QString::fromUtf8(p, length);
-                        more = true;
-                    }
-                    p += length;
-                    break;
-                }
-                case isc_info_truncated:
-                case isc_info_svc_timeout:
-                case isc_info_data_not_ready:
-                    more = true;
-                    break;
-                default:
-                    throw DbError(
-                        u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(p[-1])));
-                }
-            }
-            if (!more)
+            if (!readAnswer(text, nullptr))
                 break;
         }
         waitUntilEnded();
@@ -289,6 +229,45 @@ void FbService::waitForLines(const std::atomic<bool> *cancel, QStringList *lines
         dropHandle();
         throw;
     }
+}
+
+bool FbService::readAnswer(const Sink &text, qsizetype *wanted) const
+{
+    const char *p = m_answer.constData();
+    const char *const end = p + m_answer.size();
+    bool more = false;
+    while (p < end && *p != isc_info_end) {
+        const char item = *p++;
+        switch (item) {
+        case isc_info_svc_stdin:
+            if (!wanted)
+                throw DbError(u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(item)));
+            *wanted = qsizetype(vax(p, 4));
+            p += 4;
+            break;
+        case isc_info_svc_to_eof:
+        case isc_info_svc_line: {
+            const qsizetype length = vax(p, 2);
+            p += 2;
+            if (p + length > end)
+                throw DbError(u"Firebird hizmetinden bozuk bir cevap geldi."_s);
+            if (length > 0) {
+                text(p, length);
+                more = true;
+            }
+            p += length;
+            break;
+        }
+        case isc_info_truncated:
+        case isc_info_svc_timeout:
+        case isc_info_data_not_ready:
+            more = true;
+            break;
+        default:
+            throw DbError(u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(item)));
+        }
+    }
+    return more;
 }
 
 void FbService::restore(const QString &database, const Source &source, const std::atomic<bool> *cancel)
@@ -332,41 +311,13 @@ void FbService::restore(const QString &database, const Source &source, const std
             send += char(isc_info_end);
             query(send, receive);
             wanted = 0;
-            const char *p = m_answer.constData();
-            const char *const end = p + m_answer.size();
-            bool more = false;
-            while (p < end && *p != isc_info_end) {
-                switch (*p++) {
-                case isc_info_svc_stdin:
-                    wanted = qsizetype(vax(p, 4));
-                    p += 4;
-                    // After the end the service keeps showing the size of its read-ahead:
-                    // then only the engine's own work keeps the loop going.
-                    if (wanted > 0 && sending)
-                        more = true;
-                    break;
-                case isc_info_svc_line: {
-                    const qsizetype length = vax(p, 2);
-                    p += 2;
-                    if (p + length > end)
-                        throw DbError(u"Firebird hizmetinden bozuk bir cevap geldi."_s);
-                    if (length > 0) {
-                        lines << QString::fromUtf8(p, length);
-                        more = true;
-                    }
-                    p += length;
-                    break;
-                }
-                case isc_info_truncated:
-                case isc_info_svc_timeout:
-                case isc_info_data_not_ready:
-                    more = true;
-                    break;
-                default:
-                    throw DbError(
-                        u"Firebird hizmetinden beklenmeyen bir cevap geldi (%1)."_s.arg(int(p[-1])));
-                }
-            }
+            bool more = readAnswer(
+                [&lines](const char *data, qsizetype size) { lines << QString::fromUtf8(data, size); },
+                &wanted);
+            // After the end the service keeps showing the size of its read-ahead: then only the
+            // engine's own work keeps the loop going.
+            if (wanted > 0 && sending)
+                more = true;
             if (!more)
                 break;
         }

@@ -65,6 +65,12 @@ private:
     void waitUntilEnded();
     // Reads the service's output lines (into `lines`) until it has finished.
     void waitForLines(const std::atomic<bool> *cancel, QStringList *lines);
+    // Asks for `item` (the backup's stream or the engine's lines) until the service has nothing
+    // more to say, giving each piece to `text`.
+    void pump(char item, const std::atomic<bool> *cancel, const Sink &text);
+    // Reads the last answer: text items go to `text`, the size of input the engine asks for
+    // (restore only) into *wanted. True while the service has more to say.
+    bool readAnswer(const Sink &text, qsizetype *wanted) const;
 
     Firebird::IService *m_handle = nullptr;
     bool m_embedded = false;
