@@ -16,11 +16,6 @@ namespace {
 
 const QString kManifestEntry = u"manifest.json"_s;
 
-QString ownerName(const BookRef &book)
-{
-    return book.isPhone() ? PhoneBackup::ownerOf(book) : FirebirdBackup::ownerOf(book);
-}
-
 } // namespace
 
 QString uniqueFile(const QString &folder, const QString &name)
@@ -50,13 +45,17 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
     QString file = target;
     QString folder;
     std::optional<QString> owner;
+    // Held until the backup has the book open itself: the engine opens its file once.
+    std::unique_ptr<FirebirdBackup::OpenBook> open;
     const QFileInfo targetInfo(target);
     if (targetInfo.isDir() || target.endsWith(u'/')) {
         folder = QDir::cleanPath(targetInfo.absoluteFilePath());
         if (!QDir().mkpath(folder))
             throw BackupFileError(
                 u"Yedek klasörü oluşturulamadı: %1"_s.arg(QDir::toNativeSeparators(folder)));
-        owner = ownerName(book);
+        if (!book.isPhone())
+            open = std::make_unique<FirebirdBackup::OpenBook>(book);
+        owner = open ? open->owner() : PhoneBackup::ownerOf(book);
         file = uniqueFile(folder, FirebirdBackup::fileNameFor(*owner, QDateTime::currentDateTime()));
     } else {
         file = targetInfo.absoluteFilePath();
@@ -77,6 +76,7 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
     t.file = file;
     t.manifest = book.isPhone() ? PhoneBackup::backup(book, file, options.origin, taking, cancel)
                                 : FirebirdBackup::backup(book, file, options.origin, taking, cancel, owner);
+    open.reset();
     t.bytes = QFileInfo(file).size();
 
     BackupRecord::Entry entry;

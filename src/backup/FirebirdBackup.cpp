@@ -3,6 +3,7 @@
 #include "backup/BackupFile.h"
 #include "backup/BookCheck.h"
 #include "backup/FbService.h"
+#include "backup/Sha256.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/FbClient.h"
@@ -12,7 +13,6 @@
 #include "data/ResultSet.h"
 #include "version.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,9 +24,11 @@
 #include <deque>
 #include <fcntl.h>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -65,21 +67,129 @@ void throwIfCancelled(const std::atomic<bool> *cancel)
         throw BackupCancelled();
 }
 
-// Whether the engine's backup has begun its snapshot: a snapshot transaction of an attachment
-// made after ours, begun after our own snapshot. The monitoring tables are read afresh in each
-// transaction, so every look is a transaction of its own.
-bool engineSnapshotBegun(FbConnection &db, qint64 ourAttachment, qint64 ourTransaction)
+// What the monitoring tables show of the transactions around our snapshot and the engine's, to
+// prove that both see the same book and its figures need not be read a second time. A snapshot
+// sees the writes of the transactions numbered below its own that had committed when it began.
+// Ours begins after the first look, the engine's during the stream; they see the same writes
+// when no transaction that could write committed between them:
+//  - each one active at the first look and numbered below it is read only, or still active at
+//    the last look, which is made after the engine has finished;
+//  - each number between the first look and the engine's snapshot is ours or was seen by a
+//    look, read only or still active at the last look;
+//  - the engine's snapshot is known for sure: the only snapshot, numbered after ours, of an
+//    attachment made after ours, among numbers that up to the last look were all seen or ours.
+// The monitoring tables show every attachment only to SYSDBA, the book's owner and RDB$ADMIN:
+// anyone else gets no proof. Without one the figures are read again, as in a busy book.
+// The monitoring tables are read afresh in each transaction, so every look is one of its own.
+class TransactionWatch
 {
-    FbTransaction look(db);
-    ResultSet rs;
-    db.select(look,
-              u"select count(*) from mon$transactions t where t.mon$attachment_id > %1 "
-              "and t.mon$transaction_id > %2 and t.mon$isolation_mode = 1"_s.arg(ourAttachment)
-                  .arg(ourTransaction),
-              rs);
-    look.commit();
-    return rs.integer(0, 0) > 0;
-}
+public:
+    explicit TransactionWatch(FbConnection &db) : m_db(db) { look(true); }
+
+    void addOurs(qint64 transaction) { m_ours.insert(transaction); }
+    // Our snapshot, begun after the first look.
+    void setMine(qint64 transaction)
+    {
+        m_mine = transaction;
+        addOurs(transaction);
+    }
+
+    // One look; true when a snapshot that may be the engine's is active.
+    bool look(bool first = false)
+    {
+        FbTransaction tr(m_db);
+        ResultSet rs;
+        m_db.select(tr,
+                    u"select current_transaction, current_connection, t.mon$transaction_id, "
+                    "t.mon$attachment_id, t.mon$isolation_mode, t.mon$read_only from mon$transactions t"_s,
+                    rs);
+        if (first) {
+            ResultSet who;
+            m_db.select(tr, u"select current_user, current_role, d.mon$owner from mon$database d"_s, who);
+            const QString user = who.text(0, 0).trimmed();
+            m_seesAll = user.compare(u"SYSDBA"_s, Qt::CaseInsensitive) == 0 ||
+                        who.text(0, 1).trimmed() == u"RDB$ADMIN"_s ||
+                        user.compare(who.text(0, 2).trimmed(), Qt::CaseInsensitive) == 0;
+        }
+        tr.commit();
+        if (rs.rowCount() == 0)
+            return false;
+        const qint64 self = rs.integer(0, 0);
+        addOurs(self);
+        if (first) {
+            m_first = self;
+            m_newestAttachment = rs.integer(0, 1);
+        }
+        m_last = self;
+        m_active.clear();
+        bool candidate = false;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const qint64 id = rs.integer(r, 2);
+            Seen seen{rs.integer(r, 3), rs.integer(r, 4) <= 1, rs.integer(r, 5) == 1};
+            m_active.insert(id);
+            (first && id < m_first ? m_before : m_seen)[id] = seen;
+            candidate = candidate || isCandidate(id, seen);
+        }
+        return candidate;
+    }
+
+    // Whether a proof can be had at all: when not, the second figures are better read at once.
+    bool mayProve() const { return m_seesAll; }
+
+    // After the last look: whether our snapshot and the engine's see the same book.
+    bool sameSnapshot() const
+    {
+        if (!m_seesAll || m_mine == 0)
+            return false;
+        for (const auto &[id, seen] : m_before)
+            if (!seen.readOnly && !m_active.contains(id))
+                return false;
+        qint64 engine = 0;
+        for (const auto &[id, seen] : m_seen) {
+            if (!isCandidate(id, seen))
+                continue;
+            if (engine != 0)
+                return false;
+            engine = id;
+        }
+        if (engine == 0)
+            return false;
+        for (qint64 id = m_first + 1; id < m_last; ++id) {
+            if (m_ours.contains(id))
+                continue;
+            const auto it = m_seen.find(id);
+            if (it == m_seen.end())
+                return false;
+            if (id < engine && !it->second.readOnly && !m_active.contains(id))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Seen
+    {
+        qint64 attachment = 0;
+        bool snapshot = false;
+        bool readOnly = false;
+    };
+
+    bool isCandidate(qint64 id, const Seen &seen) const
+    {
+        return m_mine != 0 && id > m_mine && seen.snapshot && seen.attachment > m_newestAttachment;
+    }
+
+    FbConnection &m_db;
+    bool m_seesAll = false;
+    qint64 m_first = 0;            // the first look's number
+    qint64 m_last = 0;             // the latest look's number
+    qint64 m_newestAttachment = 0; // the newest of ours: the watch's own
+    qint64 m_mine = 0;
+    std::map<qint64, Seen> m_before; // active at the first look, numbered below it
+    std::map<qint64, Seen> m_seen;   // numbered after the first look
+    std::set<qint64> m_active;       // active at the latest look
+    std::set<qint64> m_ours;
+};
 
 // Roughly how long the engine's stream of a book is: its pages, less indexes and free space.
 qint64 expectedStreamBytes(FbConnection &db)
@@ -258,19 +368,23 @@ Attempt streamOnce(const BookRef &book, BackupFileWriter &out, QFile *raw, const
                    int attempt, const std::atomic<bool> *cancel)
 {
     Attempt a;
-    // Each snapshot's figures are read on an attachment of their own, on a thread of their own,
-    // while the stream flows: they cost the backup almost no time.
+    // Our snapshot's figures are read on an attachment of their own, on a thread of their own,
+    // while the stream flows. A second snapshot, begun once the engine's has, is read only when
+    // the monitoring tables cannot prove that nobody committed a write between ours and the
+    // engine's.
     FbConnection early;
     early.attach(book.database, user(), password());
     const qint64 expected = expectedStreamBytes(early);
-    FbTransaction before(early, FbTransaction::Kind::Snapshot);
-    ResultSet ids;
-    early.select(before, u"select current_connection, current_transaction from rdb$database"_s, ids);
-    const qint64 ourAttachment = ids.integer(0, 0);
-    const qint64 ourTransaction = ids.integer(0, 1);
-    a.schema = bookSchemaVersion(early, before);
     FbConnection late;
     late.attach(book.database, user(), password());
+    FbConnection watching;
+    watching.attach(book.database, user(), password());
+    TransactionWatch watch(watching);
+    FbTransaction before(early, FbTransaction::Kind::Snapshot);
+    ResultSet ids;
+    early.select(before, u"select current_transaction from rdb$database"_s, ids);
+    watch.setMine(ids.integer(0, 0));
+    a.schema = bookSchemaVersion(early, before);
 
     std::unique_ptr<FbTransaction> after;
     std::future<BookFigures> beforeFigures =
@@ -278,10 +392,14 @@ Attempt streamOnce(const BookRef &book, BackupFileWriter &out, QFile *raw, const
     std::future<BookFigures> afterFigures;
     const auto beginAfter = [&] {
         after = std::make_unique<FbTransaction>(late, FbTransaction::Kind::Snapshot);
-        afterFigures = std::async(std::launch::async, [&] { return BookFigures::read(late, *after); });
+        ResultSet id;
+        late.select(*after, u"select current_transaction from rdb$database"_s, id);
+        watch.addOurs(id.integer(0, 0));
+        if (!watch.mayProve())
+            afterFigures = std::async(std::launch::async, [&] { return BookFigures::read(late, *after); });
     };
     QElapsedTimer sinceLook;
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    Sha256 sha;
     const QString stage =
         attempt == 1 ? u"Yedek alınıyor"_s : u"Yedek yeniden alınıyor (%1. deneme)"_s.arg(attempt);
     int shown = -1;
@@ -298,7 +416,7 @@ Attempt streamOnce(const BookRef &book, BackupFileWriter &out, QFile *raw, const
         writer.push(data, size);
         a.bytes += size;
         if (!after && (!sinceLook.isValid() || sinceLook.elapsed() >= 20)) {
-            if (engineSnapshotBegun(late, ourAttachment, ourTransaction))
+            if (watch.look())
                 beginAfter();
             sinceLook.start();
         }
@@ -319,12 +437,19 @@ Attempt streamOnce(const BookRef &book, BackupFileWriter &out, QFile *raw, const
     out.endEntry();
     if (!after)
         beginAfter();
-    report(progress, 92, u"Yedeğin sayıları okunuyor"_s);
+    watch.look(); // the last: the engine has finished
     a.before = beforeFigures.get();
-    a.after = afterFigures.get();
+    if (afterFigures.valid()) {
+        a.after = afterFigures.get();
+    } else if (watch.sameSnapshot()) {
+        a.after = a.before;
+    } else {
+        report(progress, 92, u"Yedeğin sayıları okunuyor"_s);
+        a.after = BookFigures::read(late, *after);
+    }
     before.commit();
     after->commit();
-    a.sha256 = sha.result().toHex();
+    a.sha256 = sha.hexResult();
     return a;
 }
 
@@ -372,15 +497,36 @@ bool databaseExists(const BookRef &database)
     }
 }
 
-QString ownerOf(const BookRef &book)
+namespace {
+
+QString ownerIn(FbConnection &db)
 {
-    FbConnection db;
-    db.attach(book.database, user(), password());
     FbTransaction tr(db);
     ResultSet rs;
     db.select(tr, u"select adi from dbinfo order by id"_s, rs);
     tr.commit();
     return rs.rowCount() > 0 ? rs.text(0, 0) : QString();
+}
+
+} // namespace
+
+QString ownerOf(const BookRef &book)
+{
+    FbConnection db;
+    db.attach(book.database, user(), password());
+    return ownerIn(db);
+}
+
+OpenBook::OpenBook(const BookRef &book) : m_db(std::make_unique<FbConnection>())
+{
+    m_db->attach(book.database, user(), password());
+}
+
+OpenBook::~OpenBook() = default;
+
+QString OpenBook::owner()
+{
+    return ownerIn(*m_db);
 }
 
 QString fileNameFor(const QString &owner, const QDateTime &when)
@@ -423,7 +569,8 @@ BackupManifest backup(const BookRef &book, const QString &file, BackupManifest::
     m.kind = BackupManifest::Kind::Firebird;
     m.created = QDateTime::currentDateTime();
     m.origin = origin;
-    m.owner = owner ? *owner : ownerOf(book);
+    OpenBook open(book); // until the backup's own attachments have the book open
+    m.owner = owner ? *owner : open.owner();
     m.book = book.display();
     m.bookKey = book.key();
     m.dataEntry = kDataEntry;
@@ -444,7 +591,6 @@ BackupManifest backup(const BookRef &book, const QString &file, BackupManifest::
                     u"Geçici dosya yazılamadı: %1"_s.arg(QDir::toNativeSeparators(rawDrop.path)));
         }
         const Attempt a = streamOnce(book, out, raw.get(), progress, attempt, cancel);
-        throwIfCancelled(cancel);
         m.schema = a.schema;
         m.dataBytes = a.bytes;
         m.dataSha256 = a.sha256;
@@ -570,7 +716,7 @@ RestoreCheck restoreAndCheck(const QString &file, const BookRef &target, const B
     result.database = target.database;
 
     in.openEntry(m.dataEntry);
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    Sha256 sha;
     qint64 done = 0;
     int shown = -1;
     const QString stage = trial ? u"Yedek deneme olarak geri yükleniyor"_s : u"Yedek geri yükleniyor"_s;
@@ -605,7 +751,7 @@ RestoreCheck restoreAndCheck(const QString &file, const BookRef &target, const B
             sha.addData(QByteArrayView(rest, n));
             done += n;
         }
-        if (done != m.dataBytes || sha.result().toHex() != m.dataSha256)
+        if (done != m.dataBytes || sha.hexResult() != m.dataSha256)
             throw BackupFileError(BackupFileReader::damagedText(file));
 
         report(progress, 72, u"Veritabanı motoru doğruluyor"_s);

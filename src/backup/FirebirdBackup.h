@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class FbConnection;
 
 // Progress of long work: a percentage (0–100) and what is being done, in Turkish. Called on the
 // thread doing the work.
@@ -63,5 +66,20 @@ bool databaseExists(const BookRef &database);
 // "VEZA-<name>-2026-12-13-1530.fbk" (the name in ASCII letters, digits and "-").
 QString fileNameFor(const QString &owner, const QDateTime &when);
 QString ownerOf(const BookRef &book);
+
+// Keeps a book open on an attachment of its own while it lives: the engine then opens the
+// book's file once for a backup's name and the backup, not once for each.
+class OpenBook
+{
+public:
+    explicit OpenBook(const BookRef &book); // throws DbError
+    ~OpenBook();
+    OpenBook(const OpenBook &) = delete;
+    OpenBook &operator=(const OpenBook &) = delete;
+    QString owner();
+
+private:
+    std::unique_ptr<FbConnection> m_db;
+};
 
 } // namespace FirebirdBackup
