@@ -276,7 +276,7 @@ struct Kurlar
             istenen.insert(k);
             const QString taraf = yon == KurYonu::Alis ? u"alis"_s : u"satis"_s;
             parcalar
-                << u"select %1 yon, pb, zaman, alis, satis, %2 id from doviz where pb = %3 and %4 > 0 "
+                << u"select %2 id, %1 yon, pb, zaman, alis, satis from doviz where pb = %3 and %4 > 0 "
                    "and zaman = (select max(zaman) from doviz where pb = %3 and zaman <= %5 and %4 > 0)"_s
                        .arg(QString::number(int(yon)), probe.idColumn, quoteSql(pb), taraf, son);
         }
@@ -284,18 +284,19 @@ struct Kurlar
             return;
         for (const QString &k : std::as_const(istenen))
             map.insert(k, std::nullopt);
+        // The id comes first: the phone's answer puts it there.
         const Okuma o(parcalar.join(u" union all "_s));
         QHash<QString, qint64> enIyiId;
         for (int r = 0; r < o.rs.rowCount(); ++r) {
             // Of several rows, the latest day's and then the one added last, as the rate book.
-            const QString zaman = o.rs.text(r, 2);
+            const QString zaman = o.rs.text(r, 3);
             const QDate gun = QDate::fromString(zaman.left(10), u"yyyy-MM-dd"_s);
             if (!gun.isValid())
                 continue;
-            const KurYonu yon = KurYonu(o.rs.integer(r, 0));
-            const QString pb = o.rs.text(r, 1);
+            const KurYonu yon = KurYonu(o.rs.integer(r, 1));
+            const QString pb = o.rs.text(r, 2);
             const QString k = key(pb, at, yon);
-            const qint64 id = o.rs.integer(r, 5);
+            const qint64 id = o.rs.integer(r, 0);
             std::optional<DailyRate> &best = map[k];
             if (best && (gun < best->date || (gun == best->date && id < enIyiId.value(k))))
                 continue;
@@ -303,7 +304,7 @@ struct Kurlar
                 const Money m = o.rs.isNull(r, col) ? Money() : o.rs.money(r, col);
                 return m > Money() ? m : Money();
             };
-            best = DailyRate{pb, gun, taraf(3), taraf(4)};
+            best = DailyRate{pb, gun, taraf(4), taraf(5)};
             enIyiId.insert(k, id);
         }
     }
