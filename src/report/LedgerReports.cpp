@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -137,6 +138,7 @@ struct Hareketler
     std::unique_ptr<Okuma> o;
     std::vector<Hrk> satirlar;
     QHash<QString, std::pair<int, int>> araliklar; // card → [first, end) in satirlar
+    QHash<QString, Money> devirler;                // what came before the range, per card
     bool aciklamali = false;
 
     std::span<const Hrk> of(const QString &kod) const
@@ -163,34 +165,48 @@ struct Hareketler
     }
 };
 
-Hareketler hareketler(HesapTuru tur, const QStringList &where, bool aciklama)
+// With `ilkGun` valid, the rows dated before it are only added up per card as the balance
+// carried into the range (their description is not even sent).
+Hareketler hareketler(HesapTuru tur, const QStringList &where, bool aciklama, const QDate &ilkGun = {})
 {
     const Tablolar t = tablolar(tur);
     TdsHelper probe(u"Rapor"_s, QStringList());
-    QString sql = u"select %1 id, srcmdl, zaman, %2 kod, borc, alck%3 from %4"_s.arg(
-        probe.idColumn, t.kod, aciklama ? u", ack"_s : QString(), t.hrk);
+    const QString ilk = ilkGun.isValid() ? ilkGun.toString(u"yyyy-MM-dd"_s) : QString();
+    QString ack;
+    if (aciklama)
+        ack = ilk.isEmpty() ? u", ack"_s : u", case when zaman >= %1 then ack end ack"_s.arg(quoteSql(ilk));
+    QString sql =
+        u"select %1 id, srcmdl, zaman, %2 kod, borc, alck%3 from %4"_s.arg(probe.idColumn, t.kod, ack, t.hrk);
     if (!where.isEmpty())
         sql += u" where "_s + where.join(u" and "_s);
     Hareketler h;
     h.aciklamali = aciklama;
     h.o = std::make_unique<Okuma>(sql);
     const ResultSet &rs = h.o->rs;
-    h.satirlar.resize(size_t(rs.rowCount()));
+    h.satirlar.reserve(size_t(rs.rowCount()));
+    const qint64 ilkAn =
+        ilkGun.isValid() ? qint64(ilkGun.year() * 10000 + ilkGun.month() * 100 + ilkGun.day()) : -1;
     QHash<QString, int> gruplar;
     QStringList kodlar;
     int sonGrup = -1;
     QString sonKod;
     bool sayili = true;
     for (int r = 0; r < rs.rowCount(); ++r) {
-        Hrk &x = h.satirlar[size_t(r)];
+        Hrk x;
         x.satir = r;
         x.id = rs.integer(r, 0);
         x.islem = int(rs.integer(r, 1));
-        x.an = anOf(rs.text(r, 2));
-        sayili = sayili && x.an >= 0;
+        const QString zaman = rs.text(r, 2);
+        x.an = anOf(zaman);
         x.borc = rs.money(r, 4);
         x.alck = rs.money(r, 5);
         QString kod = rs.text(r, 3);
+        // Before the range when the stamp's date part is, as the engine compares texts.
+        if (!ilk.isEmpty() && (x.an >= 0 ? x.an / 1000000 < ilkAn : QStringView(zaman).left(10) < ilk)) {
+            h.devirler[kod] += x.borc - x.alck;
+            continue;
+        }
+        sayili = sayili && x.an >= 0;
         if (sonGrup < 0 || kod != sonKod) {
             auto it = gruplar.find(kod);
             if (it == gruplar.end()) {
@@ -201,6 +217,7 @@ Hareketler hareketler(HesapTuru tur, const QStringList &where, bool aciklama)
             sonKod = std::move(kod);
         }
         x.grup = sonGrup;
+        h.satirlar.push_back(x);
     }
     // Within a card by time stamp, by number unless a stamp has an unusual form, then by its
     // text as the engine compares them; then by entry.
@@ -475,34 +492,26 @@ QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at)
     return out;
 }
 
-QList<Defter> defterler(HesapTuru tur, const Kosullar &k)
+namespace {
+
+// The cards' books one after the other, so that a report of many cards never holds more than
+// one card's lines besides its own rows.
+void defterHer(HesapTuru tur, const Kosullar &k, const std::function<void(const Defter &)> &f)
 {
     const Tablolar t = tablolar(tur);
     QStringList where;
     if (!k.kod.isEmpty())
         where << t.kod + u" = "_s + quoteSql(k.kod);
-    // What came before the range is carried as one sum per card; a stamp is before the range
-    // when its date part is.
-    QHash<QString, Money> devirler;
-    QStringList aralik = where;
-    if (k.from.isValid()) {
-        const QString first = quoteSql(k.from.toString(u"yyyy-MM-dd"_s));
-        QStringList once = QStringList(where) << u"zaman < "_s + first;
-        if (k.to.isValid())
-            once << u"zaman <= "_s + gunSonu(k.to);
-        devirler = toplamlar(tur, once);
-        aralik << u"zaman >= "_s + first;
-    }
     if (k.to.isValid())
-        aralik << u"zaman <= "_s + gunSonu(k.to);
-    const Hareketler hrk = hareketler(tur, aralik, true);
-    QList<Defter> out;
+        where << u"zaman <= "_s + gunSonu(k.to);
+    const Hareketler hrk = hareketler(tur, where, true, k.from);
+    Defter d;
     for (const Kart &kart : kartlar(tur)) {
         if (!k.kod.isEmpty() && kart.kod != k.kod)
             continue;
-        Defter d;
+        d = Defter();
         d.kart = kart;
-        d.devir = devirler.value(kart.kod);
+        d.devir = hrk.devirler.value(kart.kod);
         Money bakiye = d.devir;
         const std::span<const Hrk> satirlar = hrk.of(kart.kod);
         d.satirlar.reserve(qsizetype(satirlar.size()));
@@ -518,8 +527,16 @@ QList<Defter> defterler(HesapTuru tur, const Kosullar &k)
             d.gunler.last().alck += h.alck;
             d.gunler.last().bakiye = bakiye;
         }
-        out << d;
+        f(d);
     }
+}
+
+} // namespace
+
+QList<Defter> defterler(HesapTuru tur, const Kosullar &k)
+{
+    QList<Defter> out;
+    defterHer(tur, k, [&](const Defter &d) { out << d; });
     return out;
 }
 
@@ -727,9 +744,9 @@ void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
     }
     PbToplam toplam;
     IslemAdlari islemAdi;
-    for (const Defter &d : defterler(tur, k)) {
+    defterHer(tur, k, [&](const Defter &d) {
         if (d.satirlar.isEmpty() && d.devir.isZero() && k.kod.isEmpty())
-            continue;
+            return;
         ReportSection s;
         s.rows.reserve(d.satirlar.size() + d.gunler.size() + 2);
         s.heading = u"%1 - %2 (%3)"_s.arg(d.kart.kod, d.kart.adi, d.kart.pb);
@@ -759,8 +776,8 @@ void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
                 ReportRow::Total);
         }
         toplam.add(pb, {d.devir, d.borc, d.alck, d.kapanis()});
-        t.sections << s;
-    }
+        t.sections << std::move(s);
+    });
     for (const QString &pb : toplam.sira) {
         const QList<Money> &m = toplam.toplam.value(pb);
         if (k.gunlukOzet)
@@ -890,13 +907,13 @@ void extreler(ReportTable &t, const Kosullar &k)
     kk.kod.clear();
     PbToplam toplam;
     IslemAdlari islemAdi;
-    for (const Defter &d : defterler(HesapTuru::Cari, kk)) {
+    defterHer(HesapTuru::Cari, kk, [&](const Defter &d) {
         if (k.secim == Kosullar::Secim::Liste && !k.secili.contains(d.kart.kod))
-            continue;
+            return;
         if (k.secim == Kosullar::Secim::BakiyesiOlanlar && d.kapanis().isZero())
-            continue;
+            return;
         if (k.secim == Kosullar::Secim::Hepsi && d.satirlar.isEmpty() && d.devir.isZero())
-            continue;
+            return;
         ReportSection s;
         s.rows.reserve(d.satirlar.size() + 2);
         s.newPage = !t.sections.isEmpty();
@@ -918,8 +935,8 @@ void extreler(ReportTable &t, const Kosullar &k)
                          d.kapanis()},
                         ReportRow::Total);
         toplam.add(d.kart.pb, {d.borc, d.alck, d.kapanis()});
-        t.sections << s;
-    }
+        t.sections << std::move(s);
+    });
     for (const QString &pb : toplam.sira) {
         const QList<Money> &m = toplam.toplam.value(pb);
         t.totals << satir({{}, u"TOPLAM"_s, pb, m[0], m[1], m[2]}, ReportRow::Total);
