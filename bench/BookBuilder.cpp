@@ -8,6 +8,7 @@
 #include "data/ResultSet.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <vector>
 
@@ -41,13 +42,24 @@ void BookBuilder::build(const QString &path, const BookShape &shape)
     FbTransaction tr(db);
     RawStatement islem(db.handle(), tr.handle(),
                        u"INSERT INTO carislem (id, ikod, zaman, carkod, tutar, kht, khk, ack, meta) "
-                       "VALUES (?, ?, ?, ?, ?, 0, '', ?, '')"_s);
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '')"_s);
     RawStatement hrk(db.handle(), tr.handle(),
                      u"INSERT INTO carhrk (id, srcmdl, srcid, zaman, carkod, ack, borc, alck) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
     RawStatement kart(db.handle(), tr.handle(),
                       u"INSERT INTO carkart (id, carkod, adi, bakiye, telefon, eposta, pb) "
-                      "VALUES (?, ?, ?, ?, '', '', 'TL')"_s);
+                      "VALUES (?, ?, ?, ?, '', '', ?)"_s);
+    RawStatement kasHrk(db.handle(), tr.handle(),
+                        u"INSERT INTO kashrk (id, srcmdl, srcid, zaman, kaskod, ack, borc, alck) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    RawStatement banHrk(db.handle(), tr.handle(),
+                        u"INSERT INTO banhrk (id, srcmdl, srcid, zaman, bankod, ack, borc, alck) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    const bool withCash = shape.collections > 0;
+    // Every twentieth customer keeps dollars when the book has cash and bank movements.
+    auto currencyOf = [&](int c) { return withCash && c % 20 == 19 ? u"USD"_s : u"TL"_s; };
+    QHash<QString, qint64> cashBalance, bankBalance;
+    const QStringList banks{u"B1"_s, u"B2"_s, u"B3"_s, u"B4"_s, u"B5"_s};
     Lcg rng{shape.seed};
     std::vector<qint64> balance(size_t(shape.customers), 0);
     qint64 id = 1000;
@@ -60,17 +72,42 @@ void BookBuilder::build(const QString &path, const BookShape &shape)
         const qint64 units = qint64(rng.next() % 5000000) * 100; // up to 50,000.00, whole cents
         const QString zaman =
             start.addSecs(qint64(rng.next() % (730u * 86400u))).toString(u"yyyy-MM-dd HH:mm:ss"_s);
-        const QString ack = (debit ? u"Borç dekontu "_s : u"Alacak dekontu "_s) + QString::number(m);
+        // A payment debits the account and credits the box or bank; a collection the other way.
+        const bool cash = m >= shape.movements - shape.collections;
+        const int ikod = cash ? (debit ? 65540 : 65537) : (debit ? 65538 : 65539);
+        const int kht = cash && rng.next() % 3 == 0 ? 1 : 0;
+        const QString pb = currencyOf(qMin(c, shape.customers - 1));
+        QString khk;
+        if (cash)
+            khk = kht == 0 ? pb : (pb == u"USD"_s ? u"B5"_s : banks.at(int(rng.next() % 4)));
+        const QString ack = cash ? (debit ? u"Ödeme "_s : u"Tahsilat "_s) + QString::number(m)
+                                 : (debit ? u"Borç dekontu "_s : u"Alacak dekontu "_s) + QString::number(m);
         const qint64 recId = ++id;
         islem.setInt(0, recId);
-        islem.setInt(1, debit ? 65538 : 65539);
+        islem.setInt(1, ikod);
         islem.setText(2, zaman);
         islem.setText(3, code);
         islem.setMoneyUnits(4, units);
-        islem.setText(5, ack);
+        islem.setInt(5, kht);
+        islem.setText(6, khk);
+        islem.setText(7, ack);
         islem.execute(tr.handle());
+        if (cash) {
+            RawStatement &counter = kht == 0 ? kasHrk : banHrk;
+            counter.setInt(0, ++id);
+            counter.setInt(1, ikod);
+            counter.setInt(2, recId);
+            counter.setText(3, zaman);
+            counter.setText(4, khk);
+            counter.setText(5,
+                            u"Müşteri "_s + QString::number(qMin(c, shape.customers - 1)) + u" - "_s + ack);
+            counter.setMoneyUnits(6, debit ? 0 : units);
+            counter.setMoneyUnits(7, debit ? units : 0);
+            counter.execute(tr.handle());
+            (kht == 0 ? cashBalance : bankBalance)[khk] += debit ? -units : units;
+        }
         hrk.setInt(0, ++id);
-        hrk.setInt(1, debit ? 65538 : 65539);
+        hrk.setInt(1, ikod);
         hrk.setInt(2, recId);
         hrk.setText(3, zaman);
         hrk.setText(4, code);
@@ -85,7 +122,41 @@ void BookBuilder::build(const QString &path, const BookShape &shape)
         kart.setText(1, customerCode(c));
         kart.setText(2, u"Müşteri "_s + QString::number(c));
         kart.setMoneyUnits(3, balance[size_t(c)]);
+        kart.setText(4, currencyOf(c));
         kart.execute(tr.handle());
+    }
+    if (withCash) {
+        RawStatement box(db.handle(), tr.handle(), u"UPDATE kaskart SET bakiye = ? WHERE kaskod = ?"_s);
+        for (auto it = cashBalance.cbegin(); it != cashBalance.cend(); ++it) {
+            box.setMoneyUnits(0, it.value());
+            box.setText(1, it.key());
+            box.execute(tr.handle());
+        }
+        RawStatement bank(
+            db.handle(), tr.handle(),
+            u"INSERT INTO bankart (id, bankod, adi, bakiye, pb, hsno) VALUES (?, ?, ?, ?, ?, '')"_s);
+        for (const QString &b : banks) {
+            bank.setInt(0, ++id);
+            bank.setText(1, b);
+            bank.setText(2, u"Banka hesabı "_s + b);
+            bank.setMoneyUnits(3, bankBalance.value(b));
+            bank.setText(4, b == u"B5"_s ? u"USD"_s : u"TL"_s);
+            bank.execute(tr.handle());
+        }
+        RawStatement rate(db.handle(), tr.handle(),
+                          u"INSERT INTO doviz (id, pb, zaman, alis, satis) VALUES (?, ?, ?, ?, ?)"_s);
+        const QList<std::pair<QString, qint64>> bases{
+            {u"USD"_s, 17682}, {u"EUR"_s, 22615}, {u"ALT"_s, 976970}};
+        for (int day = 0; day < 730; ++day)
+            for (const auto &[pb, base] : bases) {
+                const qint64 alis = base + qint64(rng.next() % 200) * base / 10000;
+                rate.setInt(0, ++id);
+                rate.setText(1, pb);
+                rate.setText(2, start.date().addDays(day).toString(u"yyyy-MM-dd"_s) + u" 15:30:00"_s);
+                rate.setMoneyUnits(3, alis);
+                rate.setMoneyUnits(4, alis + alis / 200);
+                rate.execute(tr.handle());
+            }
     }
     ResultSet rs;
     db.select(tr, u"SELECT GEN_ID(IDG, "_s + QString::number(id) + u" - GEN_ID(IDG, 0)) FROM RDB$DATABASE"_s,

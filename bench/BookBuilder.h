@@ -11,6 +11,11 @@ struct BookShape
     int movements = 100000; // rows in carhrk, one debit or credit note each
     int hotMovements = 0;   // of those, how many belong to the first customer ("C0000")
     quint32 seed = 1;
+    // Of the movements, how many (the last ones) are collections and payments through the cash
+    // boxes and the bank accounts, with their cash or bank rows. With any, every twentieth
+    // customer keeps US dollars (and pays into the USD box and bank), the book gets bank
+    // accounts and two years of daily rates.
+    int collections = 0;
 };
 
 class BookBuilder

@@ -1239,13 +1239,32 @@ void benchBackup(const QString &book)
 
 // ---------------------------------------------------------------------------------------------
 
+// The book of the reports: the 100,000 movements of 1,000 customers, of them 20,000 collections
+// and payments with their cash box and bank rows, so that the cash and bank reports read real
+// movements; bank accounts and daily rates. Made on first use only.
+QString reportsBook()
+{
+    const QString path = g.work + u"/reports.fdb"_s;
+    if (!QFile::exists(path)) {
+        QElapsedTimer t;
+        t.start();
+        BookShape shape{1000, 100000, 10000, 1};
+        shape.collections = 20000;
+        BookBuilder::build(path, shape);
+        note(u"reports book ready in %1 s"_s.arg(seconds(t), 0, 'f', 1));
+    }
+    return path;
+}
+
 // Each report of the reports menu over the 100,000-movement book of 1,000 customers, against
-// one raw read of the rows it is made from (the same tables, every column it needs).
-void benchReports(const QString &book)
+// one raw read of the rows it is made from (the same tables, every column it needs, the
+// owner's name of the page header); and the aging of all customers against one raw pass over
+// their movements.
+void benchReports()
 {
     std::puts("reports: every report against a raw read of its rows");
     BenchMessages m;
-    useBook(book);
+    useBook(reportsBook());
     LedgerReports::Kosullar k;
     k.from = QDate(2000, 1, 1);
     k.to = QDate::currentDate();
@@ -1254,22 +1273,26 @@ void benchReports(const QString &book)
         return u"select id, srcmdl, srcid, zaman, %1, borc, alck, ack from %2 where zaman <= %3"_s.arg(
             code, table, end);
     };
+    const QString owner = u"select adi from dbinfo"_s;
     const QString kasa = rows(u"kashrk"_s, u"kaskod"_s);
     const QString banka = rows(u"banhrk"_s, u"bankod"_s);
     const QString cari = rows(u"carhrk"_s, u"carkod"_s);
+    const QString kasaKart = u"select kaskod, adi, pb, bakiye, sira from kaskart"_s;
+    const QString bankaKart = u"select bankod, adi, pb, bakiye from bankart"_s;
+    const QString cariKart = u"select carkod, adi, pb, bakiye, telefon from carkart"_s;
     const QList<std::pair<QString, QStringList>> reports{
-        {u"kasa-defteri"_s, {kasa, u"select kaskod, adi, pb, bakiye, sira from kaskart"_s}},
-        {u"kasa-durumlari"_s, {kasa, u"select kaskod, adi, pb, bakiye, sira from kaskart"_s}},
-        {u"kasa-listeleri"_s, {u"select kaskod, adi, pb, bakiye, sira from kaskart"_s}},
-        {u"cari-hesaplar-listesi"_s, {u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
-        {u"cari-hesap-extreleri"_s, {cari, u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
+        {u"kasa-defteri"_s, {owner, kasa, kasaKart}},
+        {u"kasa-durumlari"_s, {owner, kasa, kasaKart}},
+        {u"kasa-listeleri"_s, {owner, kasaKart}},
+        {u"cari-hesaplar-listesi"_s, {owner, cariKart}},
+        {u"cari-hesap-extreleri"_s, {owner, cari, cariKart}},
         {u"tahsilat-odeme-raporlari"_s,
-         {u"select id, srcmdl, srcid, zaman, carkod, borc, alck, ack from carhrk where srcmdl in (65537, 65540)"_s,
-          u"select id, kht, khk from carislem where ikod in (65537, 65540)"_s,
-          u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
-        {u"cari-yaslandirma"_s, {cari, u"select carkod, adi, pb, bakiye, telefon from carkart"_s}},
-        {u"banka-hesaplari"_s, {banka, u"select bankod, adi, pb, bakiye from bankart"_s}},
-        {u"genel-durum"_s, {kasa, banka, cari}},
+         {owner,
+          u"select id, srcmdl, srcid, zaman, carkod, borc, alck, ack from carhrk where srcmdl in (65537, 65540)"_s,
+          u"select id, kht, khk from carislem where ikod in (65537, 65540)"_s, cariKart}},
+        {u"cari-yaslandirma"_s, {owner, cari, cariKart}},
+        {u"banka-hesaplari"_s, {owner, banka, bankaKart}},
+        {u"genel-durum"_s, {owner, kasa, kasaKart, banka, bankaKart, cari, cariKart}},
     };
     const int reps = g.quick ? 3 : 7;
     for (const auto &[name, baseline] : reports) {
@@ -1295,7 +1318,55 @@ void benchReports(const QString &book)
         key.replace(u'-', u'_');
         ratio(u"report_%1_vs_fetch"_s.arg(key), built.median() / fetched.median(), u"<="_s, 2);
     }
+
+    // The aging report of every customer against one pass over their movements that touches
+    // each row's date and amounts.
+    Sample aging, pass;
+    int agedRows = 0;
+    const QString movements =
+        u"select id, zaman, carkod, borc, alck from carhrk where zaman <= %1"_s.arg(end);
+    for (int r = 0; r < reps; ++r) {
+        QElapsedTimer t;
+        t.start();
+        agedRows = LedgerReports::tablo(u"cari-yaslandirma"_s, k).rowCount();
+        aging.add(seconds(t) * 1000);
+        t.restart();
+        ResultSet rs;
+        DMdb().select(movements, rs);
+        qint64 sum = 0;
+        for (int i = 0; i < rs.rowCount(); ++i)
+            sum += rs.money(i, 3).units() - rs.money(i, 4).units() + rs.text(i, 1).size();
+        pass.add(seconds(t) * 1000);
+        if (sum == 0)
+            note(u"(the movements add up to nothing)"_s);
+    }
+    report(u"aging of all customers"_s, aging, u"ms"_s);
+    report(u"one raw pass over their movements"_s, pass, u"ms"_s);
+    note(u"%1 rows shown"_s.arg(agedRows));
+    ratio(u"report_aging_vs_rawpass"_s, aging.median() / pass.median(), u"<="_s, 2);
     checkNoErrors(m, u"reports"_s);
+    DMdb().close();
+}
+
+// One report built `repeat` times, for a profiler; prints its time and the statements it sent.
+void reportOnly(const QString &name, int repeat)
+{
+    BenchMessages m;
+    m.keepLines = true;
+    useBook(reportsBook());
+    LedgerReports::Kosullar k;
+    k.from = QDate(2000, 1, 1);
+    k.to = QDate::currentDate();
+    int rows = LedgerReports::tablo(name, k).rowCount();
+    for (const QString &line : std::as_const(m.lines))
+        std::printf("  SQL %s\n", line.left(200).toUtf8().constData());
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeat; ++i)
+        rows = LedgerReports::tablo(name, k).rowCount();
+    checkNoErrors(m, u"report-only"_s);
+    std::printf("VALUE report_ms %.3f rows %d statements %d\n", seconds(t) * 1000 / repeat, rows,
+                int(m.lines.size()) / (repeat + 1));
     DMdb().close();
 }
 
@@ -1379,6 +1450,10 @@ int main(int argc, char *argv[])
             exportJournal(book, args.value(1));
             return 0;
         }
+        if (cmd == u"report-only"_s) {
+            reportOnly(args.value(1), std::max(1, args.value(2, u"1"_s).toInt()));
+            return 0;
+        }
         if (cmd == u"statement-only"_s) {
             statementOnly(book, std::max(1, args.value(1, u"1"_s).toInt()));
             return 0;
@@ -1403,7 +1478,7 @@ int main(int argc, char *argv[])
         if (all || cmd == u"backup"_s)
             benchBackup(book);
         if (all || cmd == u"reports"_s)
-            benchReports(book);
+            benchReports();
         if (all || cmd == u"bigbook"_s)
             benchBigBook(book);
         if (all || cmd == u"server"_s)

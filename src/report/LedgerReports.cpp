@@ -5,13 +5,18 @@
 #include "data/ResultSet.h"
 #include "data/TdsHelper.h"
 #include "data/TurkishOrder.h"
-#include "ledger/TOdmDbInfo.h"
+#include "ledger/TOdmDoviz.h"
 #include "rates/RateBook.h"
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QTimeZone>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -96,67 +101,236 @@ QString yerelPb()
     return DM().YPB.isEmpty() ? u"TL"_s : DM().YPB;
 }
 
+// One movement row: its place in the result set, its card's group and what orders it.
 struct Hrk
 {
     qint64 id = 0;
-    qint64 srcid = 0;
+    qint64 an = 0; // the stamp as one number, see anOf()
+    int satir = 0;
+    int grup = 0;
     int islem = 0;
-    QString zaman;
-    QString kod;
-    QString ack;
     Money borc, alck;
 };
 
-// The movements of a kind up to the end of `to` (all when invalid), one card or all, in the
-// order of their time stamps and then of their entry.
-QList<Hrk> hareketler(HesapTuru tur, const QDate &to, const QString &kod = {})
+// "yyyy-MM-dd HH:mm:ss" as yyyyMMddHHmmss, which orders like the text; -1 for any other form.
+qint64 anOf(const QString &z)
+{
+    if (z.size() != 19 || z.at(4) != u'-' || z.at(7) != u'-' || z.at(10) != u' ' || z.at(13) != u':' ||
+        z.at(16) != u':')
+        return -1;
+    qint64 v = 0;
+    for (int i = 0; i < 19; ++i) {
+        if (i == 4 || i == 7 || i == 10 || i == 13 || i == 16)
+            continue;
+        const char16_t c = z.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The movements of a kind matching `where` (one card or all), kept as the engine sent them and
+// ordered in one flat list by card, then time stamp, then entry: no list or text per row
+// beyond what a report shows.
+struct Hareketler
+{
+    std::unique_ptr<Okuma> o;
+    std::vector<Hrk> satirlar;
+    QHash<QString, std::pair<int, int>> araliklar; // card → [first, end) in satirlar
+    QHash<QString, Money> devirler;                // what came before the range, per card
+    bool aciklamali = false;
+
+    std::span<const Hrk> of(const QString &kod) const
+    {
+        const auto it = araliklar.constFind(kod);
+        if (it == araliklar.constEnd())
+            return {};
+        return std::span<const Hrk>(satirlar).subspan(size_t(it->first), size_t(it->second - it->first));
+    }
+    QString ack(const Hrk &h) const { return aciklamali ? o->rs.text(h.satir, 6) : QString(); }
+    QDate tarih(const Hrk &h) const
+    {
+        if (h.an >= 0)
+            return QDate(int(h.an / 10000000000), int(h.an / 100000000 % 100), int(h.an / 1000000 % 100));
+        return tarihOf(o->rs.text(h.satir, 2));
+    }
+    // As zamanOf() reads the text.
+    QDateTime zaman(const Hrk &h) const
+    {
+        if (h.an < 0)
+            return zamanOf(o->rs.text(h.satir, 2));
+        const QTime t(int(h.an / 10000 % 100), int(h.an / 100 % 100), int(h.an % 100));
+        return QDateTime(tarih(h), t.isValid() ? t : QTime(0, 0), Qt::UTC);
+    }
+};
+
+// With `ilkGun` valid, the rows dated before it are only added up per card as the balance
+// carried into the range (their description is not even sent).
+Hareketler hareketler(HesapTuru tur, const QStringList &where, bool aciklama, const QDate &ilkGun = {})
 {
     const Tablolar t = tablolar(tur);
     TdsHelper probe(u"Rapor"_s, QStringList());
-    QString sql = u"select %1 id, srcmdl, srcid, zaman, %2 kod, borc, alck, ack from %3"_s.arg(probe.idColumn,
-                                                                                               t.kod, t.hrk);
-    QStringList where;
-    if (to.isValid())
-        where << u"zaman <= "_s + gunSonu(to);
-    if (!kod.isEmpty())
-        where << t.kod + u" = "_s + quoteSql(kod);
+    const QString ilk = ilkGun.isValid() ? ilkGun.toString(u"yyyy-MM-dd"_s) : QString();
+    QString ack;
+    if (aciklama)
+        ack = ilk.isEmpty() ? u", ack"_s : u", case when zaman >= %1 then ack end ack"_s.arg(quoteSql(ilk));
+    QString sql =
+        u"select %1 id, srcmdl, zaman, %2 kod, borc, alck%3 from %4"_s.arg(probe.idColumn, t.kod, ack, t.hrk);
+    if (!where.isEmpty())
+        sql += u" where "_s + where.join(u" and "_s);
+    Hareketler h;
+    h.aciklamali = aciklama;
+    h.o = std::make_unique<Okuma>(sql);
+    const ResultSet &rs = h.o->rs;
+    h.satirlar.reserve(size_t(rs.rowCount()));
+    const qint64 ilkAn =
+        ilkGun.isValid() ? qint64(ilkGun.year() * 10000 + ilkGun.month() * 100 + ilkGun.day()) : -1;
+    QHash<QString, int> gruplar;
+    QStringList kodlar;
+    int sonGrup = -1;
+    QString sonKod;
+    bool sayili = true;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        Hrk x;
+        x.satir = r;
+        x.id = rs.integer(r, 0);
+        x.islem = int(rs.integer(r, 1));
+        const QString zaman = rs.text(r, 2);
+        x.an = anOf(zaman);
+        x.borc = rs.money(r, 4);
+        x.alck = rs.money(r, 5);
+        QString kod = rs.text(r, 3);
+        // Before the range when the stamp's date part is, as the engine compares texts.
+        if (!ilk.isEmpty() && (x.an >= 0 ? x.an / 1000000 < ilkAn : QStringView(zaman).left(10) < ilk)) {
+            h.devirler[kod] += x.borc - x.alck;
+            continue;
+        }
+        sayili = sayili && x.an >= 0;
+        if (sonGrup < 0 || kod != sonKod) {
+            auto it = gruplar.find(kod);
+            if (it == gruplar.end()) {
+                it = gruplar.insert(kod, int(kodlar.size()));
+                kodlar << kod;
+            }
+            sonGrup = *it;
+            sonKod = std::move(kod);
+        }
+        x.grup = sonGrup;
+        h.satirlar.push_back(x);
+    }
+    // Within a card by time stamp, by number unless a stamp has an unusual form, then by its
+    // text as the engine compares them; then by entry.
+    if (sayili)
+        std::sort(h.satirlar.begin(), h.satirlar.end(), [](const Hrk &a, const Hrk &b) {
+            if (a.grup != b.grup)
+                return a.grup < b.grup;
+            return a.an != b.an ? a.an < b.an : a.id < b.id;
+        });
+    else
+        std::sort(h.satirlar.begin(), h.satirlar.end(), [&rs](const Hrk &a, const Hrk &b) {
+            if (a.grup != b.grup)
+                return a.grup < b.grup;
+            const int c = rs.compareText(a.satir, b.satir, 2);
+            return c != 0 ? c < 0 : a.id < b.id;
+        });
+    for (size_t i = 0; i < h.satirlar.size();) {
+        size_t j = i;
+        while (j < h.satirlar.size() && h.satirlar[j].grup == h.satirlar[i].grup)
+            ++j;
+        h.araliklar.insert(kodlar.at(h.satirlar[i].grup), {int(i), int(j)});
+        i = j;
+    }
+    return h;
+}
+
+// Debit minus credit per card of the movements matching `where`. Added here from the narrow
+// rows rather than by the engine: grouping sorts every row by the code's collation, which costs
+// more than bringing the rows over, and the phone's sums are floating numbers.
+QHash<QString, Money> toplamlar(HesapTuru tur, const QStringList &where)
+{
+    const Tablolar t = tablolar(tur);
+    QString sql = u"select %1 kod, borc, alck from %2"_s.arg(t.kod, t.hrk);
     if (!where.isEmpty())
         sql += u" where "_s + where.join(u" and "_s);
     const Okuma o(sql);
-    const ResultSet &rs = o.rs;
-    QList<Hrk> out;
-    out.reserve(rs.rowCount());
-    for (int r = 0; r < rs.rowCount(); ++r) {
-        Hrk h;
-        h.id = rs.integer(r, 0);
-        h.islem = int(rs.integer(r, 1));
-        h.srcid = rs.isNull(r, 2) ? 0 : rs.integer(r, 2);
-        h.zaman = rs.text(r, 3);
-        h.kod = rs.text(r, 4);
-        h.borc = rs.money(r, 5);
-        h.alck = rs.money(r, 6);
-        h.ack = rs.text(r, 7);
-        out << h;
+    QHash<QString, Money> out;
+    Money *son = nullptr;
+    QString sonKod;
+    for (int r = 0; r < o.rs.rowCount(); ++r) {
+        QString kod = o.rs.text(r, 0);
+        if (!son || kod != sonKod) {
+            son = &out[kod];
+            sonKod = std::move(kod);
+        }
+        *son += o.rs.money(r, 1) - o.rs.money(r, 2);
     }
-    std::sort(out.begin(), out.end(), [](const Hrk &a, const Hrk &b) {
-        if (a.zaman != b.zaman)
-            return a.zaman < b.zaman;
-        return a.id < b.id;
-    });
     return out;
 }
 
-// The rates one report reads: one lookup per currency, side and day, however many cards
-// share them.
+// The rates one report reads: the rate in force on its date for every currency and side it
+// needs, fetched together in one statement, each by the rule of RateBook::rateInForce.
 struct Kurlar
 {
     QHash<QString, std::optional<DailyRate>> map;
+    static QString key(const QString &pb, const QDate &at, KurYonu yon)
+    {
+        return pb + u'|' + QString::number(int(yon)) + u'|' + at.toString(Qt::ISODate);
+    }
+    void hazirla(const QList<std::pair<QString, KurYonu>> &istek, const QDate &at)
+    {
+        const QString yerel = DM().YPB.isEmpty() ? u"TL"_s : DM().YPB;
+        if (istek.isEmpty() || !at.isValid())
+            return;
+        TdsHelper probe(u"Rapor"_s, QStringList());
+        const QString son = quoteSql(TOdmDoviz::dayEnd(at));
+        QStringList parcalar;
+        QSet<QString> istenen;
+        for (const auto &[pb, yon] : istek) {
+            const QString k = key(pb, at, yon);
+            if (pb.isEmpty() || pb == yerel || map.contains(k) || istenen.contains(k))
+                continue;
+            istenen.insert(k);
+            const QString taraf = yon == KurYonu::Alis ? u"alis"_s : u"satis"_s;
+            parcalar
+                << u"select %2 id, %1 yon, pb, zaman, alis, satis from doviz where pb = %3 and %4 > 0 "
+                   "and zaman = (select max(zaman) from doviz where pb = %3 and zaman <= %5 and %4 > 0)"_s
+                       .arg(QString::number(int(yon)), probe.idColumn, quoteSql(pb), taraf, son);
+        }
+        if (parcalar.isEmpty())
+            return;
+        for (const QString &k : std::as_const(istenen))
+            map.insert(k, std::nullopt);
+        // The id comes first: the phone's answer puts it there.
+        const Okuma o(parcalar.join(u" union all "_s));
+        QHash<QString, qint64> enIyiId;
+        for (int r = 0; r < o.rs.rowCount(); ++r) {
+            // Of several rows, the latest day's and then the one added last, as the rate book.
+            const QString zaman = o.rs.text(r, 3);
+            const QDate gun = QDate::fromString(zaman.left(10), u"yyyy-MM-dd"_s);
+            if (!gun.isValid())
+                continue;
+            const KurYonu yon = KurYonu(o.rs.integer(r, 1));
+            const QString pb = o.rs.text(r, 2);
+            const QString k = key(pb, at, yon);
+            const qint64 id = o.rs.integer(r, 0);
+            std::optional<DailyRate> &best = map[k];
+            if (best && (gun < best->date || (gun == best->date && id < enIyiId.value(k))))
+                continue;
+            auto taraf = [&](int col) {
+                const Money m = o.rs.isNull(r, col) ? Money() : o.rs.money(r, col);
+                return m > Money() ? m : Money();
+            };
+            best = DailyRate{pb, gun, taraf(4), taraf(5)};
+            enIyiId.insert(k, id);
+        }
+    }
     const std::optional<DailyRate> &get(const QString &pb, const QDate &at, KurYonu yon)
     {
-        const QString key = pb + u'|' + QString::number(int(yon)) + u'|' + at.toString(Qt::ISODate);
-        auto it = map.find(key);
+        const QString k = key(pb, at, yon);
+        auto it = map.find(k);
         if (it == map.end())
-            it = map.insert(key, RateBook::rateInForce(pb, at, yon));
+            it = map.insert(k, RateBook::rateInForce(pb, at, yon));
         return *it;
     }
 };
@@ -286,17 +460,18 @@ QList<Kart> kartlar(HesapTuru tur)
 
 namespace {
 
-QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at, Kurlar &kurlar)
+// Every card of a kind with its balance at the end of `at`, not yet converted.
+QList<BakiyeSatiri> bakiyelerKursuz(HesapTuru tur, const QDate &at)
 {
-    QHash<QString, Money> toplam;
-    for (const Hrk &h : hareketler(tur, at))
-        toplam[h.kod] += h.borc - h.alck;
+    QStringList where;
+    if (at.isValid())
+        where << u"zaman <= "_s + gunSonu(at);
+    const QHash<QString, Money> toplam = toplamlar(tur, where);
     QList<BakiyeSatiri> out;
     for (const Kart &k : kartlar(tur)) {
         BakiyeSatiri s;
         s.kart = k;
         s.bakiye = toplam.value(k.kod);
-        s.deger = degerle(k.pb, s.bakiye, at, kurlar);
         out << s;
     }
     return out;
@@ -306,56 +481,82 @@ QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at, Kurlar &kurlar)
 
 QList<BakiyeSatiri> bakiyeler(HesapTuru tur, const QDate &at)
 {
+    QList<BakiyeSatiri> out = bakiyelerKursuz(tur, at);
+    QList<std::pair<QString, KurYonu>> istek;
+    for (const BakiyeSatiri &s : out)
+        istek.push_back({s.kart.pb, ReportRules::kurYonuOf(s.bakiye)});
     Kurlar kurlar;
-    return bakiyeler(tur, at, kurlar);
+    kurlar.hazirla(istek, at);
+    for (BakiyeSatiri &s : out)
+        s.deger = degerle(s.kart.pb, s.bakiye, at, kurlar);
+    return out;
 }
 
-QList<Defter> defterler(HesapTuru tur, const Kosullar &k)
+namespace {
+
+// The cards' books one after the other, so that a report of many cards never holds more than
+// one card's lines besides its own rows.
+void defterHer(HesapTuru tur, const Kosullar &k, const std::function<void(const Defter &)> &f)
 {
-    QHash<QString, QList<Hrk>> byKod;
-    for (const Hrk &h : hareketler(tur, k.to, k.kod))
-        byKod[h.kod] << h;
-    const QString first = k.from.isValid() ? k.from.toString(u"yyyy-MM-dd"_s) : QString();
-    QList<Defter> out;
+    const Tablolar t = tablolar(tur);
+    QStringList where;
+    if (!k.kod.isEmpty())
+        where << t.kod + u" = "_s + quoteSql(k.kod);
+    if (k.to.isValid())
+        where << u"zaman <= "_s + gunSonu(k.to);
+    const Hareketler hrk = hareketler(tur, where, true, k.from);
+    Defter d;
     for (const Kart &kart : kartlar(tur)) {
         if (!k.kod.isEmpty() && kart.kod != k.kod)
             continue;
-        Defter d;
+        d = Defter();
         d.kart = kart;
-        Money bakiye;
-        for (const Hrk &h : byKod.value(kart.kod)) {
-            if (h.zaman.left(10) < first) {
-                d.devir += h.borc - h.alck;
-                bakiye = d.devir;
-                continue;
-            }
+        d.devir = hrk.devirler.value(kart.kod);
+        Money bakiye = d.devir;
+        const std::span<const Hrk> satirlar = hrk.of(kart.kod);
+        d.satirlar.reserve(qsizetype(satirlar.size()));
+        for (const Hrk &h : satirlar) {
             bakiye += h.borc - h.alck;
             d.borc += h.borc;
             d.alck += h.alck;
-            d.satirlar << DefterSatiri{zamanOf(h.zaman), h.islem, h.ack, h.borc, h.alck, bakiye};
-            const QDate gun = tarihOf(h.zaman);
+            d.satirlar << DefterSatiri{hrk.zaman(h), h.islem, hrk.ack(h), h.borc, h.alck, bakiye};
+            const QDate gun = d.satirlar.last().zaman.date();
             if (d.gunler.isEmpty() || d.gunler.last().gun != gun)
                 d.gunler << GunToplami{gun, {}, {}, {}};
             d.gunler.last().borc += h.borc;
             d.gunler.last().alck += h.alck;
             d.gunler.last().bakiye = bakiye;
         }
-        out << d;
+        f(d);
     }
+}
+
+} // namespace
+
+QList<Defter> defterler(HesapTuru tur, const Kosullar &k)
+{
+    QList<Defter> out;
+    defterHer(tur, k, [&](const Defter &d) { out << d; });
     return out;
 }
 
 QList<YasSatiri> yaslandirma(const QDate &at, bool borclar)
 {
-    QHash<QString, QList<ReportRules::Hareket>> byKod;
-    for (const Hrk &h : hareketler(HesapTuru::Cari, at))
-        byKod[h.kod] << ReportRules::Hareket{tarihOf(h.zaman), h.borc, h.alck};
+    QStringList where;
+    if (at.isValid())
+        where << u"zaman <= "_s + gunSonu(at);
+    const Hareketler hrk = hareketler(HesapTuru::Cari, where, false);
     QList<YasSatiri> out;
+    QList<ReportRules::Hareket> liste;
     for (const Kart &kart : kartlar(HesapTuru::Cari)) {
-        const auto it = byKod.constFind(kart.kod);
-        if (it == byKod.constEnd())
+        const std::span<const Hrk> satirlar = hrk.of(kart.kod);
+        if (satirlar.empty())
             continue;
-        const ReportRules::Yaslandirma y = ReportRules::yaslandir(*it, at, !borclar);
+        liste.clear();
+        liste.reserve(qsizetype(satirlar.size()));
+        for (const Hrk &h : satirlar)
+            liste << ReportRules::Hareket{hrk.tarih(h), h.borc, h.alck};
+        const ReportRules::Yaslandirma y = ReportRules::yaslandir(liste, at, !borclar);
         if (borclar ? !y.bakiye.isNegative() : (y.bakiye.isNegative() || y.bakiye.isZero()))
             continue;
         out << YasSatiri{kart, y};
@@ -436,24 +637,25 @@ QList<GenelDurumKalemi> GenelDurum::kursuz() const
 
 GenelDurum genelDurum(const QDate &at)
 {
-    Kurlar kurlar;
     GenelDurum g;
     g.yerelPb = yerelPb();
+    struct Kalem
+    {
+        QString tur, pb;
+        Money tutar;
+    };
+    QList<Kalem> kalemler;
     auto ekle = [&](const QString &tur, const QStringList &sira, const QHash<QString, Money> &tutar) {
         for (const QString &pb : sira) {
             const Money m = tutar.value(pb);
-            if (m.isZero())
-                continue;
-            GenelDurumKalemi k{tur, degerle(pb, m, at, kurlar)};
-            if (k.deger.yerel)
-                g.net += *k.deger.yerel;
-            g.kalemler << k;
+            if (!m.isZero())
+                kalemler << Kalem{tur, pb, m};
         }
     };
     for (HesapTuru tur : {HesapTuru::Kasa, HesapTuru::Banka}) {
         QStringList sira;
         QHash<QString, Money> tutar;
-        for (const BakiyeSatiri &s : bakiyeler(tur, at, kurlar)) {
+        for (const BakiyeSatiri &s : bakiyelerKursuz(tur, at)) {
             if (!tutar.contains(s.kart.pb))
                 sira << s.kart.pb;
             tutar[s.kart.pb] += s.bakiye;
@@ -462,7 +664,7 @@ GenelDurum genelDurum(const QDate &at)
     }
     QStringList alSira, boSira;
     QHash<QString, Money> alacak, borc;
-    for (const BakiyeSatiri &s : bakiyeler(HesapTuru::Cari, at, kurlar)) {
+    for (const BakiyeSatiri &s : bakiyelerKursuz(HesapTuru::Cari, at)) {
         if (s.bakiye.isNegative()) {
             if (!borc.contains(s.kart.pb))
                 boSira << s.kart.pb;
@@ -475,14 +677,24 @@ GenelDurum genelDurum(const QDate &at)
     }
     ekle(u"Alacaklar"_s, alSira, alacak);
     ekle(u"Borçlar"_s, boSira, borc);
+    QList<std::pair<QString, KurYonu>> istek;
+    for (const Kalem &k : kalemler)
+        istek.push_back({k.pb, ReportRules::kurYonuOf(k.tutar)});
+    Kurlar kurlar;
+    kurlar.hazirla(istek, at);
+    for (const Kalem &k : kalemler) {
+        GenelDurumKalemi i{k.tur, degerle(k.pb, k.tutar, at, kurlar)};
+        if (i.deger.yerel)
+            g.net += *i.deger.yerel;
+        g.kalemler << i;
+    }
     return g;
 }
 
 QString sahipAdi()
 {
-    TOdmDbInfo info;
-    info.GetAll();
-    return info.DataSet()->rowCount() > 0 ? info.Adi() : QString();
+    const Okuma o(u"select adi from dbinfo"_s);
+    return o.rs.rowCount() > 0 ? o.rs.text(0, 0) : QString();
 }
 
 namespace {
@@ -497,10 +709,23 @@ QString buyukHarf(QString text)
     return text.toUpper();
 }
 
-ReportRow satir(const QList<ReportValue> &cells, ReportRow::Style style = ReportRow::Normal)
+ReportRow satir(QList<ReportValue> cells, ReportRow::Style style = ReportRow::Normal)
 {
-    return ReportRow{style, cells};
+    return ReportRow{style, std::move(cells)};
 }
+
+// Operation names, made once per report rather than once per row.
+struct IslemAdlari
+{
+    QHash<int, QString> map;
+    const QString &operator()(int code)
+    {
+        auto it = map.find(code);
+        if (it == map.end())
+            it = map.insert(code, IslemTuruAdi(code));
+        return *it;
+    }
+};
 
 void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
 {
@@ -518,10 +743,12 @@ void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
                      {u"PB"_s, C::Text, 6}};
     }
     PbToplam toplam;
-    for (const Defter &d : defterler(tur, k)) {
+    IslemAdlari islemAdi;
+    defterHer(tur, k, [&](const Defter &d) {
         if (d.satirlar.isEmpty() && d.devir.isZero() && k.kod.isEmpty())
-            continue;
+            return;
         ReportSection s;
+        s.rows.reserve(d.satirlar.size() + d.gunler.size() + 2);
         s.heading = u"%1 - %2 (%3)"_s.arg(d.kart.kod, d.kart.adi, d.kart.pb);
         const QString pb = d.kart.pb;
         if (k.gunlukOzet) {
@@ -535,7 +762,7 @@ void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
             int g = 0;
             for (int i = 0; i < d.satirlar.size(); ++i) {
                 const DefterSatiri &r = d.satirlar.at(i);
-                s.rows << satir({r.zaman, IslemTuruAdi(r.islem), r.ack, r.borc, r.alck, r.bakiye, pb});
+                s.rows << satir({r.zaman, islemAdi(r.islem), r.ack, r.borc, r.alck, r.bakiye, pb});
                 const bool gunBitti =
                     i + 1 == d.satirlar.size() || d.satirlar.at(i + 1).zaman.date() != r.zaman.date();
                 if (gunBitti) {
@@ -549,8 +776,8 @@ void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
                 ReportRow::Total);
         }
         toplam.add(pb, {d.devir, d.borc, d.alck, d.kapanis()});
-        t.sections << s;
-    }
+        t.sections << std::move(s);
+    });
     for (const QString &pb : toplam.sira) {
         const QList<Money> &m = toplam.toplam.value(pb);
         if (k.gunlukOzet)
@@ -679,14 +906,16 @@ void extreler(ReportTable &t, const Kosullar &k)
     Kosullar kk = k;
     kk.kod.clear();
     PbToplam toplam;
-    for (const Defter &d : defterler(HesapTuru::Cari, kk)) {
+    IslemAdlari islemAdi;
+    defterHer(HesapTuru::Cari, kk, [&](const Defter &d) {
         if (k.secim == Kosullar::Secim::Liste && !k.secili.contains(d.kart.kod))
-            continue;
+            return;
         if (k.secim == Kosullar::Secim::BakiyesiOlanlar && d.kapanis().isZero())
-            continue;
+            return;
         if (k.secim == Kosullar::Secim::Hepsi && d.satirlar.isEmpty() && d.devir.isZero())
-            continue;
+            return;
         ReportSection s;
+        s.rows.reserve(d.satirlar.size() + 2);
         s.newPage = !t.sections.isEmpty();
         s.heading = u"%1 - %2 (%3)"_s.arg(d.kart.kod, d.kart.adi, d.kart.pb);
         s.rows << satir({QDateTime(k.from, QTime(0, 0)),
@@ -697,7 +926,7 @@ void extreler(ReportTable &t, const Kosullar &k)
                          d.devir},
                         ReportRow::Subtotal);
         for (const DefterSatiri &r : d.satirlar)
-            s.rows << satir({r.zaman, IslemTuruAdi(r.islem), r.ack, r.borc, r.alck, r.bakiye});
+            s.rows << satir({r.zaman, islemAdi(r.islem), r.ack, r.borc, r.alck, r.bakiye});
         s.rows << satir({QDateTime(k.to, QTime(23, 59)),
                          u"Kapanış bakiyesi (%1)"_s.arg(d.kart.pb),
                          {},
@@ -706,8 +935,8 @@ void extreler(ReportTable &t, const Kosullar &k)
                          d.kapanis()},
                         ReportRow::Total);
         toplam.add(d.kart.pb, {d.borc, d.alck, d.kapanis()});
-        t.sections << s;
-    }
+        t.sections << std::move(s);
+    });
     for (const QString &pb : toplam.sira) {
         const QList<Money> &m = toplam.toplam.value(pb);
         t.totals << satir({{}, u"TOPLAM"_s, pb, m[0], m[1], m[2]}, ReportRow::Total);
@@ -731,6 +960,7 @@ void tahsilatTablosu(ReportTable &t, const Kosullar &k)
     PbToplam toplam;
     QString grup;
     ReportSection s;
+    IslemAdlari islemAdi;
     for (const TahsilatSatiri &r : tahsilatOdeme(k)) {
         const QString g = k.hesabaGore ? u"%1 - %2"_s.arg(r.kart.kod, r.kart.adi) : tarihText(r.zaman.date());
         if (g != grup) {
@@ -740,8 +970,8 @@ void tahsilatTablosu(ReportTable &t, const Kosullar &k)
             grup = g;
         }
         // On a current account a credit is money received, a debit money paid out.
-        s.rows << satir({r.zaman, IslemTuruAdi(r.islem), r.kart.kod, r.kart.adi, r.arac, r.ack, r.alck,
-                         r.borc, r.kart.pb});
+        s.rows << satir(
+            {r.zaman, islemAdi(r.islem), r.kart.kod, r.kart.adi, r.arac, r.ack, r.alck, r.borc, r.kart.pb});
         toplam.add(r.kart.pb, {r.alck, r.borc});
     }
     if (!s.rows.isEmpty())

@@ -326,6 +326,36 @@ private slots:
         QCOMPARE(later.devir, w(40));
         QCOMPARE(later.kapanis(), sumOf(u"select bakiye from kaskart where kaskod = 'TL'"_s));
 
+        // Statements of every account over the last four days: C1 and C2 moved only before
+        // the range and carry their balance, C3 has one row; a chosen list keeps its accounts.
+        Kosullar e;
+        e.from = t.addDays(-4);
+        e.to = t;
+        const QList<Defter> extre = defterler(LedgerReports::HesapTuru::Cari, e);
+        QCOMPARE(extre.size(), 3);
+        for (const Defter &x : extre) {
+            QCOMPARE(x.devir,
+                     sumOf(u"select coalesce(sum(borc), 0) - coalesce(sum(alck), 0) from carhrk where "
+                           "carkod = %1 and zaman < %2"_s.arg(quoteSql(x.kart.kod),
+                                                              quoteSql(e.from.toString(u"yyyy-MM-dd"_s)))));
+            QCOMPARE(x.kapanis(),
+                     sumOf(u"select bakiye from carkart where carkod = %1"_s.arg(quoteSql(x.kart.kod))));
+        }
+        QCOMPARE(extre.at(0).devir, w(60));
+        QVERIFY(extre.at(0).satirlar.isEmpty());
+        QCOMPARE(extre.at(1).devir, w(200));
+        QCOMPARE(extre.at(2).satirlar.size(), 1);
+        QCOMPARE(extre.at(2).satirlar.at(0).bakiye, w(-70));
+        const ReportTable hepsi = tablo(u"cari-hesap-extreleri"_s, e);
+        QCOMPARE(hepsi.sections.size(), 3);
+        QCOMPARE(hepsi.sections.at(0).rows.size(), 2); // carried and closing balance only
+        QCOMPARE(hepsi.sections.at(0).rows.at(1).cells.at(5), ReportValue(w(60)));
+        e.secim = Kosullar::Secim::Liste;
+        e.secili = QStringList{u"C2"_s};
+        const ReportTable secili = tablo(u"cari-hesap-extreleri"_s, e);
+        QCOMPARE(secili.sections.size(), 1);
+        QCOMPARE(secili.sections.at(0).rows.at(0).cells.at(5), ReportValue(w(200)));
+
         // Balances at a date with their conversion; "kur yok" rather than a guess.
         const QList<BakiyeSatiri> kasalar = bakiyeler(LedgerReports::HesapTuru::Kasa, t.addDays(-8));
         for (const BakiyeSatiri &b : kasalar) {
