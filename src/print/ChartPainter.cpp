@@ -7,6 +7,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QThread>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -94,7 +95,9 @@ unsigned seriesRgb(int kind, int series)
 
 bool paint(QPainter &painter, const ReportChart &c, const QRectF &box)
 {
-    if (c.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    // Graphics widgets live on the application's thread only.
+    if (c.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()) ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
         return false;
     const QSizeF size(box.width() / Report::UnitsPerMm * kPointsPerMm,
                       box.height() / Report::UnitsPerMm * kPointsPerMm);

@@ -10,8 +10,8 @@ struct ReportChart;
 namespace ChartPainter {
 
 // Paints `chart` into `box` (the painter's coordinates, report units). Nothing is drawn, and
-// false returned, for a chart without data or in a program without a QApplication (a chart is a
-// graphics widget).
+// false returned, for a chart without data, in a program without a QApplication (a chart is a
+// graphics widget) or off the application's thread.
 bool paint(QPainter &painter, const ReportChart &chart, const QRectF &box);
 
 // The colour of a series' bars or line, fixed so pictures of a report can be read back.
