@@ -129,17 +129,21 @@ TfExtre::TfExtre(const Tanim &def, QWidget *parent) : TaaKart(parent), m_def(def
         gridMenu->addAction(acSelect);
         gridMenu->addAction(acEdit);
         gridMenu->addAction(acDelete);
-        acMakbuz = action(u"acMakbuz"_s, u"Makbuz Yazdır"_s, [this] {
-            if (const std::unique_ptr<MakbuzReport> r = focusedReceipt())
-                ReportDialogs::preview(*r, this);
-        });
         gridMenu->addSeparator();
-        gridMenu->addAction(acMakbuz);
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint &pos) { gridMenu->popup(grid->viewport()->mapToGlobal(pos)); });
         connect(grid, &QAbstractItemView::doubleClicked, acEdit, &QAction::trigger);
+    } else {
+        // The cash and bank statements' rows offer only the receipt of a collection or payment.
+        gridMenu = new QMenu(grid);
+        gridMenu->setObjectName(u"gridMenu"_s);
     }
+    acMakbuz = action(u"acMakbuz"_s, u"Makbuz Yazdır"_s, [this] {
+        if (const std::unique_ptr<MakbuzReport> r = focusedReceipt())
+            ReportDialogs::previewReceipt(*r, this);
+    });
+    gridMenu->addAction(acMakbuz);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { gridMenu->popup(grid->viewport()->mapToGlobal(pos)); });
 
     // The days shown: a long account read month by month, what came before carried ("Devir").
     edDonem = new QComboBox(body());
@@ -408,7 +412,7 @@ std::unique_ptr<MakbuzReport> TfExtre::focusedReceipt()
         ShowError(noReceiptText());
         return nullptr;
     }
-    return std::make_unique<MakbuzReport>(*m);
+    return std::make_unique<MakbuzReport>(*m, MakbuzReport::savedKagit());
 }
 
 void TfExtre::acSelectExecute()

@@ -74,7 +74,7 @@ public:
     QAction *acDeselectAll = nullptr; // current account only
     QToolButton *btBorclariSec = nullptr;
     QAction *acSms = nullptr;
-    QAction *acMakbuz = nullptr; // "Makbuz Yazdır", current account only
+    QAction *acMakbuz = nullptr; // "Makbuz Yazdır", in every statement's row menu
     QCheckBox *edSMSeb = nullptr;
     QMenu *gridMenu = nullptr;
     QComboBox *edDonem = nullptr;            // "Dönem :"

@@ -1,5 +1,6 @@
 #include "accounts/TfMainMenu.h"
 
+#include "accounts/KasaBarDelegate.h"
 #include "accounts/TfRaporlar.h"
 #include "accounts/TfSettingsMenu.h"
 #include "accounts/TfToolsMenu.h"
@@ -162,6 +163,8 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     kasaModel = new ResultSetModel(this);
     kasaModel->setColumns({{u"KASKOD"_s, u"Kasa"_s}, {u"BAKIYE"_s, u"Bakiye"_s}, {u"PB"_s, u"PB"_s}});
     grdKasa->setModel(kasaModel);
+    kasaBar = new KasaBarDelegate(grdKasa);
+    grdKasa->setItemDelegateForColumn(1, kasaBar);
     auto *kasaLayout = new QVBoxLayout(pnlKasa);
     kasaLayout->addWidget(grdKasa);
 
@@ -244,6 +247,7 @@ void TfMainMenu::updatePanels()
     guarded([this] {
         kk->GetAll();
         kasaModel->setResultSet(kk->DataSet());
+        kasaBar->setBoxes(*kk->DataSet());
     });
     updateRatesPanel();
     updateYapilacaklar();

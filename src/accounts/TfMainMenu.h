@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class KasaBarDelegate;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -68,7 +69,8 @@ public:
     QTableWidget *grdDoviz = nullptr; // in pnlDoviz: "code\nday", "buying\nselling"
     QLabel *lblDovizYok = nullptr;    // shown instead when the book holds no rate
     ResultSetModel *kasaModel = nullptr;
-    QLabel *lblSunucu = nullptr; // "Sunucu :"
+    KasaBarDelegate *kasaBar = nullptr; // the balance's share of the largest, as a bar
+    QLabel *lblSunucu = nullptr;        // "Sunucu :"
     QLineEdit *edSunucu = nullptr;
 
 public slots:

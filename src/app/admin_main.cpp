@@ -12,9 +12,9 @@
 #include "data/ResultSet.h"
 #include "sheets/SheetDump.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <cstdio>
 #include <memory>
@@ -182,13 +182,14 @@ void usage()
 int main(int argc, char *argv[])
 {
     pinLocalTimeZone(); // before any thread starts
-    // A report paints pages, and fonts need a GUI application; it runs without a screen.
+    // A report paints pages, fonts need a GUI application and charts a widget one; it runs
+    // without a screen.
     const bool paints = argc > 1 && qstrcmp(argv[1], "report") == 0;
     if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> appHolder;
     if (paints)
-        appHolder = std::make_unique<QGuiApplication>(argc, argv);
+        appHolder = std::make_unique<QApplication>(argc, argv);
     else
         appHolder = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *appHolder;

@@ -1,11 +1,26 @@
 #include "print/MakbuzReport.h"
 
+#include "data/DM.h"
+
 #include <QPageSize>
 #include <QPainter>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
 MakbuzReport::MakbuzReport(Makbuz makbuz, Kagit kagit) : m_makbuz(std::move(makbuz)), m_kagit(kagit) {}
+
+MakbuzReport::Kagit MakbuzReport::savedKagit()
+{
+    const QSettings s(settingsPath(), QSettings::IniFormat);
+    return s.value(u"Makbuz/Sayfa"_s).toString().trimmed().toUpper() == u"A4" ? Kagit::A4 : Kagit::A5;
+}
+
+void MakbuzReport::saveKagit(Kagit kagit)
+{
+    QSettings s(settingsPath(), QSettings::IniFormat);
+    s.setValue(u"Makbuz/Sayfa"_s, kagit == Kagit::A4 ? u"A4"_s : u"A5"_s);
+}
 
 QPageLayout MakbuzReport::pageLayout() const
 {

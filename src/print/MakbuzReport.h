@@ -12,6 +12,13 @@ public:
     enum class Kagit { A5, A4 };
     explicit MakbuzReport(Makbuz makbuz, Kagit kagit = Kagit::A5);
 
+    // The paper chosen last on this computer (setting "Makbuz/Sayfa": "A5" or "A4"), A5 at first.
+    static Kagit savedKagit();
+    static void saveKagit(Kagit kagit);
+
+    const Makbuz &makbuz() const { return m_makbuz; }
+    Kagit kagit() const { return m_kagit; }
+
     int pageCount() const override { return 1; }
     void paintPage(QPainter &painter, int index) const override;
     QString documentName() const override { return m_makbuz.baslik(); }

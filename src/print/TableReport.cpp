@@ -1,5 +1,7 @@
 #include "print/TableReport.h"
 
+#include "print/ChartPainter.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -18,6 +20,7 @@ constexpr double kRowH = 40;
 constexpr double kFooterH = 60;
 constexpr double kGap = 15;
 constexpr double kNoteH = 40;
+constexpr double kChartH = 650; // the chart on the first page, above the table
 
 bool rightAligned(ReportColumn::Kind k)
 {
@@ -42,6 +45,11 @@ QPageLayout TableReport::pageLayout() const
 double TableReport::headerHeight() const
 {
     return kOwnerH + kTitleH + m_table.conditions.size() * kConditionH + kGap + kHeadingH;
+}
+
+double TableReport::chartHeight() const
+{
+    return m_table.chart.isEmpty() || m_table.isEmpty() ? 0 : kChartH + kGap;
 }
 
 void TableReport::paginate()
@@ -82,7 +90,8 @@ void TableReport::paginate()
     double used = 0;
     for (int i = 0; i < all.size(); ++i) {
         const double h = all.at(i).kind == Line::Note ? kNoteH : kRowH;
-        if (!page.isEmpty() && (breakBefore.at(i) || used + h > body)) {
+        const double room = m_pages.isEmpty() ? body - chartHeight() : body;
+        if (!page.isEmpty() && (breakBefore.at(i) || used + h > room)) {
             m_pages << page;
             page.clear();
             used = 0;
@@ -117,6 +126,10 @@ void TableReport::paintPage(QPainter &p, int index) const
         y += kConditionH;
     }
     y += kGap;
+    if (index == 0 && chartHeight() > 0) {
+        ChartPainter::paint(p, m_table.chart, QRectF(c.left(), y, c.width(), kChartH));
+        y += chartHeight();
+    }
 
     // Column widths as shares of the line.
     int shares = 0;

@@ -6,6 +6,7 @@
 // Any ReportTable on paper: on every page the owner's name, the title, the print time, the
 // conditions and the column headings; the rows in their groups (a group may start a new
 // page); the per-currency totals and the notes after the last row; "Sayfa n/m" at the foot.
+// A table with a chart shows it on the first page between the conditions and the table.
 // A table without rows prints one page that says so. Wide tables go landscape.
 class TableReport : public Report
 {
@@ -36,6 +37,7 @@ public:
 private:
     void paginate();
     double headerHeight() const;
+    double chartHeight() const; // room the chart takes on the first page, 0 without one
 
     ReportTable m_table;
     QList<QList<Line>> m_pages;

@@ -727,6 +727,33 @@ struct IslemAdlari
     }
 };
 
+// One box's or account's balance over the range: the carried balance on the first day, then
+// each day's closing balance, held to the last day.
+ReportChart bakiyeCizgisi(const Defter &d, const Kosullar &k)
+{
+    ReportChart c;
+    c.kind = ReportChart::Line;
+    c.title = u"%1 - %2 bakiyesi (%3)"_s.arg(d.kart.kod, d.kart.adi, d.kart.pb);
+    c.unit = d.kart.pb;
+    ReportChart::Series s{d.kart.kod, {}};
+    c.days << k.from;
+    s.values << d.devir;
+    for (const GunToplami &g : d.gunler) {
+        if (g.gun == c.days.last()) {
+            s.values.last() = g.bakiye;
+            continue;
+        }
+        c.days << g.gun;
+        s.values << g.bakiye;
+    }
+    if (c.days.last() < k.to) {
+        c.days << k.to;
+        s.values << d.kapanis();
+    }
+    c.series << s;
+    return c;
+}
+
 void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
 {
     t.conditions << aralik(k);
@@ -777,6 +804,8 @@ void defterTablosu(ReportTable &t, HesapTuru tur, const Kosullar &k)
         }
         toplam.add(pb, {d.devir, d.borc, d.alck, d.kapanis()});
         t.sections << std::move(s);
+        if (!k.kod.isEmpty() && !d.satirlar.isEmpty())
+            t.chart = bakiyeCizgisi(d, k);
     });
     for (const QString &pb : toplam.sira) {
         const QList<Money> &m = toplam.toplam.value(pb);
@@ -991,6 +1020,65 @@ void tahsilatTablosu(ReportTable &t, const Kosullar &k)
     }
 }
 
+// The accounts that owe most (for payables: that are owed most), each bucket in the local
+// currency by the rate of the report's date, one column per account with its buckets stacked.
+void yasGrafigi(ReportTable &t, const QList<YasSatiri> &yas, const Kosullar &k)
+{
+    struct Aday
+    {
+        QString kod;
+        std::array<Money, ReportRules::BucketCount> dilim{};
+        Money toplam;
+    };
+    Kurlar kurlar;
+    QList<Aday> adaylar;
+    int kursuz = 0;
+    for (const YasSatiri &y : yas) {
+        Aday a{y.kart.kod, {}, {}};
+        bool kurVar = true;
+        for (int b = 0; b < ReportRules::BucketCount && kurVar; ++b) {
+            // What is owed to the business is valued at the buying rate, what it owes at the selling one.
+            const Money m = y.yas.dilim[b];
+            const ReportRules::Deger d = degerle(y.kart.pb, k.borclar ? -m : m, k.to, kurlar);
+            kurVar = d.yerel.has_value();
+            if (kurVar) {
+                a.dilim[b] = k.borclar ? -*d.yerel : *d.yerel;
+                a.toplam += a.dilim[b];
+            }
+        }
+        if (kurVar)
+            adaylar << a;
+        else
+            ++kursuz;
+    }
+    if (adaylar.isEmpty())
+        return;
+    std::stable_sort(adaylar.begin(), adaylar.end(),
+                     [](const Aday &a, const Aday &b) { return b.toplam < a.toplam; });
+    constexpr int kEnCok = 10;
+    if (adaylar.size() > kEnCok)
+        adaylar.resize(kEnCok);
+    ReportChart &c = t.chart;
+    c.kind = ReportChart::StackedBars;
+    c.unit = yerelPb();
+    c.title = (k.borclar ? u"En çok borçlu olduğumuz %1 hesap (%2 karşılığı)"_s
+                         : u"En çok borçlu %1 hesap (%2 karşılığı)"_s)
+                  .arg(adaylar.size())
+                  .arg(c.unit);
+    for (const Aday &a : adaylar)
+        c.categories << a.kod;
+    for (int b = 0; b < ReportRules::BucketCount; ++b) {
+        ReportChart::Series s{ReportRules::bucketTitle(b), {}};
+        for (const Aday &a : adaylar)
+            s.values << a.dilim[b];
+        c.series << s;
+    }
+    t.notes << u"Grafik: hesapların yaşlandırılmış tutarları rapor tarihindeki kurla %1 karşılığıdır."_s.arg(
+        c.unit);
+    if (kursuz > 0)
+        t.notes << u"Kuru olmayan %1 hesap grafikte yoktur."_s.arg(kursuz);
+}
+
 void yasTablosu(ReportTable &t, const Kosullar &k)
 {
     t.conditions << u"Tarih: %1"_s.arg(tarihText(k.to));
@@ -1001,7 +1089,8 @@ void yasTablosu(ReportTable &t, const Kosullar &k)
     t.columns << ReportColumn{u"TOPLAM"_s, C::Amount, 13};
     ReportSection s;
     PbToplam toplam;
-    for (const YasSatiri &y : yaslandirma(k.to, k.borclar)) {
+    const QList<YasSatiri> yas = yaslandirma(k.to, k.borclar);
+    for (const YasSatiri &y : yas) {
         QList<ReportValue> cells{y.kart.kod, y.kart.adi, y.kart.pb};
         QList<Money> values;
         for (const Money &m : y.yas.dilim) {
@@ -1020,6 +1109,7 @@ void yasTablosu(ReportTable &t, const Kosullar &k)
             cells << m;
         t.totals << satir(cells, ReportRow::Total);
     }
+    yasGrafigi(t, yas, k);
     t.notes << (k.borclar ? u"Yapılan ödemeler en eski alacak kayıtlarından başlayarak düşülür."_s
                           : u"Tahsilatlar en eski borç kayıtlarından başlayarak düşülür."_s);
     t.notes << u"Gün sayısı kaydın tarihinden rapor tarihine kadardır."_s;
@@ -1046,8 +1136,20 @@ void genelDurumTablosu(ReportTable &t, const Kosullar &k)
             ks.rows << satir({i.tur, i.deger.pb, i.deger.tutar, u"kur yok"_s, {}, u"kur yok"_s});
         t.sections << ks;
     }
-    if (!g.kalemler.isEmpty())
+    if (!g.kalemler.isEmpty()) {
         t.totals << satir({u"NET DURUM"_s, g.yerelPb, {}, {}, {}, g.net}, ReportRow::Total);
+        // One bar per kind: its items with a rate, in the local currency.
+        ReportChart &c = t.chart;
+        c.kind = ReportChart::Bars;
+        c.unit = g.yerelPb;
+        c.title = u"Genel durum (%1 karşılığı)"_s.arg(g.yerelPb);
+        c.categories = {u"Kasa"_s, u"Banka"_s, u"Alacaklar"_s, u"Borçlar"_s};
+        ReportChart::Series s{u"Yerel karşılık"_s, QList<Money>(c.categories.size())};
+        for (const GenelDurumKalemi &i : g.kalemler)
+            if (i.deger.yerel && c.categories.contains(i.tur))
+                s.values[c.categories.indexOf(i.tur)] += *i.deger.yerel;
+        c.series << s;
+    }
     t.notes << u"Kur: rapor tarihinde geçerli (o gün ya da öncesindeki en son) kur; kasa, banka ve alacaklar "
                "alış, borçlar satış kuruyla."_s;
     if (!kursuz.isEmpty())

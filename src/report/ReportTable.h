@@ -39,6 +39,31 @@ struct ReportSection
     QList<ReportRow> rows;
 };
 
+// A picture of a report's figures, described without any painting: the painter turns it into a
+// chart above the table on the first page. Values of one chart share one currency (`unit`).
+struct ReportChart
+{
+    enum Kind {
+        None,
+        Bars,        // one bar per category, each series a bar beside the others
+        StackedBars, // one column per category, the series stacked in it
+        Line,        // one value per day of `days`, a balance that holds until the next day
+    };
+    struct Series
+    {
+        QString name;
+        QList<Money> values; // one per category (bars) or per day (line)
+    };
+    Kind kind = None;
+    QString title;
+    QString unit;
+    QStringList categories;
+    QList<QDate> days;
+    QList<Series> series;
+
+    bool isEmpty() const { return kind == None || series.isEmpty(); }
+};
+
 // A finished report as rows and columns, without any widget: the painter, the spreadsheet and
 // the csv file read it alike.
 struct ReportTable
@@ -50,6 +75,7 @@ struct ReportTable
     QList<ReportSection> sections;
     QList<ReportRow> totals; // per currency, never added across currencies
     QStringList notes;       // the rules the figures follow, items left apart
+    ReportChart chart;       // none for most reports
     QString ownerName;
     QDateTime printedAt = QDateTime::currentDateTime();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class MakbuzReport;
 class QWidget;
 class Report;
 
@@ -7,6 +8,9 @@ class Report;
 // and (where the report has one) spreadsheet exports, and the print dialog.
 namespace ReportDialogs {
 void preview(const Report &report, QWidget *parent);
+// The preview of a receipt with the paper to choose ("Kağıt :", A5 or A4); the choice is
+// remembered for the next receipt.
+void previewReceipt(const MakbuzReport &report, QWidget *parent);
 // The print dialog, then the printing; false when the user cancelled or printing failed.
 bool print(const Report &report, QWidget *parent);
 } // namespace ReportDialogs

@@ -150,7 +150,7 @@ std::unique_ptr<MakbuzReport> TfCariTahsilat::makbuzReport()
     }
     guarded([&] {
         if (const std::optional<Makbuz> m = Makbuz::oku(FId))
-            report = std::make_unique<MakbuzReport>(*m);
+            report = std::make_unique<MakbuzReport>(*m, MakbuzReport::savedKagit());
         else
             ShowError(notSavedText());
     });
@@ -160,5 +160,5 @@ std::unique_ptr<MakbuzReport> TfCariTahsilat::makbuzReport()
 void TfCariTahsilat::btMakbuzClick()
 {
     if (const std::unique_ptr<MakbuzReport> report = makbuzReport())
-        ReportDialogs::preview(*report, this);
+        ReportDialogs::previewReceipt(*report, this);
 }

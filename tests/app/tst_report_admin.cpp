@@ -140,6 +140,17 @@ private slots:
         QVERIFY(text.contains(u"Yazdırma: "_s));
         QVERIFY(text.contains(u"Sayfa: 1/"_s));
         QVERIFY(!text.contains(u"Seçilen koşullara uyan kayıt yok."_s));
+        // The charts are drawn through a widget application without a screen, above the table.
+        static const QHash<QString, QString> chartTitles{{u"genel-durum"_s, u"Genel durum (TL karşılığı)"_s},
+                                                         {u"cari-yaslandirma"_s, u"En çok borçlu "_s}};
+        if (chartTitles.contains(name)) {
+            const QString chart = chartTitles.value(name);
+            QVERIFY2(text.contains(chart) &&
+                         text.contains(u" hesap (TL karşılığı)"_s) == (name != u"genel-durum"),
+                     qPrintable(text.left(1200)));
+            QVERIFY(text.indexOf(chart) < text.indexOf(u"KUR TARİHİ"_s) ||
+                    text.indexOf(chart) < text.indexOf(u"0-30 GÜN"_s));
+        }
         // A figure of the book, taken here from the cards, appears in the reports that show it.
         if (name == u"kasa-listeleri" || name == u"kasa-durumlari" || name == u"kasa-defteri") {
             ResultSet rs;
@@ -239,6 +250,24 @@ private slots:
             QVERIFY2(local.code == 0 && other.code == 0, qPrintable(local.err + other.err));
             QVERIFY(local.out.count(u'\n') > 3);
             QCOMPARE(other.out, local.out);
+        }
+        // The pictures too: the same bars, axis and labels in the PDF (the print time aside).
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+            VEZA_SKIP("pdftotext (poppler-utils) is not installed");
+        auto withoutTime = [](QString text) {
+            QStringList lines = text.split(u'\n');
+            lines.removeIf([](const QString &l) { return l.contains(u"Yazdırma: "_s); });
+            return lines.join(u'\n');
+        };
+        for (const QString &name : {u"genel-durum"_s, u"cari-yaslandirma"_s}) {
+            const QStringList args{u"--to"_s, u"2024-09-30"_s, u"--out"_s};
+            const QString a = out(name + u"-local.pdf"_s), b = out(name + u"-other.pdf"_s);
+            const Run local = admin(QStringList{u"report"_s, name, m_db.path()} + args + QStringList{a});
+            const Run other = admin(QStringList{u"report"_s, name, where} + args + QStringList{b});
+            QVERIFY2(local.code == 0 && other.code == 0, qPrintable(local.err + other.err));
+            const QString text = withoutTime(pdfText(a));
+            QVERIFY(text.contains(u"karşılığı)"_s));
+            QCOMPARE(withoutTime(pdfText(b)), text);
         }
     }
 

@@ -17,6 +17,7 @@
 #include "accounts/TfKartListesi.h"
 #include "accounts/TfMainMenu.h"
 #include "accounts/TfParaBirimleri.h"
+#include "accounts/TfRaporlar.h"
 #include "accounts/TfSettingsMenu.h"
 #include "accounts/TfToolsMenu.h"
 #include "codes/IslemKodlari.h"
@@ -28,6 +29,7 @@
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "ledger/TOdmKasaKartlar.h"
+#include "print/TableReport.h"
 #include "shell/IpAddressEdit.h"
 #include "shell/MoneyEdit.h"
 #include "shell/TfDbInfo.h"
@@ -39,6 +41,7 @@
 #include "tools/TfDovizKurlari.h"
 #include "tools/TfIslemAra.h"
 #include "tools/TfOnlineKurlar.h"
+#include "tools/TfRapor.h"
 #include "tools/TfSistemBilgisi.h"
 #include "tools/TfSmsSend.h"
 #include "tools/TfYedek.h"
@@ -1076,6 +1079,22 @@ void TestWorkday::localDay()
     QCOMPARE(yedek->grdYedekler->rowCount(), 1);
     QVERIFY(yedek->grdYedekler->item(0, 2)->text().startsWith(u"Evet"_s));
     STEP(shot(&ws(), u"yedek"_s, u"yedek.png"_s));
+
+    // Where the business stands, with its chart, from the reports menu.
+    for (int guard = 0; ws().topScreen() && ws().topScreen() != ws().mainMenu() && guard < 10; ++guard)
+        QTest::keyClick(ws().topScreen(), Qt::Key_Escape);
+    settle();
+    STEP(click(ws().mainMenu()->btRaporlar));
+    auto *raporlar = top<TfRaporlar>();
+    QVERIFY(raporlar);
+    STEP(click(raporlar->findChild<QPushButton *>(u"btGenelDurum"_s)));
+    auto *genel = top<TfRapor>();
+    QVERIFY(genel);
+    STEP(click(genel->btView));
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->all()));
+    const auto prepared = std::dynamic_pointer_cast<const TableReport>(genel->preparedReport());
+    QVERIFY(prepared && !prepared->table().chart.isEmpty());
+    STEP(shot(&ws(), u"report-chart"_s, u"report-chart.png"_s));
 
     STEP(backToChoice());
 }

@@ -98,6 +98,49 @@ class TestReportModels : public QObject
         return nullptr;
     }
 
+    // The general position's bars against the table's own rows: each kind's local amounts summed,
+    // and all of them the net position.
+    static void checkPositionBars(const ReportTable &t)
+    {
+        QCOMPARE(t.chart.kind, ReportChart::Bars);
+        QCOMPARE(t.chart.series.size(), 1);
+        QHash<QString, Money> perKind;
+        for (const ReportRow &r : t.sections.at(0).rows)
+            perKind[std::get<QString>(r.cells.at(0))] += std::get<Money>(r.cells.at(5));
+        Money all;
+        for (int i = 0; i < t.chart.categories.size(); ++i) {
+            QCOMPARE(t.chart.series.at(0).values.at(i), perKind.value(t.chart.categories.at(i)));
+            all += t.chart.series.at(0).values.at(i);
+        }
+        QCOMPARE(all, std::get<Money>(t.totals.last().cells.at(5)));
+    }
+
+    // The aging chart against the table: at most ten accounts, most owed first; the stacks of an
+    // account in the local currency are its buckets, and add up to its aged total.
+    static void checkAgingStacks(const ReportTable &t)
+    {
+        QCOMPARE(t.chart.kind, ReportChart::StackedBars);
+        QCOMPARE(t.chart.series.size(), ReportRules::BucketCount);
+        QVERIFY(!t.chart.categories.isEmpty() && t.chart.categories.size() <= 10);
+        Money previous;
+        for (int i = 0; i < t.chart.categories.size(); ++i) {
+            Money stack;
+            for (const ReportChart::Series &s : t.chart.series)
+                stack += s.values.at(i);
+            if (i > 0)
+                QVERIFY(stack <= previous);
+            previous = stack;
+            for (const ReportRow &r : t.sections.at(0).rows) {
+                if (r.cells.at(0) != ReportValue(t.chart.categories.at(i)) ||
+                    r.cells.at(2) != ReportValue(t.chart.unit))
+                    continue;
+                for (int b = 0; b < ReportRules::BucketCount; ++b)
+                    QCOMPARE(t.chart.series.at(b).values.at(i), std::get<Money>(r.cells.at(3 + b)));
+                QCOMPARE(stack, std::get<Money>(r.cells.at(3 + ReportRules::BucketCount)));
+            }
+        }
+    }
+
 private slots:
     void initTestCase() { setDisplayLocale(QLocale(QLocale::Turkish, QLocale::Turkey)); }
 
@@ -302,6 +345,28 @@ private slots:
         QCOMPARE(*item(g, u"Borçlar"_s, u"TL"_s)->deger.yerel, w(-70));
         QCOMPARE(g.net, w(25 + 1500 + 300 + 60 + 6000 - 70));
 
+        // The charts: bars per kind in TL, the aging stacks of the accounts that owe most.
+        Kosullar bugun;
+        bugun.from = bugun.to = t;
+        const ReportTable genel = tablo(u"genel-durum"_s, bugun);
+        checkPositionBars(genel);
+        QCOMPARE(genel.chart.series.at(0).values, (QList<Money>{w(1525), w(300), w(6060), w(-70)}));
+        const ReportTable yasT = tablo(u"cari-yaslandirma"_s, bugun);
+        checkAgingStacks(yasT);
+        QCOMPARE(yasT.chart.categories, (QStringList{u"C2"_s, u"C1"_s}));
+        QCOMPARE(yasT.chart.series.at(0).values, (QList<Money>{w(6000), Money()})); // 200 USD at 30
+        QCOMPARE(yasT.chart.series.at(1).values, (QList<Money>{Money(), w(60)}));
+        bugun.borclar = true;
+        const ReportTable borcT = tablo(u"cari-yaslandirma"_s, bugun);
+        checkAgingStacks(borcT);
+        QCOMPARE(borcT.chart.categories, QStringList{u"C3"_s});
+        QCOMPARE(borcT.chart.series.at(0).values, QList<Money>{w(70)});
+        Kosullar erken;
+        erken.from = erken.to = t.addDays(-8);
+        const ReportTable yasErken = tablo(u"cari-yaslandirma"_s, erken);
+        QCOMPARE(yasErken.chart.categories, QStringList{u"C1"_s}); // no USD rate yet
+        QVERIFY(yasErken.notes.contains(u"Kuru olmayan 1 hesap grafikte yoktur."_s));
+
         // Before the first USD rate the USD items stand apart and out of the net position.
         const GenelDurum early = genelDurum(t.addDays(-8));
         QCOMPARE(early.kursuz().size(), 2);
@@ -321,6 +386,16 @@ private slots:
         QCOMPARE(d.at(0).gunler.size(), 2);
         QCOMPARE(d.at(0).satirlar.at(0).bakiye, w(40));
         QCOMPARE(d.at(0).kapanis(), w(25));
+        // One box's balance as a line: the carried balance on the first day, each day's close,
+        // held to the last day; none for all boxes at once.
+        const ReportTable defter = tablo(u"kasa-defteri"_s, k);
+        QCOMPARE(defter.chart.kind, ReportChart::Line);
+        QCOMPARE(defter.chart.unit, u"TL"_s);
+        QCOMPARE(defter.chart.days, (QList<QDate>{k.from, t.addDays(-5), t.addDays(-2), t}));
+        QCOMPARE(defter.chart.series.at(0).values, (QList<Money>{Money(), w(40), w(25), w(25)}));
+        Kosullar hepsi = k;
+        hepsi.kod.clear();
+        QVERIFY(tablo(u"kasa-defteri"_s, hepsi).chart.isEmpty());
         k.from = t.addDays(-3);
         const Defter later = defterler(LedgerReports::HesapTuru::Kasa, k).at(0);
         QCOMPARE(later.devir, w(40));
@@ -500,6 +575,24 @@ private slots:
         QCOMPARE(odeme, sumOf(u"select coalesce(sum(borc), 0) from carhrk where srcmdl in (%1, %2)"_s
                                   .arg(IslemKodu::CariTahsilat)
                                   .arg(IslemKodu::CariOdeme)));
+
+        // The charts hold the reports' own figures.
+        Kosullar gun;
+        gun.from = gun.to = at;
+        checkPositionBars(tablo(u"genel-durum"_s, gun));
+        checkAgingStacks(tablo(u"cari-yaslandirma"_s, gun));
+        gun.borclar = true;
+        checkAgingStacks(tablo(u"cari-yaslandirma"_s, gun));
+        Kosullar kasa;
+        kasa.from = QDate(DemoData::kYear, 6, 1);
+        kasa.to = QDate(DemoData::kYear, 8, 31);
+        kasa.kod = u"TL"_s;
+        const ReportTable defter = tablo(u"kasa-defteri"_s, kasa);
+        const Defter tl = defterler(HesapTuru::Kasa, kasa).at(0);
+        QCOMPARE(defter.chart.series.at(0).values.first(), tl.devir);
+        QCOMPARE(defter.chart.series.at(0).values.last(), tl.kapanis());
+        QCOMPARE(defter.chart.days.last(), kasa.to);
+        QVERIFY(std::is_sorted(defter.chart.days.begin(), defter.chart.days.end()));
 
         // Every report builds, with its title and owner, and says so when it has no rows.
         for (const ReportInfo &i : all()) {

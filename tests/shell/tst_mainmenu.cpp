@@ -4,7 +4,9 @@
 #include "codes/IslemKodlari.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
+#include "rates/RateBook.h"
 
+#include "accounts/KasaBarDelegate.h"
 #include "accounts/TfMainMenu.h"
 #include "accounts/TfRaporlar.h"
 #include "accounts/TfSettingsMenu.h"
@@ -39,6 +41,7 @@ private slots:
     void exitClosesTheWindow();
     void cashPanelFollowsOnReturn();
     void todoListsLateDebtsAndOldRates();
+    void cashPanelBars();
 };
 
 void TestMainMenu::tilesAndPanels()
@@ -278,6 +281,53 @@ void TestMainMenu::todoListsLateDebtsAndOldRates()
     QVERIFY(rates < texts.size());
     QVERIFY(texts.at(rates).contains(u"USD (07.11.2012)"_s));
     QCOMPARE(keys.at(rates), TfToolsMenu::commandKey(u"btKurlar"_s));
+    QVERIFY(rec.errors.isEmpty());
+}
+
+// "Kasa Durumu" draws behind each balance a bar for its share of the largest, valued in TL by
+// today's rate; a box whose currency has no rate gets none, a box in debt a red one.
+void TestMainMenu::cashPanelBars()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    MessageRecorder rec;
+    const QDate today = QDate::currentDate();
+    DMdb().execute(u"update kaskart set bakiye=1000 where kaskod='TL'"_s);
+    DMdb().execute(u"update kaskart set bakiye=100 where kaskod='USD'"_s);
+    DMdb().execute(u"update kaskart set bakiye=-10 where kaskod='EUR'"_s);
+    DMdb().execute(u"update kaskart set bakiye=5 where kaskod='ALT'"_s);
+    RateBook::setRate(u"USD"_s, today, Money::fromWhole(30), Money::fromWhole(31));
+    RateBook::setRate(u"EUR"_s, today, Money::fromWhole(34), Money::fromWhole(35));
+    for (const DailyRate &r : RateBook::ratesBetween(QDate(1900, 1, 1), today, u"ALT"_s))
+        RateBook::removeRate(r.code, r.date);
+    TfWorkspace ws;
+    ws.btYerel->click();
+    TfMainMenu *m = ws.mainMenu();
+    QVERIFY(m);
+    QCOMPARE(m->grdKasa->itemDelegateForColumn(1), static_cast<QAbstractItemDelegate *>(m->kasaBar));
+    const QList<std::optional<double>> shares = m->kasaBar->shares();
+    QCOMPARE(shares.size(), 4); // TL, USD, EUR, ALT
+    QVERIFY(shares.at(0) && qFuzzyCompare(*shares.at(0), 1000.0 / 3000.0));
+    QVERIFY(shares.at(1) && qFuzzyCompare(*shares.at(1), 1.0));
+    QVERIFY(shares.at(2) && qFuzzyCompare(*shares.at(2), -350.0 / 3000.0)); // selling rate for a debt
+    QVERIFY(!shares.at(3));
+
+    // On the screen the USD bar is about three times the TL one.
+    m->grdKasa->resize(600, 200);
+    m->grdKasa->clearSelection();
+    const QImage img = m->grdKasa->grab().toImage();
+    auto barWidth = [&](int row) {
+        const QRect cell = m->grdKasa->visualRect(m->kasaModel->index(row, 1));
+        const int y = cell.top() + 4 + m->grdKasa->viewport()->y(); // above the figure
+        int n = 0;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            n += img.pixel(x + m->grdKasa->viewport()->x(), y) == KasaBarDelegate::positiveColour().rgb() ? 1
+                                                                                                          : 0;
+        return n;
+    };
+    const int tl = barWidth(0), usd = barWidth(1);
+    QVERIFY2(tl > 0 && usd > 2.5 * tl && usd < 3.5 * tl, qPrintable(u"%1 %2"_s.arg(tl).arg(usd)));
+    QCOMPARE(barWidth(3), 0);
     QVERIFY(rec.errors.isEmpty());
 }
 

@@ -2,18 +2,23 @@
 #include "TempDb.h"
 #include "TestSupport.h"
 #include "accounts/ExtreGridModel.h"
+#include "accounts/TfBankaExtre.h"
 #include "accounts/TfCariExtre.h"
+#include "accounts/TfKasaExtre.h"
 #include "accounts/TfRaporlar.h"
 #include "data/DMdb.h"
 #include "data/K.h"
 #include "data/ResultSet.h"
+#include "ledger/TOdmBankaKartlar.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
+#include "print/ChartPainter.h"
 #include "print/MakbuzReport.h"
 #include "print/ReportRenderer.h"
 #include "print/TableReport.h"
 #include "report/TurkishWords.h"
 #include "shell/MenuCommands.h"
+#include "tools/ReportDialogs.h"
 #include "tools/ReportPreview.h"
 #include "tools/TfRapor.h"
 #include "tools/ToolCommands.h"
@@ -27,6 +32,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -42,6 +50,7 @@ class TestReportScreens : public QObject
     Q_OBJECT
 
     TempDb m_db;
+    QTemporaryDir m_home; // the settings file of these tests
 
     static qint64 post(int code, const QString &kod, qint64 whole, const QDate &day, const QString &khk = {})
     {
@@ -85,6 +94,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_db.isValid(), qPrintable(m_db.errorString()));
+        QVERIFY(m_home.isValid());
+        qputenv("VEZA_HOME", m_home.path().toLocal8Bit());
         setDisplayLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
         TOdmCariKartlar cari;
         QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
@@ -212,6 +223,71 @@ private slots:
         QVERIFY(!range.preparedReport());
     }
 
+    // The general position's chart is drawn on the first page above the table: the page holds
+    // more than without it, the table still reads back from the PDF, and the bars' heights keep
+    // the order of the figures.
+    void chartOnFirstPage()
+    {
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+            VEZA_SKIP("pdftotext (poppler-utils) is not installed");
+        MessageRecorder rec;
+        TfRapor s(u"genel-durum"_s);
+        s.btViewClick();
+        const auto report = std::dynamic_pointer_cast<const TableReport>(s.preparedReport());
+        QVERIFY(report);
+        const ReportChart &chart = report->table().chart;
+        QCOMPARE(chart.kind, ReportChart::Bars);
+        QCOMPARE(chart.categories, (QStringList{u"Kasa"_s, u"Banka"_s, u"Alacaklar"_s, u"Borçlar"_s}));
+
+        QTemporaryDir dir;
+        QVERIFY(s.saveTo(dir.filePath(u"g.pdf"_s)));
+        QProcess p;
+        p.start(u"pdftotext"_s, {u"-layout"_s, dir.filePath(u"g.pdf"_s), u"-"_s});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString &part : {chart.title, u"YEREL KARŞILIK"_s, u"NET DURUM"_s, u"Alacaklar"_s})
+            QVERIFY2(text.contains(part), qPrintable(part + u"\n"_s + text));
+        QVERIFY(text.indexOf(chart.title) < text.indexOf(u"YEREL KARŞILIK"_s));
+
+        const QImage page = ReportRenderer::pageImage(*report, 0, 150);
+        ReportTable plain = report->table();
+        plain.chart = ReportChart{};
+        const QImage without = ReportRenderer::pageImage(TableReport(plain), 0, 150);
+        auto inked = [](const QImage &img) {
+            qint64 n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += img.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            return n;
+        };
+        QVERIFY(inked(page) > inked(without) + 10000);
+
+        // The bars in their colour, left to right: one run of columns per category with a value.
+        const QRgb bar = QColor::fromRgb(ChartPainter::seriesRgb(ReportChart::Bars, 0)).rgb();
+        QList<int> heights;
+        bool inBar = false;
+        for (int x = 0; x < page.width(); ++x) {
+            int n = 0;
+            for (int y = 0; y < page.height(); ++y)
+                n += page.pixel(x, y) == bar ? 1 : 0;
+            if (n > 0 && !inBar)
+                heights << 0;
+            if (n > 0)
+                heights.last() = std::max(heights.last(), n);
+            inBar = n > 0;
+        }
+        QList<double> values;
+        for (const Money &m : chart.series.at(0).values)
+            if (!m.isZero())
+                values << std::abs(double(m.units()));
+        QCOMPARE(heights.size(), values.size());
+        for (int i = 0; i < values.size(); ++i)
+            for (int j = 0; j < values.size(); ++j)
+                if (values.at(i) > values.at(j) * 1.1)
+                    QVERIFY2(heights.at(i) > heights.at(j), qPrintable(u"%1 %2"_s.arg(i).arg(j)));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     // "Makbuz Yazdır" on a saved collection: the amount in figures and in Turkish words, the
     // cash box, the conversion when the box holds another currency; nothing before saving.
     void receipt_data()
@@ -307,6 +383,117 @@ private slots:
         const auto lines = r->satirlar();
         QCOMPARE(lines.at(1).second, u"C1 - Ayşe Çınar"_s);
         QCOMPARE(lines.at(3).second, u"kırk TL"_s);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // The paper of the receipt is chosen on the preview and remembered: A4 gives an A4 page.
+    void receiptPaper()
+    {
+        MessageRecorder rec;
+        const qint64 id = post(IslemKodu::CariTahsilat, u"C1"_s, 5, QDate::currentDate(), u"TL"_s);
+        QVERIFY(id > 0);
+        MakbuzReport::saveKagit(MakbuzReport::Kagit::A4);
+        TfCariTahsilat v;
+        QVERIFY(v.doLoad(IslemKodu::CariTahsilat, id, ScreenMode::View, 0, {}));
+        std::unique_ptr<MakbuzReport> r = v.makbuzReport();
+        QVERIFY(r);
+        QCOMPARE(r->pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(r->pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(ReportRenderer::pageImage(*r, 0, 50).size(), QSize(413, 585)); // 210 x 297 mm
+
+        // On the preview: "Kağıt :" turned to A5 changes the page and the remembered choice.
+        QPageSize::PageSizeId shownBefore = QPageSize::Custom, shownAfter = QPageSize::Custom;
+        bool buddy = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto *combo = dialog->findChild<QComboBox *>(u"cbKagit"_s);
+            if (combo) {
+                for (QLabel *l : dialog->findChildren<QLabel *>())
+                    buddy |= l->buddy() == combo;
+                shownBefore = dialog->printer()->pageLayout().pageSize().id();
+                combo->setCurrentIndex(0);
+                emit combo->activated(0);
+                shownAfter = dialog->printer()->pageLayout().pageSize().id();
+            }
+            dialog->reject();
+        });
+        ReportDialogs::previewReceipt(*r, &v);
+        QCOMPARE(shownBefore, QPageSize::A4);
+        QCOMPARE(shownAfter, QPageSize::A5);
+        QVERIFY(buddy);
+        QCOMPARE(MakbuzReport::savedKagit(), MakbuzReport::Kagit::A5);
+        r = v.makbuzReport();
+        QCOMPARE(r->pageLayout().pageSize().id(), QPageSize::A5);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // The cash box's and the bank account's statements offer the receipt in their row menu for
+    // a collection or payment that went through them, and refuse it for their own vouchers.
+    void receiptFromCashAndBankStatement_data()
+    {
+        QTest::addColumn<bool>("bank");
+        QTest::newRow("kasa") << false;
+        QTest::newRow("banka") << true;
+    }
+    void receiptFromCashAndBankStatement()
+    {
+        QFETCH(bool, bank);
+        MessageRecorder rec;
+        const QString kod = bank ? u"BR"_s : u"TL"_s;
+        if (bank) {
+            TOdmBankaKartlar b;
+            QVERIFY(b.KayitEkle(kod, u"Ziraat"_s, u"TL"_s, u"TR01"_s) > 0);
+        }
+        IslemKaydi k;
+        k.posting.IKod = IslemKodu::CariOdeme;
+        k.posting.ATutar = k.posting.ASonuc = Money::fromWhole(25);
+        k.posting.AAck = u"kira"_s;
+        k.posting.ACarKod = u"C2"_s;
+        k.posting.edKhk = kod;
+        k.posting.edKht = bank ? KarsiHesapTuru::Banka : KarsiHesapTuru::Kasa;
+        k.kht = k.posting.edKht;
+        k.tarih = QDate::currentDate();
+        k.saat = QTime(11, 0);
+        QVERIFY(islemKaydet(k) > 0);
+        QVERIFY(post(bank ? IslemKodu::BankaYatan : IslemKodu::KasaTahsilat, kod, 9, QDate::currentDate()) >
+                0);
+
+        ResultSet card;
+        DMdb().select(bank ? u"select id from bankart where bankod = 'BR'"_s
+                           : u"select id from kaskart where kaskod = 'TL'"_s,
+                      card);
+        std::unique_ptr<TfExtre> e;
+        if (bank)
+            e = std::make_unique<TfBankaExtre>();
+        else
+            e = std::make_unique<TfKasaExtre>();
+        e->doLoad(card.integer(0, 0), {});
+        QVERIFY(e->gridMenu && e->gridMenu->actions().contains(e->acMakbuz));
+        QCOMPARE(e->grid->contextMenuPolicy(), Qt::CustomContextMenu);
+        const ResultSet *l = e->gridModel->list();
+        int odeme = -1, own = -1;
+        for (int r = 0; r < e->gridModel->rowCount(); ++r) {
+            const qint64 code = l->integer(r, l->indexOf(u"SRCMDL"_s));
+            if (code == IslemKodu::CariOdeme && odeme < 0)
+                odeme = r;
+            else if (code == IslemKodu::KasaTahsilat || code == IslemKodu::BankaYatan)
+                own = r;
+        }
+        QVERIFY(odeme >= 0 && own >= 0);
+        e->grid->setCurrentIndex(e->gridModel->index(own, TfExtre::ColTs));
+        QVERIFY(!e->focusedReceipt());
+        QCOMPARE(rec.errors, QStringList{TfExtre::noReceiptText()});
+        rec.clear();
+        e->grid->setCurrentIndex(e->gridModel->index(odeme, TfExtre::ColTs));
+        const std::unique_ptr<MakbuzReport> r = e->focusedReceipt();
+        QVERIFY(r);
+        QCOMPARE(r->makbuz().baslik(), u"ÖDEME MAKBUZU"_s);
+        const auto lines = r->satirlar();
+        QCOMPARE(lines.at(1).second, u"C2 - Öz Gıda"_s);
+        QCOMPARE(lines.at(3).second, u"yirmi beş TL"_s);
+        QCOMPARE(lines.at(4).second, (bank ? u"Banka "_s : u"Kasa "_s) + kod);
         QVERIFY(rec.errors.isEmpty());
     }
 };
