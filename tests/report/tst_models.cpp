@@ -393,9 +393,9 @@ private slots:
         QCOMPARE(defter.chart.unit, u"TL"_s);
         QCOMPARE(defter.chart.days, (QList<QDate>{k.from, t.addDays(-5), t.addDays(-2), t}));
         QCOMPARE(defter.chart.series.at(0).values, (QList<Money>{Money(), w(40), w(25), w(25)}));
-        Kosullar hepsi = k;
-        hepsi.kod.clear();
-        QVERIFY(tablo(u"kasa-defteri"_s, hepsi).chart.isEmpty());
+        Kosullar tumKasalar = k;
+        tumKasalar.kod.clear();
+        QVERIFY(tablo(u"kasa-defteri"_s, tumKasalar).chart.isEmpty());
         k.from = t.addDays(-3);
         const Defter later = defterler(LedgerReports::HesapTuru::Kasa, k).at(0);
         QCOMPARE(later.devir, w(40));
