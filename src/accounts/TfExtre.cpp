@@ -35,18 +35,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QPushButton *commandButton(QAction *a, QWidget *parent)
-{
-    auto *b = new QPushButton(a->text(), parent);
-    b->setObjectName(u"bt"_s + a->objectName().mid(2));
-    QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    return b;
-}
-
-} // namespace
-
 TfExtre::TfExtre(const Tanim &def, QWidget *parent) : TaaKart(parent), m_def(def)
 {
     setCaption(def.caption);

@@ -21,18 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QPushButton *commandButton(QAction *a, QWidget *parent)
-{
-    auto *b = new QPushButton(a->text(), parent);
-    b->setObjectName(u"bt"_s + a->objectName().mid(2));
-    QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
-    return b;
-}
-
-} // namespace
-
 TfKartListesi::TfKartListesi(const Tanim &def, std::unique_ptr<TOdmKartlar> model, QWidget *parent)
     : TaaKart(parent), m_model(std::move(model)), m_logLine(def.logLine), m_codeColumn(def.codeColumn)
 {

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-static KartTablosu cardTable()
+static KartTablosu bankaKartTablosu()
 {
     return {u"bankart"_s,
             u"bankod"_s,
@@ -29,7 +29,10 @@ static ContentValues values(const QString &Abankod, const QString &Aadi, const Q
     return v;
 }
 
-TOdmBankaKartlar::TOdmBankaKartlar() : TOdmKartlar(u"TOdmBankaKartlar"_s, EBanKartHEMembers(), cardTable()) {}
+TOdmBankaKartlar::TOdmBankaKartlar()
+    : TOdmKartlar(u"TOdmBankaKartlar"_s, EBanKartHEMembers(), bankaKartTablosu())
+{
+}
 
 qint64 TOdmBankaKartlar::KayitEkle(const QString &Abankod, const QString &Aadi, const QString &Apb,
                                    const QString &AHsNo)

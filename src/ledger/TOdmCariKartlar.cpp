@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-static KartTablosu cardTable()
+static KartTablosu cariKartTablosu()
 {
     return {u"carkart"_s,
             u"carkod"_s,
@@ -30,7 +30,9 @@ static ContentValues values(const QString &Acarkod, const QString &Aadi, const Q
     return v;
 }
 
-TOdmCariKartlar::TOdmCariKartlar() : TOdmKartlar(u"TOdmCariKartlar"_s, ECarKartHEMembers(), cardTable()) {}
+TOdmCariKartlar::TOdmCariKartlar() : TOdmKartlar(u"TOdmCariKartlar"_s, ECarKartHEMembers(), cariKartTablosu())
+{
+}
 
 qint64 TOdmCariKartlar::KayitEkle(const QString &Acarkod, const QString &Aadi, const QString &Aeposta,
                                   const QString &Atelefon, const QString &Apb)

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-static KartTablosu cardTable()
+static KartTablosu kasaKartTablosu()
 {
     return {u"kaskart"_s,
             u"kaskod"_s,
@@ -29,7 +29,9 @@ static ContentValues values(const QString &Akaskod, const QString &Aadi, const Q
     return v;
 }
 
-TOdmKasaKartlar::TOdmKasaKartlar() : TOdmKartlar(u"TOdmKasaKartlar"_s, EKasKartHEMembers(), cardTable()) {}
+TOdmKasaKartlar::TOdmKasaKartlar() : TOdmKartlar(u"TOdmKasaKartlar"_s, EKasKartHEMembers(), kasaKartTablosu())
+{
+}
 
 qint64 TOdmKasaKartlar::KayitEkle(const QString &Akaskod, const QString &Aadi, const QString &Apb,
                                   const QString &ASira)

@@ -214,3 +214,11 @@ TaaKart *dockScreen(TaaKart *screen)
         screen->show();
     return screen;
 }
+
+QPushButton *TaaKart::commandButton(QAction *a, QWidget *parent)
+{
+    auto *b = new QPushButton(a->text(), parent);
+    b->setObjectName(u"bt"_s + a->objectName().mid(2));
+    QObject::connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    return b;
+}

@@ -84,6 +84,8 @@ signals:
     void reloaded();
 
 protected:
+    // A push button that triggers `a`, named after it ("acYeni" → "btYeni").
+    static QPushButton *commandButton(QAction *a, QWidget *parent);
     // The screen's own closing work (free models, call the opener back); the base does nothing.
     virtual void FormClose() {}
     void closeEvent(QCloseEvent *event) override;
