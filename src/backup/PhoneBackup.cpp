@@ -5,7 +5,6 @@
 #include "data/DbError.h"
 #include "data/K.h"
 #include "data/Messages.h"
-#include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
 #include "version.h"
 
@@ -51,27 +50,7 @@ void throwIfCancelled(const std::atomic<bool> *cancel)
 // One request to the phone, failing as every phone request of the program fails.
 QByteArray request(const BookRef &phone, const QString &command)
 {
-    TSQLiteHelper link(phone.host, phone.port);
-    link.GetData(command, {}, [](TSQLiteHelper &) {});
-    switch (link.outcome()) {
-    case TSQLiteHelper::Outcome::Ok:
-        break;
-    case TSQLiteHelper::Outcome::BadCommand:
-        throw DbError(TSQLiteHelper::badCommandText());
-    case TSQLiteHelper::Outcome::NoAnswer:
-        throw LinkError(TdsHelper::linkErrorText(), true);
-    default:
-        throw LinkError(TdsHelper::linkErrorText(), false);
-    }
-    if (!link.answerComplete())
-        throw LinkError(u"Telefondan eksik cevap alındı (%1:%2); istek telefonda yapılmış olabilir."_s.arg(
-                            phone.host, phone.port),
-                        true);
-    if (link.output.startsWith("ERR")) {
-        const QByteArray reason = link.output.mid(link.output.indexOf(';') + 1).trimmed();
-        throw DbError(u"Telefon isteği yapamadı: "_s + QString::fromUtf8(reason.left(300)));
-    }
-    return link.output;
+    return TdsHelper::phoneRequest(phone.host, phone.port, command);
 }
 
 // A table as the backup keeps it: column names (the key as "_id"), and each row's values as

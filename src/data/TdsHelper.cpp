@@ -288,10 +288,15 @@ QString unreadableAnswerText()
 
 QByteArray TdsHelper::sendToPhone(const QString &command)
 {
+    return phoneRequest(DM().gServerIP, DM().gServerPort, command);
+}
+
+QByteArray TdsHelper::phoneRequest(const QString &host, const QString &port, const QString &command)
+{
     // A line break the request line cannot carry: nothing is sent.
     if (!TSQLiteHelper::requestLine(command))
         throw DbError(TSQLiteHelper::badCommandText());
-    TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
+    TSQLiteHelper link(host, port);
     link.GetData(command, {}, [](TSQLiteHelper &) {});
     switch (link.outcome()) {
     case TSQLiteHelper::Outcome::Ok:
@@ -313,7 +318,7 @@ QByteArray TdsHelper::sendToPhone(const QString &command)
     // Half an answer could be read as another row's id or a shorter list.
     if (!link.answerComplete())
         throw LinkError(
-            u"Telefondan eksik cevap alındı (%1); istek telefonda yapılmış olabilir."_s.arg(phoneAddress()),
+            u"Telefondan eksik cevap alındı (%1:%2); istek telefonda yapılmış olabilir."_s.arg(host, port),
             true);
     const QByteArray answer = link.output;
     if (answer.startsWith("ERR")) {

@@ -134,6 +134,9 @@ public:
     void txt2ds(const QByteArray &answer);
 
     static QString linkErrorText();
+    // One request to the phone at `host`:`port`; its answer, or LinkError/DbError when it did
+    // not go through (LinkError::mayHaveRun() when it may have been done on the phone).
+    static QByteArray phoneRequest(const QString &host, const QString &port, const QString &command);
 
 protected:
     // A statement of the model's own on the Firebird back-end only (rows affected).
@@ -144,7 +147,7 @@ private:
     void init(const QStringList &enumMembers);
     void bindAll();
     void unbindAll();
-    // One request to the phone; its answer, or LinkError/DbError when it did not go through.
+    // One request to the book's phone (phoneRequest on the settings' address).
     QByteArray sendToPhone(const QString &command);
     // A write's answer: the phone's "OK" (or an empty result) and nothing else is a success.
     void requireAcknowledged(const QByteArray &answer);
