@@ -19,27 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = vezatest::AdminRun;
 
 Run admin(const QStringList &args, const QString &locale = u"C.UTF-8"_s)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"LC_ALL"_s, locale);
-    p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(VEZA_ADMIN_EXE), args);
-    Run r;
-    if (!p.waitForFinished(180000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vezatest::runAdmin(args, env);
 }
 
 QString describe(const Run &r)

@@ -14,7 +14,6 @@
 #include "posting/IslemlerCRUD.h"
 #include "posting/YarimIslemler.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -24,28 +23,12 @@ class TestCheck : public QObject
 {
     Q_OBJECT
 
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = vezatest::AdminRun;
 
     static Run admin(const QStringList &args)
     {
         DMdb().close(); // an embedded database opens in one process at a time
-        QProcess p;
-        p.start(QString::fromUtf8(VEZA_ADMIN_EXE), QStringList{u"check"_s} + args);
-        Run r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            r.err = u"veza-admin did not finish"_s;
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return vezatest::runAdmin(QStringList{u"check"_s} + args);
     }
 
     static PostingArgs args(const QString &kod, Money amount, const QString &khk = {}, int kht = 0)
@@ -115,7 +98,7 @@ private slots:
         QVERIFY2(check.isConsistent(), qPrintable(check.faultLines().join(u'\n')));
 
         const Run r = admin({db.path()});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QVERIFY(r.out.contains(u"Veritabanı tutarlı"_s));
         QVERIFY(r.out.contains(u"Okunan: 2 cari hesap, 4 kasa, 1 banka hesabı, 8 hareket, 6 işlem kaydı."_s));
     }
@@ -135,7 +118,7 @@ private slots:
              "(gen_id(idg, 1), 65793, null, '2013-01-05 09:07:03', 'USD', 0, 0, 'x')"_s);
 
         const Run r = admin({db.path()});
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.code, 1);
         const QStringList expected{
             // C2: debit 250.05 of the deleted movement gone, transfer +7, zero credit.
             u"Bakiye farkı: Cari hesap C2 (id "_s,
@@ -186,7 +169,7 @@ private slots:
 
         // From a script without --yes the question is answered No and nothing changes.
         Run r = admin({path, u"--fix"_s});
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"2 kartın bakiyesi hareketlerinin toplamına göre yeniden yazılsın mı?"_s),
                  qPrintable(r.err));
         QVERIFY(r.out.contains(u"Bakiyeler değiştirilmedi."_s));
@@ -194,7 +177,7 @@ private slots:
         QCOMPARE(balance(u"bankart"_s, u"bankod"_s, u"B1"_s), Money::fromWhole(-5));
 
         r = admin({path, u"--fix"_s, u"--yes"_s});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QVERIFY2(r.out.contains(u"Düzeltildi: Cari hesap C1 (id 12): bakiye 893,00 → -107,00"_s),
                  qPrintable(r.out));
         QVERIFY2(r.out.contains(u"Düzeltildi: Banka hesabı B1 (id 14): bakiye -5,00 → 40,00"_s),
@@ -202,7 +185,7 @@ private slots:
         QVERIFY(r.out.contains(u"2 kartın bakiyesi düzeltildi."_s));
 
         r = admin({path});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         DMdb().setDatabaseName(path);
         QCOMPARE(balance(u"carkart"_s, u"carkod"_s, u"C1"_s), Money::fromWhole(-107));
         DMdb().close();
@@ -234,7 +217,7 @@ private slots:
         const Posted p = post();
         QVERIFY(allPosted(p));
         Run r = admin({book});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
 
         QVERIFY(be.phone()->setFault(u"close-mid-answer"_s, breakAt));
         if (deletion) {
@@ -246,9 +229,9 @@ private slots:
         QVERIFY(be.phone()->setFault(u"none"_s));
 
         r = admin({book, u"--fix"_s, u"--yes"_s});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         r = admin({book});
-        QVERIFY2(r.exitCode == 0 && r.out.contains(u"Veritabanı tutarlı"_s), qPrintable(r.out + r.err));
+        QVERIFY2(r.code == 0 && r.out.contains(u"Veritabanı tutarlı"_s), qPrintable(r.out + r.err));
         QVERIFY(yarimIslemleriBul().empty());
     }
 
@@ -265,7 +248,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         const Run r = admin(args);
-        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(u"Kullanım: veza-admin check"_s), qPrintable(r.err));
     }
 
@@ -274,7 +257,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"yok.fdb"_s);
         const Run r = admin({path});
-        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(u"Veritabanı dosyası bulunamadı: "_s + path));
         QVERIFY(!QFile::exists(path));
     }

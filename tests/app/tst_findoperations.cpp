@@ -6,7 +6,6 @@
 #include "data/DMdb.h"
 #include "ledger/TOdmCariKartlar.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -16,28 +15,12 @@ class TestFindOperations : public QObject
 {
     Q_OBJECT
 
-    struct Run
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = vezatest::AdminRun;
 
     static Run admin(const QStringList &args)
     {
         DMdb().close(); // an embedded database opens in one process at a time
-        QProcess p;
-        p.start(QString::fromUtf8(VEZA_ADMIN_EXE), QStringList{u"find-operations"_s} + args);
-        Run r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            r.err = u"veza-admin did not finish"_s;
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return vezatest::runAdmin(QStringList{u"find-operations"_s} + args);
     }
 
     static PostingArgs note(const QString &kod, const QString &ack, qint64 units)
@@ -106,7 +89,7 @@ private slots:
         for (const auto &c : cases) {
             const Run r = admin(QStringList{book} + c.args);
             const QString what = c.args.join(u' ') + u": "_s + r.out + r.err;
-            QVERIFY2(r.exitCode == 0, qPrintable(what));
+            QVERIFY2(r.code == 0, qPrintable(what));
             QVERIFY2(r.out.startsWith(u"TARİH\tİŞLEM TÜRÜ\tHESAP KODU"_s), qPrintable(what));
             QCOMPARE(rows(r.out), c.expected);
         }
@@ -137,7 +120,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, said);
         const Run r = admin(QStringList{u"/yok/veza.fdb"_s} + args);
-        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }

@@ -9,7 +9,6 @@
 #include "ledger/TOdmDoviz.h"
 #include "rates/RateBook.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -19,28 +18,12 @@ using namespace Qt::StringLiterals;
 // computer or a phone, the book's rates listed for scripts, and the exit codes.
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out, err;
-};
+using Run = vezatest::AdminRun;
 
-// Runs veza-admin while this process's event loop keeps serving the fixture.
 Run admin(const QStringList &args)
 {
     DMdb().close(); // an embedded book opens in one process at a time
-    QProcess p;
-    p.start(QString::fromUtf8(VEZA_ADMIN_EXE), args);
-    Run r;
-    if (!p.waitForStarted(10000))
-        return r;
-    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 120000))
-        p.kill();
-    p.waitForFinished(5000);
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vezatest::runAdmin(args);
 }
 
 QStringList allRates()

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,6 +68,26 @@ def formula_biff(self):
     return struct.pack('<HH', 0x0006, len(data)) + data + extra
 Cell.FormulaCell.get_biff_data = formula_biff
 )"_s;
+}
+
+AdminRun runAdmin(const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(VEZA_ADMIN_EXE), args);
+    AdminRun r;
+    if (!p.waitForStarted(10000))
+        return r;
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        r.err = u"veza-admin did not finish"_s;
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 } // namespace vezatest

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 // Folders and skips every test program shares.
@@ -20,6 +22,19 @@ void recordSkip(const QByteArray &reason, bool declared);
 // results[(row, col)] = ('n', 1.5) | ('s', 'metin') | ('b', True) | ('e', 0x07) for a formula
 // written at (row, col), counted from 0.
 QString xlwtWithFormulaResults();
+
+// What a run of veza-admin gave: its exit code (-1 when it did not start, crashed or did not
+// finish in time) and its output.
+struct AdminRun
+{
+    int code = -1;
+    QString out, err;
+};
+// Runs veza-admin with `args` in `env`, serving this process's event loop meanwhile (a test's own
+// fixture server keeps answering); killed after `timeoutMs`.
+AdminRun runAdmin(const QStringList &args,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                  int timeoutMs = 180000);
 
 } // namespace vezatest
 
