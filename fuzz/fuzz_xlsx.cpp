@@ -1,32 +1,10 @@
 // An .xlsx file of random bytes opened by the spreadsheet reader and read cell by cell.
+#include "SheetFuzz.h"
 #include "sheets/XlsxReader.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstddef>
-#include <cstdint>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    static const QString path = dir.filePath(u"girdi.xlsx"_s);
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
-    const auto reader = std::make_unique<XlsxReader>();
-    if (!reader->open(path))
-        return 0;
-    const UsedRange range = reader->usedRange();
-    (void)reader->valueRange();
-    // Cells outside the range are read too: a reader must answer them as empty.
-    for (int r = range.firstRow; r <= range.lastRow + 1 && r < range.firstRow + 200; ++r)
-        for (int c = range.firstColumn; c <= range.lastColumn + 1 && c < range.firstColumn + 50; ++c)
-            (void)reader->cell(r, c);
-    return 0;
+    return fuzzSheet<XlsxReader>(data, size, u"girdi.xlsx"_s);
 }
