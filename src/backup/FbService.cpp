@@ -3,6 +3,7 @@
 #include "data/FbClient.h"
 #include "data/FbStatus.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 #include <cstdio>
@@ -322,12 +323,42 @@ void FbService::restore(const QString &database, const Source &source, const std
                 break;
         }
         waitUntilEnded();
+    } catch (const BackupCancelled &) {
+        endAbandonedRestore(receive, wanted);
+        dropHandle();
+        throw;
     } catch (const DbError &e) {
         dropHandle();
         throw serviceError(e.message(), lines.mid(qMax<qsizetype>(0, lines.size() - 5)));
     } catch (...) {
         dropHandle();
         throw;
+    }
+}
+
+void FbService::endAbandonedRestore(QByteArray receive, qsizetype wanted)
+{
+    // Left running, the engine's restore may still create its database after the caller has
+    // removed it: it is told the stream ended (a piece of no bytes) and heard out.
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        while (clock.elapsed() < 10000) {
+            QByteArray send = timeoutItem();
+            if (wanted > 0) {
+                send += char(isc_info_svc_line);
+                send += char(0);
+                send += char(0);
+            }
+            send += char(isc_info_end);
+            query(send, receive);
+            wanted = 0;
+            if (!readAnswer([](const char *, qsizetype) {}, &wanted))
+                break;
+        }
+        waitUntilEnded();
+    } catch (const DbError &) {
+        // The engine gave up on the cut stream: what it was making is left to the caller.
     }
 }
 

@@ -63,6 +63,9 @@ private:
     void query(const QByteArray &send, const QByteArray &receive);
     void dropHandle();
     void waitUntilEnded();
+    // (restore only) A restore given up half-way: its input is ended so that the engine stops
+    // and lets go of the database it was making, before the caller removes that.
+    void endAbandonedRestore(QByteArray receive, qsizetype wanted);
     // Reads the service's output lines (into `lines`) until it has finished.
     void waitForLines(const std::atomic<bool> *cancel, QStringList *lines);
     // Asks for `item` (the backup's stream or the engine's lines) until the service has nothing
