@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMutex>
 #include <QSettings>
+
+#include <filesystem>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -35,10 +39,37 @@ QString settingsPath()
 
 namespace VezaSettings {
 
+namespace {
+
+// Every phone request reads its time limits, and opening the settings file costs a good part of
+// a request's own time: the opened file is kept until it is written again or moves.
+struct SettingsCache
+{
+    QMutex lock;
+    QString path;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    std::unique_ptr<QSettings> settings;
+};
+
+} // namespace
+
 static QString value(const QString &key, const QString &fallback)
 {
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    return s.value(key, fallback).toString();
+    static SettingsCache cache;
+    QMutexLocker guard(&cache.lock);
+    const QString path = settingsPath();
+    std::error_code error;
+    const std::filesystem::path file(path.toStdU16String());
+    const auto written = std::filesystem::last_write_time(file, error);
+    const auto size = error ? 0 : std::filesystem::file_size(file, error);
+    if (error || !cache.settings || path != cache.path || written != cache.written || size != cache.size) {
+        cache.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        cache.path = path;
+        cache.written = error ? std::filesystem::file_time_type() : written;
+        cache.size = error ? 0 : size;
+    }
+    return cache.settings->value(key, fallback).toString();
 }
 
 QString dbUser()

@@ -62,7 +62,16 @@ IMessageService *setMessageService(IMessageService *service)
 
 QString logLine(const QString &text)
 {
-    return u'[' + QDateTime::currentDateTime().toString(u"dd.MM.yyyy hh:mm:ss:zzz"_s) + u"] "_s + text;
+    // Finding the local time costs more than a phone request's own work, and every statement
+    // is logged: a second's stamp is worked out once.
+    thread_local qint64 second = -1;
+    thread_local QString stamp;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms / 1000 != second) {
+        second = ms / 1000;
+        stamp = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(u"dd.MM.yyyy hh:mm:ss"_s);
+    }
+    return u'[' + stamp + u':' + QString::number(ms % 1000).rightJustified(3, u'0') + u"] "_s + text;
 }
 
 void WriteLog(const QString &text)

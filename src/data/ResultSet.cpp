@@ -1,6 +1,7 @@
 #include "data/ResultSet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <stdexcept>
@@ -20,50 +21,71 @@ constexpr quint64 kOffsetMask = (quint64(1) << kOffsetBits) - 1;
 
 // One field's values. Every cell has a 64-bit slot: the number, or for text where its UTF-8
 // bytes lie in the pool (chunk, offset, length); and a null flag. Rows live in fixed blocks
-// and texts in fixed chunks, so growing never moves or doubles what is already there.
+// and texts in chunks, so growing a large set never moves or doubles what is already there.
+// Most answers are a few rows, so the first block and the first chunks start small: only the
+// first block is ever moved, while it holds fewer than a block's rows.
 struct ResultSet::ColumnData
 {
     bool isText = false;
     int rows = 0;
+    int firstRows = 0; // room in the first block
     std::vector<std::unique_ptr<qint64[]>> blocks;
     std::vector<std::unique_ptr<quint8[]>> nulls;
     std::vector<std::unique_ptr<char[]>> chunks;
     std::vector<quint64> chunkSizes;
-    quint64 chunkUsed = kChunkBytes; // of the last chunk; "full" before the first
-    quint64 lastText = ~quint64(0);  // slot of the text written last, reused for a repeat
+    quint64 chunkUsed = 0;          // of the last chunk
+    quint64 lastText = ~quint64(0); // slot of the text written last, reused for a repeat
 
     explicit ColumnData(bool text) : isText(text) {}
 
     ColumnData(const ColumnData &o)
-        : isText(o.isText), rows(o.rows), chunkUsed(o.chunkUsed), lastText(o.lastText)
+        : isText(o.isText), rows(o.rows), firstRows(o.firstRows), chunkSizes(o.chunkSizes),
+          chunkUsed(o.chunkUsed), lastText(o.lastText)
     {
-        for (const auto &b : o.blocks) {
-            blocks.emplace_back(new qint64[kBlockRows]);
-            std::memcpy(blocks.back().get(), b.get(), sizeof(qint64) * kBlockRows);
+        for (size_t i = 0; i < o.blocks.size(); ++i) {
+            const size_t n = i == 0 ? size_t(firstRows) : size_t(kBlockRows);
+            blocks.emplace_back(new qint64[n]);
+            std::memcpy(blocks.back().get(), o.blocks[i].get(), sizeof(qint64) * n);
+            nulls.emplace_back(new quint8[n]);
+            std::memcpy(nulls.back().get(), o.nulls[i].get(), n);
         }
-        for (const auto &b : o.nulls) {
-            nulls.emplace_back(new quint8[kBlockRows]);
-            std::memcpy(nulls.back().get(), b.get(), kBlockRows);
-        }
-        // Chunks other than the last may be dedicated to one long text: copy what each holds.
         for (size_t i = 0; i < o.chunks.size(); ++i) {
-            const quint64 size = o.chunkSizes[i];
-            chunks.emplace_back(new char[size]);
-            std::memcpy(chunks.back().get(), o.chunks[i].get(), size);
-            chunkSizes.push_back(size);
+            chunks.emplace_back(new char[chunkSizes[i]]);
+            std::memcpy(chunks.back().get(), o.chunks[i].get(), chunkSizes[i]);
         }
+    }
+
+    int capacity() const { return blocks.empty() ? 0 : firstRows + int(blocks.size() - 1) * kBlockRows; }
+
+    // Gives the first block room for `room` rows (at most a block's), keeping what it holds.
+    void resizeFirst(int room)
+    {
+        std::unique_ptr<qint64[]> values(new qint64[size_t(room)]());
+        std::unique_ptr<quint8[]> nullFlags(new quint8[size_t(room)]);
+        std::memset(nullFlags.get(), 1, size_t(room));
+        if (!blocks.empty()) {
+            std::memcpy(values.get(), blocks[0].get(), sizeof(qint64) * size_t(firstRows));
+            std::memcpy(nullFlags.get(), nulls[0].get(), size_t(firstRows));
+            blocks[0] = std::move(values);
+            nulls[0] = std::move(nullFlags);
+        } else {
+            blocks.push_back(std::move(values));
+            nulls.push_back(std::move(nullFlags));
+        }
+        firstRows = room;
     }
 
     void grow(int newRows)
     {
-        if (newRows <= int(blocks.size()) * kBlockRows) {
-            rows = newRows;
-            return;
-        }
-        while (int(blocks.size()) * kBlockRows < newRows) {
-            blocks.emplace_back(new qint64[kBlockRows]());
-            nulls.emplace_back(new quint8[kBlockRows]);
-            std::memset(nulls.back().get(), 1, kBlockRows);
+        if (newRows > capacity()) {
+            if (firstRows < kBlockRows)
+                resizeFirst(int(
+                    std::min<quint64>(kBlockRows, std::max<quint64>(16, std::bit_ceil(quint64(newRows))))));
+            while (capacity() < newRows) {
+                blocks.emplace_back(new qint64[kBlockRows]());
+                nulls.emplace_back(new quint8[kBlockRows]);
+                std::memset(nulls.back().get(), 1, kBlockRows);
+            }
         }
         rows = newRows;
     }
@@ -102,18 +124,19 @@ struct ResultSet::ColumnData
                 return lastText;
         }
         if (len > kChunkBytes) {
-            // A long text gets a chunk of its own; the chunk before it stays open for short ones
-            // only if it is the last, so start afresh after it.
+            // A long text gets a chunk of its own, full at once: the next text starts another.
             chunks.emplace_back(new char[len]);
             chunkSizes.push_back(len);
             std::memcpy(chunks.back().get(), data, len);
-            chunkUsed = kChunkBytes;
+            chunkUsed = len;
             lastText = (quint64(chunks.size() - 1) << (kLenBits + kOffsetBits)) | len;
             return lastText;
         }
-        if (chunkUsed + len > kChunkBytes) {
-            chunks.emplace_back(new char[kChunkBytes]);
-            chunkSizes.push_back(kChunkBytes);
+        if (chunks.empty() || chunkUsed + len > chunkSizes.back()) {
+            // Chunks double from 1 KB up to the full size as the texts add up.
+            const quint64 size = chunkSizes.empty() ? 1024 : std::min(kChunkBytes, chunkSizes.back() * 2);
+            chunks.emplace_back(new char[std::max(size, len)]);
+            chunkSizes.push_back(std::max(size, len));
             chunkUsed = 0;
         }
         std::memcpy(chunks.back().get() + chunkUsed, data, len);

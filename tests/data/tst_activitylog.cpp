@@ -26,14 +26,22 @@ private slots:
         QVERIFY(ActivityLog::setFile(path));
         QCOMPARE(ActivityLog::file(), path);
         MessageRecorder rec;
+        const QDateTime before = QDateTime::currentDateTime();
         WriteLog(u"select * from carkart where adi like '%Şişli%'"_s);
         ShowError(u"Şifre yanlış."_s);
+        const QDateTime after = QDateTime::currentDateTime();
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].endsWith(u"] select * from carkart where adi like '%Şişli%'"_s));
         QVERIFY(lines[1].endsWith(u"] HATA: Şifre yanlış."_s));
+        // Each line starts with the local time to the millisecond.
+        for (const QString &line : lines) {
+            const QDateTime stamp = QDateTime::fromString(line.mid(1, 23), u"dd.MM.yyyy hh:mm:ss:zzz"_s);
+            QVERIFY2(stamp.isValid() && line.at(24) == u']', qPrintable(line));
+            QVERIFY(stamp >= before && stamp <= after);
+        }
         QCOMPARE(rec.log, lines); // the same lines the log window gets
         QCOMPARE(ActivityLog::recent(2), lines);
         // The business's figures are the owner's only.

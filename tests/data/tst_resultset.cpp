@@ -38,6 +38,37 @@ private slots:
         QCOMPARE(rs.field(0).name, u"ID"_s);
     }
 
+    void growingKeepsEveryValue()
+    {
+        // Small answers start with little room that grows row by row: every value written
+        // before a growth must read back after it, and a copy taken early must not follow.
+        ResultSet rs;
+        rs.addField(u"ID"_s, FieldType::Integer);
+        rs.addField(u"ACK"_s, FieldType::Text);
+        ResultSet early;
+        auto textOf = [](int r) { return QString(r % 50 + 1, QChar(u'a' + r % 26)) + QString::number(r); };
+        for (int r = 0; r < 5000; ++r) {
+            const int row = rs.appendRow();
+            if (r % 7 != 0) {
+                rs.setInteger(row, 0, r);
+                rs.setText(row, 1, textOf(r));
+            }
+            if (r == 20)
+                early = rs;
+        }
+        for (int r = 0; r < 5000; ++r) {
+            QCOMPARE(rs.isNull(r, 0), r % 7 == 0);
+            QCOMPARE(rs.isNull(r, 1), r % 7 == 0);
+            if (r % 7 != 0) {
+                QCOMPARE(rs.integer(r, 0), r);
+                QCOMPARE(rs.text(r, 1), textOf(r));
+            }
+        }
+        QCOMPARE(early.rowCount(), 21);
+        QCOMPARE(early.text(20, 1), textOf(20));
+        QVERIFY(early.isNull(14, 1));
+    }
+
     void texts_data()
     {
         QTest::addColumn<QString>("value");
