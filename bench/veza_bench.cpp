@@ -1010,7 +1010,7 @@ void benchServer(const QString &folder, qint64 serverPid)
     }
     const int count = g.quick ? 40 : 150;
     double distinct1 = 0, distinct4 = 0;
-    for (const QString mode : {u"distinct"_s, u"same"_s}) {
+    for (const QString &mode : {u"distinct"_s, u"same"_s}) {
         for (int processes : {1, 2, 4, 8}) {
             const qint64 before = operationCount(db);
             const ScaleResult r = scaleRun(db, mode, processes, count, serverPid);

@@ -21,6 +21,7 @@ BookCheckResult verifyBook(const BookRef &book)
     result.consistent = check.isConsistent();
     result.summary = check.summary();
     result.faults = check.faultLines();
+    result.tableRows = check.tableRows();
     DMdb().close();
     return result;
 }

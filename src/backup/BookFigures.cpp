@@ -21,16 +21,24 @@ const std::vector<CardTable> &cardTables()
     return cards;
 }
 
-BookFigures BookFigures::read(FbConnection &db, FbTransaction &tr)
+BookFigures BookFigures::read(FbConnection &db, FbTransaction &tr, const std::map<QString, qint64> &known)
 {
     BookFigures f;
-    QStringList counts;
-    for (const QString &t : tables())
-        counts << u"(select count(*) from %1)"_s.arg(t);
+    QStringList counts, counted;
+    for (const QString &t : tables()) {
+        if (const auto it = known.find(t); it != known.end()) {
+            f.counts[t] = it->second;
+        } else {
+            counts << u"(select count(*) from %1)"_s.arg(t);
+            counted << t;
+        }
+    }
     ResultSet rs;
-    db.select(tr, u"select "_s + counts.join(u", "_s) + u" from rdb$database"_s, rs);
-    for (int i = 0; i < tables().size(); ++i)
-        f.counts[tables().at(i)] = rs.integer(0, i);
+    if (!counted.isEmpty()) {
+        db.select(tr, u"select "_s + counts.join(u", "_s) + u" from rdb$database"_s, rs);
+        for (int i = 0; i < counted.size(); ++i)
+            f.counts[counted.at(i)] = rs.integer(0, i);
+    }
 
     QStringList sums;
     for (const CardTable &c : cardTables())

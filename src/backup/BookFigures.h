@@ -20,8 +20,9 @@ struct BookFigures
 
     // The tables of a book, in the order the creation script makes them.
     static const QStringList &tables();
-    // Reads the figures in `tr` (a snapshot, so the statements agree with each other).
-    static BookFigures read(FbConnection &db, FbTransaction &tr);
+    // Reads the figures in `tr` (a snapshot, so the statements agree with each other). Tables
+    // in `known` were counted already, in the same state of the book, and are not read again.
+    static BookFigures read(FbConnection &db, FbTransaction &tr, const std::map<QString, qint64> &known = {});
 
     qint64 count(const QString &table) const;
     qint64 cards() const;      // carkart + kaskart + bankart

@@ -769,10 +769,11 @@ RestoreCheck restoreAndCheck(const QString &file, const BookRef &target, const B
         report(progress, 94, u"Sayılar yedekle karşılaştırılıyor"_s);
         BookFigures actual;
         {
+            // The tables the check read are counted already: nobody else writes to this book.
             FbConnection db;
             db.attach(target.database, user(), password());
             FbTransaction tr(db, FbTransaction::Kind::Snapshot);
-            actual = BookFigures::read(db, tr);
+            actual = BookFigures::read(db, tr, check.tableRows);
             tr.commit();
         }
         QStringList faults;

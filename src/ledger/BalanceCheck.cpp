@@ -7,7 +7,8 @@
 #include "data/TdsHelper.h"
 
 #include <QHash>
-#include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -78,57 +79,101 @@ ResultSet BalanceCheck::read(const QString &sql)
     return *q.DataSet();
 }
 
+namespace {
+
+// A record as movements name it: (srcid, srcmdl) against (id, ikod).
+using RecordKey = std::pair<qint64, qint64>;
+
+bool holds(const std::vector<RecordKey> &sorted, const RecordKey &key)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), key);
+}
+
+void sortUnique(std::vector<RecordKey> &keys)
+{
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+} // namespace
+
 void BalanceCheck::run()
 {
     m_balances.clear();
     m_orphans.clear();
     m_empty.clear();
+    m_tableRows.clear();
     m_movementCount = 0;
     m_operationCount = 0;
-    for (CardKind kind : {CardKind::Cari, CardKind::Kasa, CardKind::Banka})
-        readBalances(kind);
     // Every movement names its record by (srcid, srcmdl) and every record is named by some
-    // movement; both are matched here, in one read of each table, on every back-end.
+    // movement; both are matched here, and the balances summed, in one read of each table on
+    // every back-end. The engine need not sort: the faults are put in order at the end.
     struct Table
     {
+        CardKind kind;
         const char *movements, *records, *code;
     };
-    const Table tables[] = {
-        {"carhrk", "carislem", "carkod"}, {"kashrk", "kasislem", "kaskod"}, {"banhrk", "banislem", "bankod"}};
-    QSet<QPair<qint64, qint64>> records, named;
-    struct Record
-    {
-        QString table;
-        qint64 id, ikod;
-        QString kod;
-    };
-    std::vector<Record> allRecords;
+    const Table tables[] = {{CardKind::Cari, "carhrk", "carislem", "carkod"},
+                            {CardKind::Kasa, "kashrk", "kasislem", "kaskod"},
+                            {CardKind::Banka, "banhrk", "banislem", "bankod"}};
+    std::vector<RecordKey> records;
+    std::vector<ResultSet> recordSets;
     for (const Table &t : tables) {
-        const ResultSet rs = read(
-            u"select %1 id, ikod, %2 from %3 order by %1"_s.arg(idColumn(), latin(t.code), latin(t.records)));
+        ResultSet rs = read(u"select %1 id, ikod from %2"_s.arg(idColumn(), latin(t.records)));
         m_operationCount += rs.rowCount();
-        for (int r = 0; r < rs.rowCount(); ++r) {
-            records.insert({rs.integer(r, 0), rs.integer(r, 1)});
-            allRecords.push_back({latin(t.records), rs.integer(r, 0), rs.integer(r, 1), rs.text(r, 2)});
-        }
+        m_tableRows[latin(t.records)] = rs.rowCount();
+        for (int r = 0; r < rs.rowCount(); ++r)
+            records.push_back({rs.integer(r, 0), rs.integer(r, 1)});
+        recordSets.push_back(std::move(rs));
     }
+    sortUnique(records);
+
+    auto byId = [](const auto &a, const auto &b) { return a.id < b.id; };
+    std::vector<RecordKey> named;
     for (const Table &t : tables) {
-        const ResultSet rs = read(u"select %1 id, srcmdl, srcid, %2 from %3 order by %1"_s.arg(
+        const ResultSet rs = read(u"select %1 id, srcmdl, srcid, %2, borc, alck from %3"_s.arg(
             idColumn(), latin(t.code), latin(t.movements)));
         m_movementCount += rs.rowCount();
+        m_tableRows[latin(t.movements)] = rs.rowCount();
+        named.reserve(named.size() + size_t(rs.rowCount()));
+        QHash<QString, Money> sums;
+        const size_t firstOrphan = m_orphans.size();
         for (int r = 0; r < rs.rowCount(); ++r) {
+            const QString kod = rs.text(r, 3);
+            // borc raises and alck lowers a balance for every kind of card; null counts as 0.
+            sums[kod] +=
+                (rs.isNull(r, 4) ? Money() : rs.money(r, 4)) - (rs.isNull(r, 5) ? Money() : rs.money(r, 5));
             const qint64 srcmdl = rs.integer(r, 1);
             const std::optional<qint64> srcid =
                 rs.isNull(r, 2) ? std::nullopt : std::optional(rs.integer(r, 2));
             if (srcid)
-                named.insert({*srcid, srcmdl});
-            if (!srcid || !records.contains({*srcid, srcmdl}))
-                m_orphans.push_back({latin(t.movements), rs.integer(r, 0), srcmdl, srcid, rs.text(r, 3)});
+                named.push_back({*srcid, srcmdl});
+            if (!srcid || !holds(records, {*srcid, srcmdl}))
+                m_orphans.push_back({latin(t.movements), rs.integer(r, 0), srcmdl, srcid, kod});
         }
+        std::sort(m_orphans.begin() + qsizetype(firstOrphan), m_orphans.end(), byId);
+        readBalances(t.kind, sums);
     }
-    for (const Record &rec : allRecords)
-        if (!named.contains({rec.id, rec.ikod}))
-            m_empty.push_back({rec.table, rec.id, rec.ikod, rec.kod});
+    sortUnique(named);
+
+    for (size_t i = 0; i < recordSets.size(); ++i) {
+        const ResultSet &rs = recordSets[i];
+        const size_t firstEmpty = m_empty.size();
+        for (int r = 0; r < rs.rowCount(); ++r)
+            if (!holds(named, {rs.integer(r, 0), rs.integer(r, 1)}))
+                m_empty.push_back({latin(tables[i].records), rs.integer(r, 0), rs.integer(r, 1), QString()});
+        if (m_empty.size() == firstEmpty)
+            continue;
+        // The codes are read only for a table with faults: a sound book never needs them.
+        const ResultSet codes = read(
+            u"select %1 id, %2 from %3"_s.arg(idColumn(), latin(tables[i].code), latin(tables[i].records)));
+        QHash<qint64, QString> codeOf;
+        for (int r = 0; r < codes.rowCount(); ++r)
+            codeOf.insert(codes.integer(r, 0), codes.text(r, 1));
+        for (size_t e = firstEmpty; e < m_empty.size(); ++e)
+            m_empty[e].kod = codeOf.value(m_empty[e].id);
+        std::sort(m_empty.begin() + qsizetype(firstEmpty), m_empty.end(), byId);
+    }
 }
 
 QString BalanceCheck::idColumn()
@@ -136,21 +181,17 @@ QString BalanceCheck::idColumn()
     return DM().DbType == Backend::Phone ? u"_id"_s : u"id"_s;
 }
 
-void BalanceCheck::readBalances(CardKind kind)
+void BalanceCheck::readBalances(CardKind kind, const QHash<QString, Money> &movements)
 {
     const KindTables t = tablesOf(kind);
     const QString id = idColumn();
     const ResultSet cards =
         read(u"select %1 id, %2 kod, bakiye from %3 order by %2, %1"_s.arg(id, latin(t.code), latin(t.card)));
-    const ResultSet sums = read(u"select %1 kod, sum(borc) borc, sum(alck) alck from %2 group by %1"_s.arg(
-        latin(t.code), latin(t.movements)));
-    QHash<QString, Money> movements;
-    for (int r = 0; r < sums.rowCount(); ++r)
-        movements[sums.text(r, 0)] = sums.money(r, 1) - sums.money(r, 2);
     QHash<QString, int> sameCode;
     for (int r = 0; r < cards.rowCount(); ++r)
         ++sameCode[cards.text(r, 1)];
     m_cards[int(kind)] = cards.rowCount();
+    m_tableRows[latin(t.card)] = cards.rowCount();
     for (int r = 0; r < cards.rowCount(); ++r) {
         BalanceFault f;
         f.kind = kind;

@@ -3,8 +3,10 @@
 #include "data/Money.h"
 #include "data/ResultSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -60,6 +62,8 @@ public:
     const std::vector<BalanceFault> &balanceFaults() const { return m_balances; }
     const std::vector<OrphanMovement> &orphanMovements() const { return m_orphans; }
     const std::vector<EmptyOperation> &emptyOperations() const { return m_empty; }
+    // Rows read from each card, record and movement table.
+    const std::map<QString, qint64> &tableRows() const { return m_tableRows; }
     // Faults whose balance a fix can set: the card's code is its own.
     int fixableCount() const;
 
@@ -78,7 +82,7 @@ public:
     static QString amountText(Money amount); // "1234,50", "-80,00"
 
 private:
-    void readBalances(CardKind kind);
+    void readBalances(CardKind kind, const QHash<QString, Money> &movements);
     // A query on the book in use, with its own columns.
     static ResultSet read(const QString &sql);
     static QString idColumn();
@@ -86,6 +90,7 @@ private:
     std::vector<BalanceFault> m_balances;
     std::vector<OrphanMovement> m_orphans;
     std::vector<EmptyOperation> m_empty;
+    std::map<QString, qint64> m_tableRows;
     int m_cards[3] = {0, 0, 0};
     qint64 m_movementCount = 0;
     qint64 m_operationCount = 0;
