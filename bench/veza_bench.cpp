@@ -616,8 +616,16 @@ void benchPhone()
              .arg(writesPerCollection));
     ratio(u"phone_roundtrips_collection"_s, double(perCollection), u"<="_s, 12);
 
+    // The collection's own statements, to be sent again bare: what the phone takes for them
+    // without the program's work between the requests.
+    QStringList replay;
+    for (const QString &line : std::as_const(m.lines)) {
+        const QString sql = line.mid(line.indexOf(u"] "_s) + 2);
+        replay << (sql.startsWith(u"INSERT"_s, Qt::CaseInsensitive) ? u"i;"_s : u"q;"_s) + sql;
+    }
+
     const int batch = g.quick ? 20 : 50;
-    Sample posts, bare;
+    Sample posts, bare, same;
     for (int r = 0; r < rounds(); ++r) {
         posts.add(rate(batch, [](int) { saveCollection(u"C0001"_s); }));
         bare.add(rate(batch * int(perCollection), [&](int) {
@@ -625,6 +633,14 @@ void benchPhone()
             link.GetData(u"q;SELECT 1 AS X"_s);
             if (!link.succeeded())
                 fail(u"bare request failed"_s);
+        }));
+        same.add(rate(batch, [&](int) {
+            for (const QString &request : std::as_const(replay)) {
+                TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
+                link.GetData(request);
+                if (!link.succeeded())
+                    fail(u"a collection's statement sent bare failed"_s);
+            }
         }));
     }
     // Where a collection's time goes: its writes are answered only after the phone's own
@@ -646,6 +662,13 @@ void benchPhone()
     // The baseline sends the same mix bare: as many one-line reads and one-row writes.
     const double bareCollectionSeconds = reads / bare.median() + writesPerCollection / writes.median();
     note(u"the same mix of bare requests: %1 collections/s"_s.arg(1 / bareCollectionSeconds, 0, 'f', 1));
+    report(u"a collection's own statements sent bare"_s, same, u"collections/s"_s);
+    // Where a collection's time goes beyond the bare mix: the phone carrying out its statements,
+    // and the program's own work between the requests.
+    note(
+        u"beyond the bare mix, per collection: %1 ms for its statements themselves (sent bare), %2 ms of the program's own work"_s
+            .arg((1 / same.median() - bareCollectionSeconds) * 1000, 0, 'f', 2)
+            .arg((1 / posts.median() - 1 / same.median()) * 1000, 0, 'f', 2));
     ratio(u"phone_posting_vs_roundtrip"_s, posts.median() * bareCollectionSeconds, u">="_s, 0.8);
 }
 
