@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 // "Para Birimleri" through its widgets on both back-ends: the rules answer in Turkish, and what
 // it changes reaches the screens opened afterwards without reconnecting.

@@ -14,7 +14,7 @@
 #include "posting/IslemlerCRUD.h"
 #include "posting/YarimIslemler.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

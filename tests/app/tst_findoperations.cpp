@@ -6,7 +6,7 @@
 #include "data/DMdb.h"
 #include "ledger/TOdmCariKartlar.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -10,7 +10,7 @@
 #include "rates/RateBook.h"
 
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

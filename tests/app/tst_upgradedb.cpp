@@ -9,7 +9,7 @@
 #include "ledger/TOdmCariKartHrk.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,8 @@
 #include "data/Money.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

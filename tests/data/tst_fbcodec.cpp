@@ -3,7 +3,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -11,7 +11,7 @@
 #include "data/SqlShape.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 #include "data/DbError.h"
 #include "data/TdsHelper.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 #include "data/TurkishOrder.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 class TestLiterals : public QObject
 {

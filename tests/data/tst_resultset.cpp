@@ -1,6 +1,6 @@
 #include "data/ResultSet.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -6,8 +6,9 @@
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
 
+#include <QSettings>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <functional>

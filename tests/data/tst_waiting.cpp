@@ -13,8 +13,8 @@
 #include "ledger/TOdmCariKartlar.h"
 
 #include <QTcpServer>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 

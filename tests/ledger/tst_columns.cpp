@@ -14,7 +14,7 @@
 #include "ledger/TOdmKasaKartlar.h"
 #include "ledger/TOdmParaBirimKartlar.h"
 
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace Qt::StringLiterals;

@@ -9,7 +9,7 @@
 #include "ledger/TOdmParaBirimKartlar.h"
 #include "rates/RateBook.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The currency table's rules on both back-ends: codes, uniqueness, what keeps a currency in
 // use, and the one local currency.

@@ -17,7 +17,7 @@
 #include "ledger/TOdmKasaKartlar.h"
 #include "ledger/TOdmParaBirimKartlar.h"
 
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 // The same cases run on an embedded Firebird database and on the phone emulator.

@@ -13,7 +13,7 @@
 #include "ledger/TOdmKasaKartlar.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <cstdio>
 
 // Two desktops posting (and deleting) operations on the same cards of one server at once: no

@@ -14,7 +14,7 @@
 #include "posting/YarimIslemler.h"
 
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -18,7 +18,7 @@
 #include "posting/TBundle.h"
 #include "posting/WriteUnit.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "rates/BulletinImport.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 // Reading the central bank's bulletin (the fixture in its layout, with its traps) and planning
 // what the book keeps of it, through the lira for another local currency.

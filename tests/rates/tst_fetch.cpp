@@ -3,8 +3,9 @@
 #include "rates/BulletinFetcher.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 // Reading the bulletin over HTTP from a server started in the test: the fixture, the archive's
 // missing weekend days, and every way it can fail.

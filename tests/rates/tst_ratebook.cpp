@@ -7,7 +7,7 @@
 #include "rates/RateBook.h"
 #include "rates/RateProposal.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The rate book on both back-ends: four decimals kept, one row a day, the rate in force on a
 // date (the latest on or before it), and the side a voucher proposes by the operation table.

@@ -31,7 +31,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;

@@ -14,7 +14,7 @@
 #include "report/LedgerReports.h"
 #include "report/TurkishWords.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace LedgerReports;
 using ReportRules::Hareket;

@@ -4,8 +4,9 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 

@@ -26,8 +26,9 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTableView>
+#include <QTest>
 #include <QTimeEdit>
-#include <QtTest>
+#include <QTimer>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;

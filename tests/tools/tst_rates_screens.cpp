@@ -30,7 +30,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

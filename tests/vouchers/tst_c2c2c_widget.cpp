@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 #include <memory>
 
 using namespace Qt::StringLiterals;

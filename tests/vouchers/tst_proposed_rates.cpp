@@ -6,7 +6,7 @@
 #include "vouchers/TfHesapIslemFisi.h"
 
 #include <QDateEdit>
-#include <QtTest>
+#include <QTest>
 
 // Rates that follow the user: a new voucher's conversion panel gets the rate in force on its
 // date, on the side the operation table names, marked as proposed; a rate typed over it is

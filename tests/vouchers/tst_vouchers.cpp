@@ -18,8 +18,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QTest>
 #include <QTimeEdit>
-#include <QtTest>
 
 // The voucher screens driven through their widgets on an embedded database; the stored record,
 // the ledger rows and the balances are the oracle. The book holds no rates, so every rate is

@@ -3,7 +3,7 @@
 #include "posting/IslemlerCRUD.h"
 #include "vouchers/TfKarsiHesapliFis.h"
 
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 // Every operation code of the code table through its voucher on both back-ends: entered and
