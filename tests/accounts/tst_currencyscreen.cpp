@@ -200,5 +200,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCurrencyScreen)
+VEZA_TEST_MAIN(TestCurrencyScreen)
 #include "tst_currencyscreen.moc"

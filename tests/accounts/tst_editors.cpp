@@ -1,5 +1,6 @@
 #include "AccountsTestSupport.h"
 #include "FbTestServer.h"
+#include "TestMain.h"
 #include "accounts/ActCari.h"
 #include "accounts/TfBankaKart.h"
 #include "accounts/TfCariKart.h"
@@ -553,5 +554,5 @@ void TestEditors::changedAtAnotherDeskOnThePhone()
     QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'|')));
 }
 
-QTEST_MAIN(TestEditors)
+VEZA_TEST_MAIN(TestEditors)
 #include "tst_editors.moc"

@@ -1,4 +1,5 @@
 #include "AccountsTestSupport.h"
+#include "TestMain.h"
 #include "accounts/AccountMenus.h"
 #include "accounts/GridFooter.h"
 #include "accounts/Hatirlatma.h"
@@ -443,5 +444,5 @@ void TestLists::anotherDesksCardsAppear()
     QCOMPARE(codes(list, 0), (QStringList{u"C1"_s, u"C2"_s, u"C3"_s}));
 }
 
-QTEST_MAIN(TestLists)
+VEZA_TEST_MAIN(TestLists)
 #include "tst_lists.moc"

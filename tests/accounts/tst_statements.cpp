@@ -655,5 +655,5 @@ void TestStatements::reloadKeepsTicks()
     QCOMPARE(e->FBakiye, money("18"));
 }
 
-QTEST_MAIN(TestStatements)
+VEZA_TEST_MAIN(TestStatements)
 #include "tst_statements.moc"

@@ -262,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAdmin)
+VEZA_TEST_GUILESS_MAIN(TestAdmin)
 #include "tst_admin.moc"

@@ -21,7 +21,7 @@ namespace {
 
 using Run = vezatest::AdminRun;
 
-Run admin(const QStringList &args, const QString &locale = u"C.UTF-8"_s)
+Run backupAdmin(const QStringList &args, const QString &locale = u"C.UTF-8"_s)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"LC_ALL"_s, locale);
@@ -59,7 +59,7 @@ private slots:
 
     void backupIntoTheFolder()
     {
-        const Run r = admin({u"backup"_s, m_db->path()});
+        const Run r = backupAdmin({u"backup"_s, m_db->path()});
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         const QStringList files =
             QDir(programFolder() + u"Yedek"_s).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
@@ -82,11 +82,11 @@ private slots:
         QFETCH(QString, locale);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"Şirket Yedekleri/günlük.fbk"_s);
-        const Run r = admin({u"backup"_s, m_db->path(), file, u"--verify"_s}, locale);
+        const Run r = backupAdmin({u"backup"_s, m_db->path(), file, u"--verify"_s}, locale);
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         QVERIFY(QFileInfo(file).isFile());
         QVERIFY(r.out.contains(u"Yedek doğrulandı"_s));
-        const Run v = admin({u"verify"_s, file}, locale);
+        const Run v = backupAdmin({u"verify"_s, file}, locale);
         QVERIFY2(v.code == 0, qPrintable(describe(v)));
     }
 
@@ -94,7 +94,7 @@ private slots:
     {
         QTemporaryDir dir;
         for (int i = 0; i < 3; ++i) {
-            const Run r = admin({u"backup"_s, m_db->path(), dir.path() + u'/', u"--keep"_s, u"2"_s});
+            const Run r = backupAdmin({u"backup"_s, m_db->path(), dir.path() + u'/', u"--keep"_s, u"2"_s});
             QVERIFY2(r.code == 0, qPrintable(describe(r)));
         }
         QCOMPARE(QDir(dir.path()).entryList({u"VEZA-*.fbk"_s}, QDir::Files).size(), 2);
@@ -105,11 +105,11 @@ private slots:
         QVERIFY(!m_file.isEmpty());
         QTemporaryDir dir;
         const QString target = dir.filePath(u"geri.fdb"_s);
-        const Run r = admin({u"restore"_s, m_file, target});
+        const Run r = backupAdmin({u"restore"_s, m_file, target});
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         QCOMPARE(dumpFirebird(target), dumpFirebird(m_db->path()));
         // Never over a book that is there.
-        const Run again = admin({u"restore"_s, m_file, m_db->path()});
+        const Run again = backupAdmin({u"restore"_s, m_file, m_db->path()});
         QCOMPARE(again.code, 1);
         QVERIFY(again.err.contains(u"üzerine yazılmaz"_s));
     }
@@ -130,12 +130,12 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        const Run v = admin({u"verify"_s, bad});
+        const Run v = backupAdmin({u"verify"_s, bad});
         QCOMPARE(v.code, 1);
         QVERIFY2(v.err.contains(u"Hata: "_s) && v.err.contains(u"yedek"_s, Qt::CaseInsensitive),
                  qPrintable(v.err));
         const QString target = dir.filePath(u"hedef.fdb"_s);
-        const Run r = admin({u"restore"_s, bad, target});
+        const Run r = backupAdmin({u"restore"_s, bad, target});
         QCOMPARE(r.code, 1);
         QVERIFY(!QFileInfo::exists(target));
     }
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes.left(bytes.size() * 2 / 3));
         out.close();
-        QCOMPARE(admin({u"verify"_s, half}).code, 1);
+        QCOMPARE(backupAdmin({u"verify"_s, half}).code, 1);
     }
 
     void wrongUseGivesTwo_data()
@@ -167,14 +167,14 @@ private slots:
     void wrongUseGivesTwo()
     {
         QFETCH(QStringList, args);
-        const Run r = admin(args);
+        const Run r = backupAdmin(args);
         QCOMPARE(r.code, 2);
         QVERIFY(r.err.contains(u"Kullanım"_s));
     }
 
     void missingBookFailsWithOne()
     {
-        const Run r = admin({u"backup"_s, QDir::tempPath() + u"/yok-boyle-bir.fdb"_s});
+        const Run r = backupAdmin({u"backup"_s, QDir::tempPath() + u"/yok-boyle-bir.fdb"_s});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(u"bulunamadı"_s));
     }
@@ -185,7 +185,7 @@ private slots:
         VEZA_VERIFY_TEMPDB(db);
         DMdb().close();
         const QString folder = programFolder() + u"Yedek"_s;
-        const Run r = admin({u"upgrade-db"_s, db.path()});
+        const Run r = backupAdmin({u"upgrade-db"_s, db.path()});
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         QVERIFY(r.out.contains(u"Güncellemeden önce yedek alındı: "_s + folder));
         const QStringList files = QDir(folder).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
@@ -202,11 +202,11 @@ private slots:
         createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
         QTemporaryDir dir;
         const QString file = dir.filePath(u"sunucu.fbk"_s);
-        const Run r = admin({u"backup"_s, path, file, u"--verify"_s});
+        const Run r = backupAdmin({u"backup"_s, path, file, u"--verify"_s});
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         QVERIFY(QFileInfo(file).isFile());
         const QString target = server.databasePath(u"cron-geri.fdb"_s);
-        const Run back = admin({u"restore"_s, file, target});
+        const Run back = backupAdmin({u"restore"_s, file, target});
         QVERIFY2(back.code == 0, qPrintable(describe(back)));
         QVERIFY(back.out.contains(u"RemotePath="_s + server.dataFolder() + u"/cron-geri.fdb"_s));
         QCOMPARE(dumpFirebird(target), dumpFirebird(path));
@@ -217,25 +217,26 @@ private slots:
         PhoneEmulator a;
         QVERIFY2(a.isReady(), qPrintable(a.errorString()));
         const QString phoneA = u"phone:%1:%2"_s.arg(a.host()).arg(a.sqlPort());
-        QCOMPARE(admin({u"demo-data"_s, phoneA, u"--customers"_s, u"4"_s, u"--operations"_s, u"20"_s}).code,
-                 0);
+        QCOMPARE(
+            backupAdmin({u"demo-data"_s, phoneA, u"--customers"_s, u"4"_s, u"--operations"_s, u"20"_s}).code,
+            0);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"telefon.fbk"_s);
-        const Run r = admin({u"backup"_s, phoneA, file, u"--verify"_s});
+        const Run r = backupAdmin({u"backup"_s, phoneA, file, u"--verify"_s});
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         PhoneEmulator b;
         QVERIFY2(b.isReady(), qPrintable(b.errorString()));
-        const Run back = admin({u"restore"_s, file, u"phone:%1:%2"_s.arg(b.host()).arg(b.sqlPort())});
+        const Run back = backupAdmin({u"restore"_s, file, u"phone:%1:%2"_s.arg(b.host()).arg(b.sqlPort())});
         QVERIFY2(back.code == 0, qPrintable(describe(back)));
         QCOMPARE(dumpPhone(b.host(), b.sqlPort()), dumpPhone(a.host(), a.sqlPort()));
         // Into a book with records of its own: refused.
         QVERIFY(a.request("q;insert into carkart (carkod, adi, bakiye, pb) values ('YENI', 'Yeni', 0, 'TL')")
                     .answer.startsWith("OK"));
-        const Run refused = admin({u"restore"_s, file, phoneA});
+        const Run refused = backupAdmin({u"restore"_s, file, phoneA});
         QCOMPARE(refused.code, 1);
         QVERIFY(refused.err.contains(u"boş değil"_s));
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackupAdmin)
+VEZA_TEST_GUILESS_MAIN(TestBackupAdmin)
 #include "tst_backupadmin.moc"

@@ -263,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheck)
+VEZA_TEST_GUILESS_MAIN(TestCheck)
 #include "tst_check.moc"

@@ -37,7 +37,7 @@ fi
 echo "== stopped $?"
 )";
 
-struct Run
+struct DemoRun
 {
     int exitCode = -1;
     QString output;
@@ -77,9 +77,9 @@ class TestDemoServer : public QObject
     Q_OBJECT
 
     // Runs the scenario with HOME in a private folder; `demoDir` set means VEZA_DEMO_DIR.
-    Run scenario(const QString &demoDir = QString())
+    DemoRun scenario(const QString &demoDir = QString())
     {
-        Run run;
+        DemoRun run;
         QTemporaryDir tmp;
         if (!tmp.isValid())
             return run;
@@ -127,7 +127,7 @@ private slots:
         QString why;
         if (!canRunNamespaces(&why))
             VEZA_SKIP(qPrintable(why));
-        const Run run = scenario();
+        const DemoRun run = scenario();
         QVERIFY2(run.output.contains(u"== started 0"_s), qPrintable(run.output));
         QVERIFY2(run.output.contains(u"DemoServer=127.0.0.1/"_s), qPrintable(run.output));
         QVERIFY2(run.output.contains(u"== checked 0"_s), qPrintable(run.output));
@@ -143,7 +143,7 @@ private slots:
         QString why;
         if (!canRunNamespaces(&why))
             VEZA_SKIP(qPrintable(why));
-        const Run run = scenario(u"$HOME/.local/share/veza-demo"_s);
+        const DemoRun run = scenario(u"$HOME/.local/share/veza-demo"_s);
         QVERIFY2(!run.output.contains(u"== started 0"_s), qPrintable(run.output));
         QVERIFY2(run.output.contains(u"Sunucu firebird kullanıcısıyla çalışır"_s), qPrintable(run.output));
         QVERIFY2(run.output.contains(u"root-home klasörüne giremez (izinler: 700)"_s),
@@ -152,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoServer)
+VEZA_TEST_GUILESS_MAIN(TestDemoServer)
 #include "tst_demoserver.moc"

@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
 #include "TestBackend.h"
+#include "TestMain.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFindOperations)
+VEZA_TEST_GUILESS_MAIN(TestFindOperations)
 #include "tst_findoperations.moc"

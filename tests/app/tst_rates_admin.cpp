@@ -20,7 +20,7 @@ namespace {
 
 using Run = vezatest::AdminRun;
 
-Run admin(const QStringList &args)
+Run ratesAdmin(const QStringList &args)
 {
     DMdb().close(); // an embedded book opens in one process at a time
     return vezatest::runAdmin(args);
@@ -67,7 +67,7 @@ private slots:
         TempDb db;
         VEZA_VERIFY_TEMPDB(db);
         MessageRecorder rec;
-        Run r = admin({u"rates"_s, db.path(), u"--import"_s, m_fixture});
+        Run r = ratesAdmin({u"rates"_s, db.path(), u"--import"_s, m_fixture});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QStringList lines = r.out.split(u'\n');
         QVERIFY(lines.contains(u"USD\t2026-12-11\t42.6870\t42.7639\tyeni"_s));
@@ -77,14 +77,14 @@ private slots:
         QCOMPARE(RateBook::rateOn(u"EUR"_s, QDate(2026, 12, 11))->alis, m("49.9702"));
         DMdb().close();
 
-        r = admin({u"rates"_s, db.path(), u"--import"_s, m_fixture, u"--list"_s});
+        r = ratesAdmin({u"rates"_s, db.path(), u"--import"_s, m_fixture, u"--list"_s});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(u"USD\t2026-12-11\t42.6870\t42.7639\taynı\n"_s));
         QVERIFY(r.out.endsWith(u"ALT\t2012-11-07\t97.6970\t98.5750\nEUR\t2026-12-11\t49.9702\t50.0603\n"
                                "USD\t2026-12-11\t42.6870\t42.7639\n"_s));
 
         // The rates in force on a day: the day before the bulletin has only the seed.
-        r = admin({u"rates"_s, db.path(), u"--list"_s, u"--date"_s, u"10.12.2026"_s});
+        r = ratesAdmin({u"rates"_s, db.path(), u"--list"_s, u"--date"_s, u"10.12.2026"_s});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, u"USD\t2012-11-07\t1.7682\t1.7767\nEUR\t2012-11-07\t2.2615\t2.2724\n"
                         "ALT\t2012-11-07\t97.6970\t98.5750\n"_s);
@@ -104,12 +104,12 @@ private slots:
         const QStringList seed = allRates();
 
         // Nothing there: exit 1, the book as it was.
-        Run r = admin({u"rates"_s, db.path(), u"--fetch"_s});
+        Run r = ratesAdmin({u"rates"_s, db.path(), u"--fetch"_s});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(u"Kur bülteni bulunamadı"_s), qPrintable(r.err));
         QCOMPARE(allRates(), seed);
         m_server.setDefault({200, QByteArray("<html>Bakımdayız</html>"), false});
-        r = admin({u"rates"_s, db.path(), u"--fetch"_s});
+        r = ratesAdmin({u"rates"_s, db.path(), u"--fetch"_s});
         m_server.setDefault({404, QByteArray("Not Found"), false});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(u"Gelen sayfa bir kur bülteni değil"_s));
@@ -117,7 +117,7 @@ private slots:
 
         // Sunday from the archive: Friday's bulletin, stored under Friday.
         m_server.setReply(u"/a/202612/11122026.xml"_s, {200, m_fixtureBytes});
-        r = admin({u"rates"_s, db.path(), u"--fetch"_s, u"--date"_s, u"2026-12-13"_s, u"--list"_s});
+        r = ratesAdmin({u"rates"_s, db.path(), u"--fetch"_s, u"--date"_s, u"2026-12-13"_s, u"--list"_s});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(u"Okunan adres: "_s + m_server.url(u"/a/202612/11122026.xml"_s)));
         QVERIFY(r.out.endsWith(u"USD\t2026-12-11\t42.6870\t42.7639\nEUR\t2026-12-11\t49.9702\t50.0603\n"
@@ -161,7 +161,7 @@ private slots:
             else if (a == u"SELF"_s)
                 a = db.path(); // a database file is no bulletin
         }
-        const Run r = admin(args);
+        const Run r = ratesAdmin(args);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         if (QFile::exists(db.path()))
@@ -173,8 +173,8 @@ private slots:
     {
         PhoneEmulator phone;
         QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
-        const Run r = admin({u"rates"_s, u"phone:%1:%2"_s.arg(phone.host()).arg(phone.sqlPort()),
-                             u"--import"_s, m_fixture, u"--list"_s});
+        const Run r = ratesAdmin({u"rates"_s, u"phone:%1:%2"_s.arg(phone.host()).arg(phone.sqlPort()),
+                                  u"--import"_s, m_fixture, u"--list"_s});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.endsWith(u"USD\t2026-12-11\t42.6870\t42.7639\n"_s));
         const PhoneEmulator::Exchange x =
@@ -184,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRatesAdmin)
+VEZA_TEST_GUILESS_MAIN(TestRatesAdmin)
 #include "tst_rates_admin.moc"

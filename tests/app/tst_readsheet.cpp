@@ -15,17 +15,17 @@ QString fixtureFolder()
     return vezatest::fixtureFolder(u"spreadsheets"_s);
 }
 
-struct Run
+struct SheetRun
 {
     int code = -1;
     QByteArray out, err;
 };
 
-Run admin(const QStringList &args)
+SheetRun sheetAdmin(const QStringList &args)
 {
     QProcess p;
     p.start(QString::fromUtf8(VEZA_ADMIN_EXE), args);
-    Run r;
+    SheetRun r;
     if (!p.waitForFinished(120000))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -62,7 +62,7 @@ private slots:
     void listing()
     {
         QFETCH(QString, file);
-        const Run r = admin({u"read-sheet"_s, file});
+        const SheetRun r = sheetAdmin({u"read-sheet"_s, file});
         QCOMPARE(r.code, 0);
         QString error;
         const QString expected = dumpSheet(file, &error);
@@ -79,7 +79,7 @@ private slots:
         if (!expectedFile.open(QIODevice::ReadOnly))
             VEZA_SKIP("fixture missing");
         const QString expected = QString::fromUtf8(expectedFile.readAll());
-        const Run r = admin({u"read-sheet"_s, file});
+        const SheetRun r = sheetAdmin({u"read-sheet"_s, file});
         QCOMPARE(r.code, 0);
         const QString out = QString::fromUtf8(r.out);
         QCOMPARE(out.section(u'\n', 0, 0), expected.section(u'\n', 0, 0));
@@ -95,16 +95,16 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("tablo değil");
         f.close();
-        Run r = admin({u"read-sheet"_s, bad});
+        SheetRun r = sheetAdmin({u"read-sheet"_s, bad});
         QVERIFY(r.code != 0);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(QString::fromUtf8(r.err).contains(u"bozuk.xlsx"_s), r.err.constData());
 
-        r = admin({u"read-sheet"_s});
+        r = sheetAdmin({u"read-sheet"_s});
         QCOMPARE(r.code, 2);
         QVERIFY2(QString::fromUtf8(r.err).contains(u"read-sheet"_s), r.err.constData());
     }
 };
 
-QTEST_MAIN(TestReadSheet)
+VEZA_TEST_MAIN(TestReadSheet)
 #include "tst_readsheet.moc"

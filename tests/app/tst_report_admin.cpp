@@ -22,7 +22,7 @@ namespace {
 
 using Run = vezatest::AdminRun;
 
-Run admin(const QStringList &args)
+Run reportAdmin(const QStringList &args)
 {
     DMdb().close(); // an embedded book opens in one process at a time
     return vezatest::runAdmin(args);
@@ -59,14 +59,14 @@ private slots:
     {
         QVERIFY2(m_db.isValid(), qPrintable(m_db.errorString()));
         QVERIFY(m_out.isValid());
-        const Run r =
-            admin({u"demo-data"_s, m_db.path(), u"--customers"_s, u"10"_s, u"--operations"_s, u"200"_s});
+        const Run r = reportAdmin(
+            {u"demo-data"_s, m_db.path(), u"--customers"_s, u"10"_s, u"--operations"_s, u"200"_s});
         QVERIFY2(r.code == 0, qPrintable(r.err));
     }
 
     void listNamesEveryReport()
     {
-        const Run r = admin({u"report"_s, u"--list"_s});
+        const Run r = reportAdmin({u"report"_s, u"--list"_s});
         QCOMPARE(r.code, 0);
         const QStringList lines = r.out.trimmed().split(u'\n');
         QStringList names;
@@ -112,8 +112,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, title);
         const QString pdf = out(name + u".pdf"_s);
-        const Run r = admin({u"report"_s, name, m_db.path(), u"--from"_s, u"2024-01-01"_s, u"--to"_s,
-                             QDate::currentDate().toString(u"yyyy-MM-dd"_s), u"--out"_s, pdf});
+        const Run r = reportAdmin({u"report"_s, name, m_db.path(), u"--from"_s, u"2024-01-01"_s, u"--to"_s,
+                                   QDate::currentDate().toString(u"yyyy-MM-dd"_s), u"--out"_s, pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(title), qPrintable(text.left(400)));
@@ -148,8 +148,8 @@ private slots:
     void spreadsheetKeepsNumbersAndDates()
     {
         const QString xlsx = out(u"defter.xlsx"_s);
-        const Run r = admin({u"report"_s, u"kasa-defteri"_s, m_db.path(), u"--from"_s, u"2024-03-01"_s,
-                             u"--to"_s, u"2024-03-31"_s, u"--code"_s, u"TL"_s, u"--out"_s, xlsx});
+        const Run r = reportAdmin({u"report"_s, u"kasa-defteri"_s, m_db.path(), u"--from"_s, u"2024-03-01"_s,
+                                   u"--to"_s, u"2024-03-31"_s, u"--code"_s, u"TL"_s, u"--out"_s, xlsx});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QString error;
         const QString dump = dumpSheet(xlsx, &error);
@@ -169,15 +169,16 @@ private slots:
     void csvAndTextAgree()
     {
         const QString csv = out(u"genel.csv"_s);
-        const Run r =
-            admin({u"report"_s, u"genel-durum"_s, m_db.path(), u"--to"_s, u"2024-12-31"_s, u"--out"_s, csv});
+        const Run r = reportAdmin(
+            {u"report"_s, u"genel-durum"_s, m_db.path(), u"--to"_s, u"2024-12-31"_s, u"--out"_s, csv});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBFKALEM;PB;TUTAR"));
         const QString body = QString::fromUtf8(bytes);
-        const Run text = admin({u"report"_s, u"genel-durum"_s, m_db.path(), u"--to"_s, u"2024-12-31"_s});
+        const Run text =
+            reportAdmin({u"report"_s, u"genel-durum"_s, m_db.path(), u"--to"_s, u"2024-12-31"_s});
         QCOMPARE(text.code, 0);
         // The same net position, grouped on the screen form and plain in the file.
         const QString net = text.out.section(u"NET DURUM"_s, 1).section(u'\n', 0, 0).section(u'\t', -1);
@@ -190,8 +191,8 @@ private slots:
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
             VEZA_SKIP("pdftotext (poppler-utils) is not installed");
         const QString pdf = out(u"bos.pdf"_s);
-        const Run r = admin({u"report"_s, u"tahsilat-odeme-raporlari"_s, m_db.path(), u"--from"_s,
-                             u"2001-01-01"_s, u"--to"_s, u"2001-01-31"_s, u"--out"_s, pdf});
+        const Run r = reportAdmin({u"report"_s, u"tahsilat-odeme-raporlari"_s, m_db.path(), u"--from"_s,
+                                   u"2001-01-01"_s, u"--to"_s, u"2001-01-31"_s, u"--out"_s, pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(u"Seçilen koşullara uyan kayıt yok."_s));
@@ -220,18 +221,19 @@ private slots:
             fb = std::make_unique<FbTestServer>();
             VEZA_REQUIRE_FB_SERVER(*fb);
             where = fb->databasePath(u"rapor.fdb"_s);
-            const Run c = admin({u"create-db"_s, where});
+            const Run c = reportAdmin({u"create-db"_s, where});
             QVERIFY2(c.code == 0, qPrintable(c.err));
         }
-        const Run d = admin({u"demo-data"_s, where, u"--customers"_s, u"10"_s, u"--operations"_s, u"200"_s});
+        const Run d =
+            reportAdmin({u"demo-data"_s, where, u"--customers"_s, u"10"_s, u"--operations"_s, u"200"_s});
         QVERIFY2(d.code == 0, qPrintable(d.err));
         for (const QString &name :
              {u"kasa-defteri"_s, u"kasa-durumlari"_s, u"kasa-listeleri"_s, u"cari-hesaplar-listesi"_s,
               u"cari-hesap-extreleri"_s, u"tahsilat-odeme-raporlari"_s, u"cari-yaslandirma"_s,
               u"banka-hesaplari"_s, u"genel-durum"_s}) {
             const QStringList range{u"--from"_s, u"2024-05-01"_s, u"--to"_s, u"2024-09-30"_s};
-            const Run local = admin(QStringList{u"report"_s, name, m_db.path()} + range);
-            const Run other = admin(QStringList{u"report"_s, name, where} + range);
+            const Run local = reportAdmin(QStringList{u"report"_s, name, m_db.path()} + range);
+            const Run other = reportAdmin(QStringList{u"report"_s, name, where} + range);
             QVERIFY2(local.code == 0 && other.code == 0, qPrintable(local.err + other.err));
             QVERIFY(local.out.count(u'\n') > 3);
             QCOMPARE(other.out, local.out);
@@ -247,8 +249,9 @@ private slots:
         for (const QString &name : {u"genel-durum"_s, u"cari-yaslandirma"_s}) {
             const QStringList args{u"--to"_s, u"2024-09-30"_s, u"--out"_s};
             const QString a = out(name + u"-local.pdf"_s), b = out(name + u"-other.pdf"_s);
-            const Run local = admin(QStringList{u"report"_s, name, m_db.path()} + args + QStringList{a});
-            const Run other = admin(QStringList{u"report"_s, name, where} + args + QStringList{b});
+            const Run local =
+                reportAdmin(QStringList{u"report"_s, name, m_db.path()} + args + QStringList{a});
+            const Run other = reportAdmin(QStringList{u"report"_s, name, where} + args + QStringList{b});
             QVERIFY2(local.code == 0 && other.code == 0, qPrintable(local.err + other.err));
             const QString text = withoutTime(pdfText(a));
             QVERIFY(text.contains(u"karşılığı)"_s));
@@ -275,11 +278,11 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(int, code);
-        const Run r = admin(args);
+        const Run r = reportAdmin(args);
         QCOMPARE(r.code, code);
         QVERIFY(!r.err.isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportAdmin)
+VEZA_TEST_GUILESS_MAIN(TestReportAdmin)
 #include "tst_report_admin.moc"

@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "TempDb.h"
+#include "TestMain.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpgradeDb)
+VEZA_TEST_GUILESS_MAIN(TestUpgradeDb)
 #include "tst_upgradedb.moc"

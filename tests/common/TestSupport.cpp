@@ -23,12 +23,49 @@ bool strictSkips()
            qEnvironmentVariable("VEZA_STRICT") == QLatin1String("1");
 }
 
+namespace {
+
+std::map<QByteArray, TestRunner> &tests()
+{
+    static std::map<QByteArray, TestRunner> all;
+    return all;
+}
+
+QByteArray &currentTest()
+{
+    static QByteArray name;
+    return name;
+}
+
+} // namespace
+
+bool registerTest(const char *file, TestRunner run)
+{
+    // tests/<folder>/tst_<name>.cpp
+    const QByteArray base = QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8();
+    tests()[base.startsWith("tst_") ? base.mid(4) : base] = run;
+    return true;
+}
+
+const std::map<QByteArray, TestRunner> &registeredTests()
+{
+    return tests();
+}
+
+void setCurrentTest(const QByteArray &name)
+{
+    currentTest() = name;
+}
+
 void recordSkip(const QByteArray &reason, bool declared)
 {
     const QByteArray path = qgetenv("VEZA_SKIP_LOG");
     if (path.isEmpty())
         return;
-    const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    // A folder's program runs one of its classes at a time: the skip is that class's.
+    if (!currentTest().isEmpty() && !program.endsWith("_" + currentTest()))
+        program += "_" + currentTest();
     const char *function = QTest::currentTestFunction();
     QByteArray line = program + '\t' + (function ? function : "") + '\t' +
                       (declared ? "bildirilmiş" : "atlandı") + '\t' + QByteArray(reason).replace('\n', ' ') +

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QTest>
 
+#include "TestMain.h"
+
+#include <map>
+
 // Folders and skips every test program shares.
 namespace vezatest {
 
@@ -35,6 +39,10 @@ struct AdminRun
 AdminRun runAdmin(const QStringList &args,
                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
                   int timeoutMs = 180000);
+
+// The test classes this program holds, by name (see TestMain.h), and the one running.
+const std::map<QByteArray, TestRunner> &registeredTests();
+void setCurrentTest(const QByteArray &name);
 
 } // namespace vezatest
 

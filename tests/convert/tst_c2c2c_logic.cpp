@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestMain.h"
 #include "convert/C2C2CLogic.h"
 #include "data/DM.h"
 #include "data/Money.h"
@@ -571,5 +572,5 @@ private:
     static QString ParaText(Money value) { return value.toSql(); }
 };
 
-QTEST_GUILESS_MAIN(TestC2C2CLogic)
+VEZA_TEST_GUILESS_MAIN(TestC2C2CLogic)
 #include "tst_c2c2c_logic.moc"

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestMain.h"
 #include "data/ActivityLog.h"
 #include "data/Messages.h"
 
@@ -94,5 +95,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestActivityLog)
+VEZA_TEST_GUILESS_MAIN(TestActivityLog)
 #include "tst_activitylog.moc"

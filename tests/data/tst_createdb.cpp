@@ -1,6 +1,7 @@
 #include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "TempDb.h"
+#include "TestMain.h"
 #include "data/CreateScript.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
@@ -485,7 +486,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCreateDb)
+VEZA_TEST_GUILESS_MAIN(TestCreateDb)
 #include "tst_createdb.moc"
 
 using namespace Qt::StringLiterals;

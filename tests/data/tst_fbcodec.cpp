@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "data/DbError.h"
 #include "data/FbCodec.h"
 
@@ -54,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestFbCodec)
+VEZA_TEST_APPLESS_MAIN(TestFbCodec)
 #include "tst_fbcodec.moc"

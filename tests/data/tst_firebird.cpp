@@ -17,7 +17,7 @@
 
 namespace {
 
-ResultSet query(const QString &sql)
+ResultSet selectRows(const QString &sql)
 {
     ResultSet rs;
     try {
@@ -31,7 +31,7 @@ ResultSet query(const QString &sql)
 
 qint64 count(const QString &where)
 {
-    return query(u"SELECT COUNT(*) FROM carkart WHERE "_s + where).integer(0, 0);
+    return selectRows(u"SELECT COUNT(*) FROM carkart WHERE "_s + where).integer(0, 0);
 }
 
 // What another attachment sees: only committed work.
@@ -106,7 +106,7 @@ private slots:
 
     void lockFolderIsTheUsers()
     {
-        query(u"SELECT 1 FROM RDB$DATABASE"_s);
+        selectRows(u"SELECT 1 FROM RDB$DATABASE"_s);
         const QString folder = qEnvironmentVariable("FIREBIRD_LOCK");
         QVERIFY(!folder.isEmpty());
         QFileInfo info(folder);
@@ -134,20 +134,21 @@ private slots:
         const qint64 id = DMdb().nextId();
         DMdb().execute(
             u"INSERT INTO carkart (id, carkod, bakiye, pb) VALUES (%1, 'N', %2, 'TL')"_s.arg(id).arg(stored));
-        const ResultSet rs = query(u"SELECT bakiye FROM carkart WHERE id = %1"_s.arg(id));
+        const ResultSet rs = selectRows(u"SELECT bakiye FROM carkart WHERE id = %1"_s.arg(id));
         QCOMPARE(rs.field(0).type, FieldType::Money);
         QCOMPARE(rs.money(0, 0).units(), units);
         QCOMPARE(rs.text(0, 0), Money::fromUnits(units).toSql());
         // and back again through the SQL text form
         DMdb().execute(
             u"UPDATE carkart SET bakiye = %1 WHERE id = %2"_s.arg(ParaSql(rs.money(0, 0))).arg(id));
-        QCOMPARE(query(u"SELECT bakiye FROM carkart WHERE id = %1"_s.arg(id)).money(0, 0).units(), units);
+        QCOMPARE(selectRows(u"SELECT bakiye FROM carkart WHERE id = %1"_s.arg(id)).money(0, 0).units(),
+                 units);
     }
 
     // A value beyond what Money holds is an error, not a wrapped-around amount.
     void moneyOverflowIsAnError()
     {
-        ResultSet rs = query(u"SELECT 1 ONE FROM RDB$DATABASE"_s);
+        ResultSet rs = selectRows(u"SELECT 1 ONE FROM RDB$DATABASE"_s);
         try {
             DMdb().select(u"SELECT CAST(1000000000000000.00 AS NUMERIC(18,2)) BIG FROM RDB$DATABASE"_s, rs);
             QFAIL("no error");
@@ -190,7 +191,7 @@ private slots:
         QFETCH(QString, expression);
         QFETCH(int, type);
         QFETCH(QString, text);
-        const ResultSet rs = query(u"SELECT "_s + expression + u" AS deger FROM RDB$DATABASE"_s);
+        const ResultSet rs = selectRows(u"SELECT "_s + expression + u" AS deger FROM RDB$DATABASE"_s);
         QVERIFY(rs.isOpen());
         QCOMPARE(rs.pos(), 0);
         QCOMPARE(rs.fieldCount(), 1);
@@ -202,7 +203,7 @@ private slots:
     void fieldsFromColumns()
     {
         const ResultSet rs =
-            query(u"SELECT id, kaskod, adi, bakiye, pb AS para_birimi FROM kaskart ORDER BY id"_s);
+            selectRows(u"SELECT id, kaskod, adi, bakiye, pb AS para_birimi FROM kaskart ORDER BY id"_s);
         QCOMPARE(rs.fieldCount(), 5);
         QCOMPARE(rs.field(0).name, u"ID"_s);
         QCOMPARE(rs.field(0).type, FieldType::Integer);
@@ -221,7 +222,7 @@ private slots:
     {
         DMdb().execute(
             u"INSERT INTO carkart (id, carkod, adi, telefon, eposta, pb) VALUES (50, 'NE', '', '', NULL, 'TL')"_s);
-        const ResultSet rs = query(u"SELECT adi, telefon, eposta, bakiye FROM carkart WHERE id = 50"_s);
+        const ResultSet rs = selectRows(u"SELECT adi, telefon, eposta, bakiye FROM carkart WHERE id = 50"_s);
         QVERIFY(!rs.isNull(0, 0));
         QCOMPARE(rs.text(0, 0), QString(u""_s));
         QVERIFY(!rs.isNull(0, 1));
@@ -233,7 +234,7 @@ private slots:
     {
         const QString text = u"ĞÜŞİÖÇ ğüşıöç € ‰ « » Şube'nin"_s;
         DMdb().execute(insertCard(60, u"TR"_s, text));
-        QCOMPARE(query(u"SELECT adi FROM carkart WHERE id = 60"_s).text(0, 0), text);
+        QCOMPARE(selectRows(u"SELECT adi FROM carkart WHERE id = 60"_s).text(0, 0), text);
     }
 
     // Text the code page cannot hold is refused before anything reaches the database.
@@ -262,7 +263,7 @@ private slots:
             QVERIFY2(e.message().contains(named), qPrintable(e.message()));
         }
         QCOMPARE(count(u"1 = 1"_s), before);
-        QVERIFY_THROWS_EXCEPTION(DbError, query(u"SELECT '"_s + text + u"' FROM RDB$DATABASE"_s));
+        QVERIFY_THROWS_EXCEPTION(DbError, selectRows(u"SELECT '"_s + text + u"' FROM RDB$DATABASE"_s));
         QVERIFY(FbCodec::encode(u"ışık"_s).size() == 4);
     }
 
@@ -380,7 +381,7 @@ private slots:
 
     void reconnectAfterClose()
     {
-        QCOMPARE(query(u"SELECT COUNT(*) FROM pb"_s).integer(0, 0), 4);
+        QCOMPARE(selectRows(u"SELECT COUNT(*) FROM pb"_s).integer(0, 0), 4);
         QVERIFY(DMdb().isConnected());
         DMdb().close();
         QVERIFY(!DMdb().isConnected());
@@ -396,12 +397,12 @@ private slots:
     void repeatedQuerySeesNewRows()
     {
         const QString sql = u"SELECT COUNT(*) FROM carkart"_s;
-        const qint64 before = query(sql).integer(0, 0);
+        const qint64 before = selectRows(sql).integer(0, 0);
         DMdb().execute(insertCard(130, u"R1"_s));
-        QCOMPARE(query(sql).integer(0, 0), before + 1);
+        QCOMPARE(selectRows(sql).integer(0, 0), before + 1);
         DMdb().connection().setStatementCacheLimit(0);
         QCOMPARE(DMdb().connection().cachedStatements(), 0);
-        QCOMPARE(query(sql).integer(0, 0), before + 1);
+        QCOMPARE(selectRows(sql).integer(0, 0), before + 1);
         DMdb().connection().setStatementCacheLimit(64);
     }
 
@@ -564,14 +565,14 @@ private slots:
     void sharedStatementsFollowTheSchema()
     {
         FbConnection &c = DMdb().connection();
-        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'TL'"_s).fieldCount(), 5);
+        QCOMPARE(selectRows(u"SELECT * FROM pb WHERE pbkod = 'TL'"_s).fieldCount(), 5);
         const qint64 prepares = c.prepares();
-        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'USD'"_s).fieldCount(), 5);
+        QCOMPARE(selectRows(u"SELECT * FROM pb WHERE pbkod = 'USD'"_s).fieldCount(), 5);
         QCOMPARE(c.prepares(), prepares); // one shape for both values
         DMdb().execute(u"ALTER TABLE pb ADD ekstra INTEGER"_s);
-        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'EUR'"_s).fieldCount(), 6);
+        QCOMPARE(selectRows(u"SELECT * FROM pb WHERE pbkod = 'EUR'"_s).fieldCount(), 6);
         DMdb().close(); // a new attachment starts with nothing prepared
-        QCOMPARE(query(u"SELECT * FROM pb WHERE pbkod = 'TL'"_s).fieldCount(), 6);
+        QCOMPARE(selectRows(u"SELECT * FROM pb WHERE pbkod = 'TL'"_s).fieldCount(), 6);
         QCOMPARE(DMdb().connection().cachedStatements(), 1);
     }
 
@@ -581,14 +582,14 @@ private slots:
         c.setStatementCacheLimit(2);
         const QString a = u"SELECT pbkod FROM pb WHERE id = 1"_s, b = u"SELECT ack FROM pb WHERE id = 1"_s,
                       d = u"SELECT sira FROM pb WHERE id = 1"_s;
-        query(a);
-        query(b);
-        query(a); // a is now the most recent
-        query(d); // drops b
+        selectRows(a);
+        selectRows(b);
+        selectRows(a); // a is now the most recent
+        selectRows(d); // drops b
         const qint64 prepares = c.prepares();
-        query(a);
+        selectRows(a);
         QCOMPARE(c.prepares(), prepares);
-        query(b);
+        selectRows(b);
         QCOMPARE(c.prepares(), prepares + 1);
         c.setStatementCacheLimit(64);
     }
@@ -596,7 +597,7 @@ private slots:
     void engineErrorCarriesCodes()
     {
         try {
-            query(u"SELECT nosuchcolumn FROM pb"_s);
+            selectRows(u"SELECT nosuchcolumn FROM pb"_s);
             QFAIL("no error");
         } catch (const DbError &e) {
             QVERIFY2(e.message().contains(u"NOSUCHCOLUMN"_s), qPrintable(e.message()));
@@ -610,7 +611,7 @@ private slots:
     void noDatabaseChosen()
     {
         DMdb().setDatabaseName(QString());
-        QVERIFY_THROWS_EXCEPTION(DbError, query(u"SELECT 1 FROM RDB$DATABASE"_s));
+        QVERIFY_THROWS_EXCEPTION(DbError, selectRows(u"SELECT 1 FROM RDB$DATABASE"_s));
         DMdb().setDatabaseName(m_db->path());
     }
 
@@ -628,7 +629,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT((output += isql.readAll()).contains("4"), output.constData(),
                                   20000); // it holds the database now
         try {
-            query(u"SELECT 1 FROM RDB$DATABASE"_s);
+            selectRows(u"SELECT 1 FROM RDB$DATABASE"_s);
             QFAIL("the database opened twice");
         } catch (const DbError &e) {
             QVERIFY2(e.message().startsWith(u"Veritabanı başka bir program tarafından kullanılıyor: "_s +
@@ -639,11 +640,11 @@ private slots:
         isql.write("quit;\n");
         isql.closeWriteChannel();
         QVERIFY(isql.waitForFinished(20000));
-        QCOMPARE(query(u"SELECT COUNT(*) FROM pb"_s).integer(0, 0), 4);
+        QCOMPARE(selectRows(u"SELECT COUNT(*) FROM pb"_s).integer(0, 0), 4);
     }
 };
 
-QTEST_GUILESS_MAIN(TestFirebird)
+VEZA_TEST_GUILESS_MAIN(TestFirebird)
 #include "tst_firebird.moc"
 
 using namespace Qt::StringLiterals;

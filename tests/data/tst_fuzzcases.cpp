@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestMain.h"
 #include "data/DbError.h"
 #include "data/TdsHelper.h"
 
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFuzzCases)
+VEZA_TEST_GUILESS_MAIN(TestFuzzCases)
 #include "tst_fuzzcases.moc"

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestMain.h"
 #include "data/DbError.h"
 #include "data/K.h"
 #include "data/Money.h"
@@ -261,7 +262,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLiterals)
+VEZA_TEST_GUILESS_MAIN(TestLiterals)
 #include "tst_literals.moc"
 
 using namespace Qt::StringLiterals;

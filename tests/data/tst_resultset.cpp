@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "data/ResultSet.h"
 
 #include <QTest>
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestResultSet)
+VEZA_TEST_APPLESS_MAIN(TestResultSet)
 #include "tst_resultset.moc"

@@ -403,7 +403,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTdsHelper)
+VEZA_TEST_GUILESS_MAIN(TestTdsHelper)
 #include "tst_tdshelper.moc"
 
 using namespace Qt::StringLiterals;

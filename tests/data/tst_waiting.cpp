@@ -215,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWaiting)
+VEZA_TEST_GUILESS_MAIN(TestWaiting)
 #include "tst_waiting.moc"

@@ -189,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestColumns)
+VEZA_TEST_GUILESS_MAIN(TestColumns)
 #include "tst_columns.moc"

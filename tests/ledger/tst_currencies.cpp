@@ -245,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCurrencies)
+VEZA_TEST_GUILESS_MAIN(TestCurrencies)
 #include "tst_currencies.moc"

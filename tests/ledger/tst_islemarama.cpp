@@ -284,5 +284,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIslemArama)
+VEZA_TEST_GUILESS_MAIN(TestIslemArama)
 #include "tst_islemarama.moc"

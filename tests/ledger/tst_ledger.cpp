@@ -420,7 +420,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLedger)
+VEZA_TEST_GUILESS_MAIN(TestLedger)
 #include "tst_ledger.moc"
 
 using namespace Qt::StringLiterals;

@@ -482,5 +482,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmulator)
+VEZA_TEST_GUILESS_MAIN(TestEmulator)
 #include "tst_emulator.moc"

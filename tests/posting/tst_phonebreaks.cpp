@@ -212,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPhoneBreaks)
+VEZA_TEST_GUILESS_MAIN(TestPhoneBreaks)
 #include "tst_phonebreaks.moc"

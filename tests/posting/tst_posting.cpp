@@ -431,7 +431,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPosting)
+VEZA_TEST_GUILESS_MAIN(TestPosting)
 #include "tst_posting.moc"
 
 using namespace Qt::StringLiterals;

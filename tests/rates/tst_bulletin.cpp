@@ -255,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBulletin)
+VEZA_TEST_GUILESS_MAIN(TestBulletin)
 #include "tst_bulletin.moc"

@@ -173,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFetch)
+VEZA_TEST_GUILESS_MAIN(TestFetch)
 #include "tst_fetch.moc"

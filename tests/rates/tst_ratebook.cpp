@@ -232,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRateBook)
+VEZA_TEST_GUILESS_MAIN(TestRateBook)
 #include "tst_ratebook.moc"

@@ -419,5 +419,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestBadInput)
+VEZA_TEST_MAIN(TestBadInput)
 #include "tst_badinput.moc"

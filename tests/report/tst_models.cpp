@@ -608,5 +608,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportModels)
+VEZA_TEST_GUILESS_MAIN(TestReportModels)
 #include "tst_models.moc"

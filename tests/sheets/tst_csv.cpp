@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestMain.h"
 #include "data/Money.h"
 #include "sheets/CsvReader.h"
 #include "sheets/SheetDump.h"
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCsv)
+VEZA_TEST_GUILESS_MAIN(TestCsv)
 #include "tst_csv.moc"

@@ -579,5 +579,5 @@ private:
     MessageRecorder m_recorder;
 };
 
-QTEST_GUILESS_MAIN(TestSpreadsheet)
+VEZA_TEST_GUILESS_MAIN(TestSpreadsheet)
 #include "tst_spreadsheet.moc"

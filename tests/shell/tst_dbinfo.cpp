@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "ShellTestSupport.h"
 #include "TempDb.h"
+#include "TestMain.h"
 #include "accounts/TfMainMenu.h"
 #include "data/DbError.h"
 #include "data/ResultSet.h"
@@ -263,5 +264,5 @@ void TestDbInfo::lengthsAreTheColumns()
     QVERIFY(info->edPass1->maxLength() > 15);
 }
 
-QTEST_MAIN(TestDbInfo)
+VEZA_TEST_MAIN(TestDbInfo)
 #include "tst_dbinfo.moc"

@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "ShellTestSupport.h"
 #include "TempDb.h"
+#include "TestMain.h"
 #include "codes/IslemKodlari.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
@@ -331,5 +332,5 @@ void TestMainMenu::cashPanelBars()
     QVERIFY(rec.errors.isEmpty());
 }
 
-QTEST_MAIN(TestMainMenu)
+VEZA_TEST_MAIN(TestMainMenu)
 #include "tst_mainmenu.moc"

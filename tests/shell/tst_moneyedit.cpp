@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestMain.h"
 #include "data/Money.h"
 #include "shell/MoneyEdit.h"
 
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMoneyEdit)
+VEZA_TEST_MAIN(TestMoneyEdit)
 #include "tst_moneyedit.moc"

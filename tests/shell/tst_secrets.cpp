@@ -2,6 +2,7 @@
 #include "MessageRecorder.h"
 #include "ShellTestSupport.h"
 #include "TempDb.h"
+#include "TestMain.h"
 #include "accounts/TfMainMenu.h"
 #include "data/ActivityLog.h"
 #include "data/CreateScript.h"
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSecrets)
+VEZA_TEST_MAIN(TestSecrets)
 #include "tst_secrets.moc"

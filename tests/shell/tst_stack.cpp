@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "ShellTestSupport.h"
+#include "TestMain.h"
 #include "shell/Guard.h"
 #include "shell/IpAddressEdit.h"
 #include "shell/TaaKart.h"
@@ -232,5 +233,5 @@ void TestStack::addressFieldStoredForm()
     }
 }
 
-QTEST_MAIN(TestStack)
+VEZA_TEST_MAIN(TestStack)
 #include "tst_stack.moc"

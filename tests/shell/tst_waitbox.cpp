@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "ShellTestSupport.h"
 #include "TestBackend.h"
+#include "TestMain.h"
 #include "data/ActivityLog.h"
 #include "data/DbError.h"
 #include "data/TSQLiteHelper.h"
@@ -245,5 +246,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWaitBox)
+VEZA_TEST_MAIN(TestWaitBox)
 #include "tst_waitbox.moc"

@@ -446,5 +446,5 @@ void TestWorkspace::settingsWrittenOnCloseReadOnOpen()
     QCOMPARE(again.pos(), where);
 }
 
-QTEST_MAIN(TestWorkspace)
+VEZA_TEST_MAIN(TestWorkspace)
 #include "tst_workspace.moc"

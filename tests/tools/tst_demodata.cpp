@@ -232,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoData)
+VEZA_TEST_GUILESS_MAIN(TestDemoData)
 #include "tst_demodata.moc"

@@ -969,5 +969,5 @@ wb.save(sys.argv[1])
     }
 };
 
-QTEST_MAIN(TestExcelImport)
+VEZA_TEST_MAIN(TestExcelImport)
 #include "tst_excelimport.moc"

@@ -212,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIslemAra)
+VEZA_TEST_MAIN(TestIslemAra)
 #include "tst_islemara.moc"

@@ -375,5 +375,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKasaDefteri)
+VEZA_TEST_MAIN(TestKasaDefteri)
 #include "tst_kasadefteri.moc"

@@ -39,7 +39,7 @@ using namespace Qt::StringLiterals;
 // fetch, and the system information.
 namespace {
 
-Money m(const char *text)
+Money money(const char *text)
 {
     return *Money::parseSql(QString::fromLatin1(text));
 }
@@ -129,7 +129,7 @@ private slots:
         TestBackend be(TestBackend::Firebird);
         if (!be.isReady())
             VEZA_SKIP(qPrintable(be.errorString()));
-        RateBook::setRate(u"USD"_s, QDate(2026, 12, 11), m("42.687"), m("42.7639"));
+        RateBook::setRate(u"USD"_s, QDate(2026, 12, 11), money("42.687"), money("42.7639"));
         TfDovizKurlari screen;
         screen.setDate(QDate(2026, 12, 13));
         QCOMPARE(screen.grdKurlar->rowCount(), 3); // USD, EUR, ALT: not the local TL
@@ -159,8 +159,8 @@ private slots:
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
         const std::optional<DailyRate> alt = RateBook::rateOn(u"ALT"_s, QDate(2026, 12, 13));
         QVERIFY(alt);
-        QCOMPARE(alt->alis, m("2510.5"));
-        QCOMPARE(alt->satis, m("2550"));
+        QCOMPARE(alt->alis, money("2510.5"));
+        QCOMPARE(alt->satis, money("2550"));
         QCOMPARE(screen.selectedCode(), u"ALT"_s);
         const int altRow = rowOf(screen.grdKurlar, TfDovizKurlari::ColKod, u"ALT"_s);
         QCOMPARE(cellText(screen.grdKurlar, altRow, TfDovizKurlari::ColDurum), u"bu günün kuru"_s);
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(screen.grdGecmis->rowCount(), 2);
         emit screen.grdGecmis->cellDoubleClicked(0, 0);
         QCOMPARE(screen.date(), QDate(2026, 12, 11));
-        QCOMPARE(screen.edAlis->money(), m("42.687"));
+        QCOMPARE(screen.edAlis->money(), money("42.687"));
     }
 
     // The bulletin beside the book, stored with one press; undefined codes only when ticked.
@@ -198,7 +198,7 @@ private slots:
         VEZA_BACKEND(be);
         MessageRecorder rec;
         serveFixture();
-        RateBook::setRate(u"EUR"_s, QDate(2026, 12, 11), m("49"), m("50"));
+        RateBook::setRate(u"EUR"_s, QDate(2026, 12, 11), money("49"), money("50"));
         TfOnlineKurlar screen;
         QVERIFY(fetch(screen));
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
@@ -220,8 +220,8 @@ private slots:
 
         screen.acSave->trigger();
         QVERIFY(rec.questions.isEmpty());
-        QCOMPARE(RateBook::rateOn(u"USD"_s, QDate(2026, 12, 11))->alis, m("42.687"));
-        QCOMPARE(RateBook::rateOn(u"EUR"_s, QDate(2026, 12, 11))->satis, m("50.0603"));
+        QCOMPARE(RateBook::rateOn(u"USD"_s, QDate(2026, 12, 11))->alis, money("42.687"));
+        QCOMPARE(RateBook::rateOn(u"EUR"_s, QDate(2026, 12, 11))->satis, money("50.0603"));
         QVERIFY(!currencyCodes().contains(u"JPY"_s));
         QCOMPARE(cellText(g, usd, TfOnlineKurlar::ColDurum), u"Defterdekiyle aynı"_s);
 
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(rec.questions.size(), 1);
         QVERIFY(rec.questions.first().contains(u"JPY"_s));
         QVERIFY(currencyCodes().contains(u"JPY"_s));
-        QCOMPARE(RateBook::rateOn(u"JPY"_s, QDate(2026, 12, 11))->satis, m("0.2757"));
+        QCOMPARE(RateBook::rateOn(u"JPY"_s, QDate(2026, 12, 11))->satis, money("0.2757"));
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
     }
 
@@ -325,8 +325,8 @@ private slots:
         QVERIFY(screen.lblCevrim->text().contains(u"TL üzerinden EUR"_s));
         QCOMPARE(rowOf(screen.grdBulten, TfOnlineKurlar::ColKod, u"EUR"_s), -1);
         screen.acSave->trigger();
-        QCOMPARE(RateBook::rateOn(u"USD"_s, QDate(2026, 12, 11))->alis, m("0.8527"));
-        QCOMPARE(RateBook::rateOn(u"TL"_s, QDate(2026, 12, 11))->alis, m("0.02"));
+        QCOMPARE(RateBook::rateOn(u"USD"_s, QDate(2026, 12, 11))->alis, money("0.8527"));
+        QCOMPARE(RateBook::rateOn(u"TL"_s, QDate(2026, 12, 11))->alis, money("0.02"));
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
 
         // Without the lira defined it is refused, and nothing can be stored.
@@ -359,18 +359,19 @@ private slots:
         QCOMPARE(cellText(g, 2, 0), u"USD\n07.11.2012 (eski)"_s);
         QCOMPARE(cellText(g, 2, 1), u"1,7682\n1,7767"_s);
         QCOMPARE(g->item(2, 0)->foreground().color(), QColor(0x80, 0x00, 0x00));
-        RateBook::setRate(u"USD"_s, QDate::currentDate(), m("42.687"), Money());
+        RateBook::setRate(u"USD"_s, QDate::currentDate(), money("42.687"), Money());
         menu->updateRatesPanel();
         QCOMPARE(cellText(g, 2, 1), u"42,6870\n—"_s);
         QCOMPARE(cellText(g, 2, 0), u"USD\n"_s + QDate::currentDate().toString(u"dd.MM.yyyy"_s));
         // The day before the previous weekday is old; the previous weekday is not.
         RateBook::removeRate(u"USD"_s, QDate::currentDate());
-        RateBook::setRate(u"USD"_s, RateBook::previousWeekday(QDate::currentDate()), m("42.5"), m("42.6"));
+        RateBook::setRate(u"USD"_s, RateBook::previousWeekday(QDate::currentDate()), money("42.5"),
+                          money("42.6"));
         menu->updateRatesPanel();
         QVERIFY(!cellText(g, 2, 0).contains(u"eski"_s));
         RateBook::removeRate(u"USD"_s, RateBook::previousWeekday(QDate::currentDate()));
-        RateBook::setRate(u"USD"_s, RateBook::previousWeekday(QDate::currentDate()).addDays(-1), m("42.5"),
-                          m("42.6"));
+        RateBook::setRate(u"USD"_s, RateBook::previousWeekday(QDate::currentDate()).addDays(-1),
+                          money("42.5"), money("42.6"));
         menu->updateRatesPanel();
         QVERIFY(cellText(g, 2, 0).endsWith(u" (eski)"_s));
 
@@ -378,7 +379,7 @@ private slots:
                            g->visualItemRect(g->item(0, 0)).center());
         QVERIFY(qobject_cast<TfDovizKurlari *>(ws.topScreen()));
         // Rates changed there reach the panel when the screen closes.
-        RateBook::setRate(u"EUR"_s, QDate::currentDate(), m("50"), m("51"));
+        RateBook::setRate(u"EUR"_s, QDate::currentDate(), money("50"), money("51"));
         ws.topScreen()->btClose->click();
         QCOMPARE(ws.topScreen(), static_cast<TaaKart *>(menu));
         QCOMPARE(cellText(g, 1, 1), u"50,0000\n51,0000"_s);
@@ -422,11 +423,11 @@ private slots:
             VEZA_SKIP(qPrintable(be.errorString()));
         serveFixture();
         setIni(u"Rates/FetchAtStart"_s, true);
-        RateBook::setRate(u"EUR"_s, QDate(2026, 12, 11), m("49"), m("50"));
+        RateBook::setRate(u"EUR"_s, QDate(2026, 12, 11), money("49"), money("50"));
         registerToolCommands();
         TfMainMenu menu;
         QTRY_VERIFY_WITH_TIMEOUT(RateBook::rateOn(u"USD"_s, QDate(2026, 12, 11)).has_value(), 15000);
-        QCOMPARE(RateBook::rateOn(u"EUR"_s, QDate(2026, 12, 11))->alis, m("49"));
+        QCOMPARE(RateBook::rateOn(u"EUR"_s, QDate(2026, 12, 11))->alis, money("49"));
         QTRY_COMPARE(cellText(menu.grdDoviz, 2, 1), u"42,6870\n42,7639"_s);
         QTRY_VERIFY(
             rec.statuses.contains(u"Kur bülteni alındı (11.12.2026): 1 para biriminin kuru kaydedildi."_s));
@@ -485,5 +486,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRatesScreens)
+VEZA_TEST_MAIN(TestRatesScreens)
 #include "tst_rates_screens.moc"

@@ -499,5 +499,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportScreens)
+VEZA_TEST_MAIN(TestReportScreens)
 #include "tst_reportscreens.moc"

@@ -312,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSmsSend)
+VEZA_TEST_MAIN(TestSmsSend)
 #include "tst_smssend.moc"

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "TestMain.h"
 #include "data/Money.h"
 #include "shell/MoneyEdit.h"
 #include "vouchers/TfC2C2C.h"
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestC2C2CWidget)
+VEZA_TEST_MAIN(TestC2C2CWidget)
 #include "tst_c2c2c_widget.moc"

@@ -285,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProposedRates)
+VEZA_TEST_MAIN(TestProposedRates)
 #include "tst_proposed_rates.moc"

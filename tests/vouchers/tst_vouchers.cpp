@@ -1015,7 +1015,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVouchers)
+VEZA_TEST_MAIN(TestVouchers)
 #include "tst_vouchers.moc"
 
 using namespace Qt::StringLiterals;

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "VoucherTestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "posting/IslemlerCRUD.h"
@@ -227,7 +228,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVoucherRoundTrip)
+VEZA_TEST_MAIN(TestVoucherRoundTrip)
 #include "tst_vouchers_roundtrip.moc"
 
 using namespace Qt::StringLiterals;
