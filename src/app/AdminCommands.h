@@ -1,7 +1,16 @@
 // Commands of veza-admin that live in their own files. Each returns the process exit code.
 #pragma once
 
+#include <QDate>
 #include <QStringList>
+
+// One line on standard output, flushed at once: a script or a cron log sees the stages as they
+// happen.
+void say(const QString &text);
+// "host:path" or "host/port:path" names a database on a server; anything else is a file here.
+bool isServerPath(const QString &path);
+// A day as a script writes it: YYYY-MM-DD or DD.MM.YYYY; invalid otherwise.
+QDate readDate(const QString &text);
 
 // Points the program at the book a command names: "phone:HOST:PORT" is the phone (or its
 // emulator), "host:path" and "host/port:path" a Firebird server, anything else a file on this

@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 // One line per stage, not per percent: the output of a cron job stays short.
 BackupProgress stages()
 {

@@ -20,18 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-bool isServerPath(const QString &path)
-{
-    static const QRegularExpression server(u"^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"_s);
-    return server.match(path).hasMatch();
-}
-
 // At a terminal the question waits for an answer; from a script it gets the console's No
 // unless --yes was given.
 bool confirm(const QString &question, bool yes)
@@ -49,8 +37,9 @@ bool confirm(const QString &question, bool yes)
     return answer == u"e" || answer == u"evet" || answer == u"y" || answer == u"yes";
 }
 
-const QString kUsage = u"Kullanım: veza-admin check YOL [--fix [--yes]]   (YOL: dosya, sunucu/port:yol ya da "
-                       u"phone:makine:port)"_s;
+const QString kCheckUsage =
+    u"Kullanım: veza-admin check YOL [--fix [--yes]]   (YOL: dosya, sunucu/port:yol ya da "
+    u"phone:makine:port)"_s;
 
 QString operationLine(const YarimIslem &y)
 {
@@ -71,13 +60,13 @@ int adminCheck(const QStringList &args)
         else if (a == u"--yes")
             yes = true;
         else if (a.startsWith(u"--") || !path.isEmpty()) {
-            ShowError(kUsage);
+            ShowError(kCheckUsage);
             return 2;
         } else
             path = a;
     }
     if (path.isEmpty() || (yes && !fix)) {
-        ShowError(kUsage);
+        ShowError(kCheckUsage);
         return 2;
     }
     if (!isPhoneBook(path) && !isServerPath(path)) {

@@ -15,12 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 bool readNumber(const QString &text, qint64 lo, qint64 hi, qint64 *out)
 {
     bool ok = false;

@@ -11,16 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<QDate> readDate(const QString &text)
-{
-    for (const QString &format : {u"dd.MM.yyyy"_s, u"yyyy-MM-dd"_s}) {
-        const QDate d = QDate::fromString(text, format);
-        if (d.isValid())
-            return d;
-    }
-    return std::nullopt;
-}
-
 // "1234.5" as a script writes it, or "1.234,56" as a Turkish user does.
 std::optional<Money> readAmount(const QString &text)
 {
@@ -75,7 +65,8 @@ int adminFindOperations(const QStringList &args)
         const QString value = args.at(++i);
         QString wrong;
         if (a == u"--from"_s || a == u"--to"_s) {
-            const std::optional<QDate> d = readDate(value);
+            const QDate day = readDate(value);
+            const std::optional<QDate> d = day.isValid() ? std::optional(day) : std::nullopt;
             if (!d)
                 wrong = u"Tarih okunamadı: %1 (GG.AA.YYYY)"_s.arg(value);
             (a == u"--from"_s ? k.ilkTarih : k.sonTarih) = d;

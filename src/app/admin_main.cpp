@@ -23,19 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-// "host:path" or "host/port:path" names a database on a server; anything else is a file here.
-bool isServerPath(const QString &path)
-{
-    static const QRegularExpression server(u"^[A-Za-z0-9._\\-]{2,}(/[0-9]+)?:"_s);
-    return server.match(path).hasMatch();
-}
-
 int createDb(const QStringList &args)
 {
     if (args.size() != 1) {

@@ -15,24 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kUsage =
+const QString kRatesUsage =
     u"Kullanım: veza-admin rates YOL [--fetch [--date GÜN]] [--import DOSYA] [--list [--date GÜN]]\n"
     "YOL: dosya, sunucu/port:yol ya da phone:makine:port; GÜN: YYYY-AA-GG ya da GG.AA.YYYY\n"
     "Çıkış kodu: 0 tamam, 1 bülten ya da kitap okunamadı/yazılamadı, 2 kullanım hatası"_s;
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QDate readDate(const QString &text)
-{
-    QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        d = QDate::fromString(text, u"dd.MM.yyyy"_s);
-    return d;
-}
 
 // Four decimals with a point: what a script reads back without knowing the locale.
 QString rateText(Money m)
@@ -124,7 +110,7 @@ int adminRates(const QStringList &args)
             doList = true;
         } else if (a == u"--date"_s || a == u"--import"_s) {
             if (i + 1 >= args.size()) {
-                ShowError(u"%1 bir değer ister.\n"_s.arg(a) + kUsage);
+                ShowError(u"%1 bir değer ister.\n"_s.arg(a) + kRatesUsage);
                 return 2;
             }
             const QString v = args.at(++i);
@@ -133,20 +119,20 @@ int adminRates(const QStringList &args)
             } else {
                 date = readDate(v);
                 if (!date.isValid()) {
-                    ShowError(u"Tarih okunamadı: %1\n"_s.arg(v) + kUsage);
+                    ShowError(u"Tarih okunamadı: %1\n"_s.arg(v) + kRatesUsage);
                     return 2;
                 }
             }
         } else if (where.isEmpty() && !a.startsWith(u"--"_s)) {
             where = a;
         } else {
-            ShowError(u"Tanınmayan seçenek: %1\n"_s.arg(a) + kUsage);
+            ShowError(u"Tanınmayan seçenek: %1\n"_s.arg(a) + kRatesUsage);
             return 2;
         }
     }
     if (where.isEmpty() || (!fetch && !doList && importFile.isEmpty()) ||
         (date.isValid() && !fetch && !doList)) {
-        ShowError(kUsage);
+        ShowError(kRatesUsage);
         return 2;
     }
     if (!selectBook(where))

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kUsage =
+const QString kReportUsage =
     u"Kullanım: veza-admin report AD YOL [--from YYYY-AA-GG] [--to YYYY-AA-GG] [--out "
     u"DOSYA.pdf|.xlsx|.csv|.png]\n"
     "          [--code KOD] [--summary] [--payables] [--debtors|--creditors|--nonzero] [--contains METİN]\n"
@@ -23,19 +23,6 @@ const QString kUsage =
     "YOL: dosya, sunucu/port:yol ya da phone:makine:port. Tarih verilmezse bu ayın ilk günü ile bugün.\n"
     "--out verilmezse rapor satırları sekmeyle ayrılmış olarak yazılır.\n"
     "Çıkış kodu: 0 tamam, 1 kitap okunamadı ya da dosya yazılamadı, 2 kullanım hatası"_s;
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
-}
-
-QDate readDate(const QString &text)
-{
-    QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        d = QDate::fromString(text, u"dd.MM.yyyy"_s);
-    return d;
-}
 
 QString cellsLine(const ReportTable &t, const QList<ReportValue> &cells)
 {
@@ -87,7 +74,7 @@ int adminReport(const QStringList &args)
         if ((a == u"--from" || a == u"--to") && hasValue) {
             const QDate d = readDate(args.at(++i));
             if (!d.isValid()) {
-                ShowError(u"Tarih okunamadı: %1\n"_s.arg(args.at(i)) + kUsage);
+                ShowError(u"Tarih okunamadı: %1\n"_s.arg(args.at(i)) + kReportUsage);
                 return 2;
             }
             (a == u"--from" ? from : to) = d;
@@ -120,12 +107,12 @@ int adminReport(const QStringList &args)
         } else if (!a.startsWith(u"--"_s) && positional.size() < 2) {
             positional << a;
         } else {
-            ShowError(u"Tanınmayan seçenek: %1\n"_s.arg(a) + kUsage);
+            ShowError(u"Tanınmayan seçenek: %1\n"_s.arg(a) + kReportUsage);
             return 2;
         }
     }
     if (positional.size() != 2) {
-        ShowError(kUsage);
+        ShowError(kReportUsage);
         return 2;
     }
     const auto info = LedgerReports::find(positional.at(0));

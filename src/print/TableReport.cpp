@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kTitleH = 70;
+constexpr double kTableTitleH = 70;
 constexpr double kOwnerH = 45;
 constexpr double kConditionH = 40;
-constexpr double kHeadingH = 50;
-constexpr double kRowH = 40;
-constexpr double kFooterH = 60;
-constexpr double kGap = 15;
+constexpr double kTableHeadingH = 50;
+constexpr double kTableRowH = 40;
+constexpr double kTableFooterH = 60;
+constexpr double kTableGap = 15;
 constexpr double kNoteH = 40;
 constexpr double kChartH = 650; // the chart on the first page, above the table
 
@@ -44,19 +44,19 @@ QPageLayout TableReport::pageLayout() const
 
 double TableReport::headerHeight() const
 {
-    return kOwnerH + kTitleH + m_table.conditions.size() * kConditionH + kGap + kHeadingH;
+    return kOwnerH + kTableTitleH + m_table.conditions.size() * kConditionH + kTableGap + kTableHeadingH;
 }
 
 double TableReport::chartHeight() const
 {
-    return m_table.chart.isEmpty() || m_table.isEmpty() ? 0 : kChartH + kGap;
+    return m_table.chart.isEmpty() || m_table.isEmpty() ? 0 : kChartH + kTableGap;
 }
 
 void TableReport::paginate()
 {
     m_pages.clear();
     const QRectF content = contentRect();
-    const double body = content.height() - headerHeight() - kFooterH;
+    const double body = content.height() - headerHeight() - kTableFooterH;
     QList<Line> all;
     QList<bool> breakBefore;
     for (int s = 0; s < m_table.sections.size(); ++s) {
@@ -89,7 +89,7 @@ void TableReport::paginate()
     QList<Line> page;
     double used = 0;
     for (int i = 0; i < all.size(); ++i) {
-        const double h = all.at(i).kind == Line::Note ? kNoteH : kRowH;
+        const double h = all.at(i).kind == Line::Note ? kNoteH : kTableRowH;
         const double room = m_pages.isEmpty() ? body - chartHeight() : body;
         if (!page.isEmpty() && (breakBefore.at(i) || used + h > room)) {
             m_pages << page;
@@ -118,14 +118,15 @@ void TableReport::paintPage(QPainter &p, int index) const
                u"Yazdırma: "_s + m_table.printedAt.toString(u"dd.MM.yyyy HH:mm"_s));
     y += kOwnerH;
     p.setFont(font(13, true));
-    p.drawText(QRectF(c.left(), y, c.width(), kTitleH), Qt::AlignHCenter | Qt::AlignVCenter, m_table.title);
-    y += kTitleH;
+    p.drawText(QRectF(c.left(), y, c.width(), kTableTitleH), Qt::AlignHCenter | Qt::AlignVCenter,
+               m_table.title);
+    y += kTableTitleH;
     p.setFont(font(8));
     for (const QString &cond : m_table.conditions) {
         p.drawText(QRectF(c.left(), y, c.width(), kConditionH), Qt::AlignLeft | Qt::AlignVCenter, cond);
         y += kConditionH;
     }
-    y += kGap;
+    y += kTableGap;
     if (index == 0 && chartHeight() > 0) {
         ChartPainter::paint(p, m_table.chart, QRectF(c.left(), y, c.width(), kChartH));
         y += chartHeight();
@@ -143,14 +144,14 @@ void TableReport::paintPage(QPainter &p, int index) const
         ws << w;
         x += w;
     }
-    p.fillRect(QRectF(c.left(), y, c.width(), kHeadingH), QColor(210, 210, 210));
+    p.fillRect(QRectF(c.left(), y, c.width(), kTableHeadingH), QColor(210, 210, 210));
     p.setFont(font(7.5, true));
     for (int i = 0; i < m_table.columns.size(); ++i) {
         const ReportColumn &col = m_table.columns.at(i);
-        p.drawText(QRectF(xs[i] + 8, y, ws[i] - 16, kHeadingH),
+        p.drawText(QRectF(xs[i] + 8, y, ws[i] - 16, kTableHeadingH),
                    (rightAligned(col.kind) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, col.title);
     }
-    y += kHeadingH;
+    y += kTableHeadingH;
     p.drawLine(QPointF(c.left(), y), QPointF(c.right(), y));
 
     const QFont normal = font(7.5);
@@ -159,18 +160,18 @@ void TableReport::paintPage(QPainter &p, int index) const
     for (const Line &line : m_pages.at(index)) {
         if (line.kind == Line::SectionHeading) {
             p.setFont(bold);
-            p.fillRect(QRectF(c.left(), y, c.width(), kRowH), QColor(230, 230, 240));
-            p.drawText(QRectF(c.left() + 8, y, c.width() - 16, kRowH), Qt::AlignLeft | Qt::AlignVCenter,
+            p.fillRect(QRectF(c.left(), y, c.width(), kTableRowH), QColor(230, 230, 240));
+            p.drawText(QRectF(c.left() + 8, y, c.width() - 16, kTableRowH), Qt::AlignLeft | Qt::AlignVCenter,
                        m_table.sections.at(line.section).heading);
-            y += kRowH;
+            y += kTableRowH;
             stripe = 0;
             continue;
         }
         if (line.kind == Line::Empty) {
             p.setFont(bold);
-            p.drawText(QRectF(c.left(), y, c.width(), kRowH * 2), Qt::AlignHCenter | Qt::AlignVCenter,
+            p.drawText(QRectF(c.left(), y, c.width(), kTableRowH * 2), Qt::AlignHCenter | Qt::AlignVCenter,
                        m_table.emptyText());
-            y += kRowH;
+            y += kTableRowH;
             continue;
         }
         if (line.kind == Line::TotalsHeading) {
@@ -178,9 +179,9 @@ void TableReport::paintPage(QPainter &p, int index) const
             p.drawLine(QPointF(c.left(), y + 4), QPointF(c.right(), y + 4));
             p.setPen(Qt::black);
             p.setFont(bold);
-            p.drawText(QRectF(c.left() + 8, y, c.width() - 16, kRowH), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRectF(c.left() + 8, y, c.width() - 16, kTableRowH), Qt::AlignLeft | Qt::AlignVCenter,
                        u"PARA BİRİMİ TOPLAMLARI"_s);
-            y += kRowH;
+            y += kTableRowH;
             continue;
         }
         if (line.kind == Line::Note) {
@@ -194,7 +195,7 @@ void TableReport::paintPage(QPainter &p, int index) const
             line.total ? m_table.totals.at(line.row) : m_table.sections.at(line.section).rows.at(line.row);
         const bool strong = row.style != ReportRow::Normal;
         if (row.style == ReportRow::Normal && (stripe++ % 2) == 1)
-            p.fillRect(QRectF(c.left(), y, c.width(), kRowH), QColor(242, 242, 242));
+            p.fillRect(QRectF(c.left(), y, c.width(), kTableRowH), QColor(242, 242, 242));
         if (row.style == ReportRow::Total)
             p.drawLine(QPointF(c.left(), y), QPointF(c.right(), y));
         p.setFont(strong ? bold : normal);
@@ -203,16 +204,16 @@ void TableReport::paintPage(QPainter &p, int index) const
             const ReportColumn &col = m_table.columns.at(i);
             const QString text =
                 fm.elidedText(ReportTable::display(row.cells.at(i), col.kind), Qt::ElideRight, ws[i] - 16);
-            p.drawText(QRectF(xs[i] + 8, y, ws[i] - 16, kRowH),
+            p.drawText(QRectF(xs[i] + 8, y, ws[i] - 16, kTableRowH),
                        (rightAligned(col.kind) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
         }
-        y += kRowH;
+        y += kTableRowH;
     }
 
-    const double fy = c.bottom() - kFooterH + 10;
+    const double fy = c.bottom() - kTableFooterH + 10;
     p.drawLine(QPointF(c.left(), fy), QPointF(c.right(), fy));
     p.setFont(font(7));
-    const QRectF foot(c.left(), fy + 5, c.width(), kFooterH - 15);
+    const QRectF foot(c.left(), fy + 5, c.width(), kTableFooterH - 15);
     p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, u"VEZA - Genel Kayıt Sistemi"_s);
     p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, u"Sayfa: %1/%2"_s.arg(index + 1).arg(m_pages.size()));
     p.restore();
