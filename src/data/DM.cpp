@@ -42,13 +42,35 @@ namespace VezaSettings {
 namespace {
 
 // Every phone request reads its time limits, and opening the settings file costs a good part of
-// a request's own time: the opened file is kept until it is written again or moves.
+// a request's own time: the opened file is kept until it is written again, moves, appears or goes.
+// A missing file is the usual case (nothing was ever saved) and is kept the same way.
+struct FileState
+{
+    bool exists = false;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState stateOf(const QString &path)
+{
+    std::error_code error;
+    const std::filesystem::path file(path.toStdU16String());
+    FileState state;
+    state.written = std::filesystem::last_write_time(file, error);
+    if (!error)
+        state.size = std::filesystem::file_size(file, error);
+    if (error)
+        return {};
+    state.exists = true;
+    return state;
+}
+
 struct SettingsCache
 {
     QMutex lock;
     QString path;
-    std::filesystem::file_time_type written;
-    std::uintmax_t size = 0;
+    FileState state;
     std::unique_ptr<QSettings> settings;
 };
 
@@ -59,15 +81,11 @@ static QString value(const QString &key, const QString &fallback)
     static SettingsCache cache;
     QMutexLocker guard(&cache.lock);
     const QString path = settingsPath();
-    std::error_code error;
-    const std::filesystem::path file(path.toStdU16String());
-    const auto written = std::filesystem::last_write_time(file, error);
-    const auto size = error ? 0 : std::filesystem::file_size(file, error);
-    if (error || !cache.settings || path != cache.path || written != cache.written || size != cache.size) {
+    const FileState state = stateOf(path);
+    if (!cache.settings || path != cache.path || state != cache.state) {
         cache.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
         cache.path = path;
-        cache.written = error ? std::filesystem::file_time_type() : written;
-        cache.size = error ? 0 : size;
+        cache.state = state;
     }
     return cache.settings->value(key, fallback).toString();
 }
