@@ -624,35 +624,44 @@ void benchPhone()
         replay << (sql.startsWith(u"INSERT"_s, Qt::CaseInsensitive) ? u"i;"_s : u"q;"_s) + sql;
     }
 
-    const int batch = g.quick ? 20 : 50;
-    Sample posts, bare, same;
-    for (int r = 0; r < rounds(); ++r) {
+    // Loopback round trips here swing by half from one moment to the next, so the collections
+    // and their baseline take turns in many short rounds, and the figure is the median of the
+    // rounds' own ratios: a slow moment weighs on both sides of one ratio alike.
+    const int batch = 25;
+    const int phoneRounds = rounds() * 2;
+    Sample posts, bare, writes, paired;
+    for (int r = 0; r < phoneRounds; ++r) {
         posts.add(rate(batch, [](int) { saveCollection(u"C0001"_s); }));
-        bare.add(rate(batch * int(perCollection), [&](int) {
+        bare.add(rate(batch * reads, [&](int) {
             TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
             link.GetData(u"q;SELECT 1 AS X"_s);
             if (!link.succeeded())
                 fail(u"bare request failed"_s);
         }));
-        same.add(rate(batch, [&](int) {
+        // A write is answered only after the phone's own database has stored it, which a bare
+        // read never waits for.
+        writes.add(rate(batch * writesPerCollection, [&](int i) {
+            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
+            link.GetData(u"q;UPDATE kaskart SET bakiye = '"_s + QString::number(i) +
+                         u"' WHERE kaskod = 'EUR'"_s);
+            if (!link.succeeded())
+                fail(u"bare write failed"_s);
+        }));
+        paired.add(posts.values.back() *
+                   (reads / bare.values.back() + writesPerCollection / writes.values.back()));
+    }
+    // Where a collection's time goes: its own statements sent again bare. Measured after the
+    // collections, as its inserts repeat one operation's rows, which the collections would then
+    // have to read past.
+    Sample same;
+    for (int r = 0; r < rounds(); ++r) {
+        same.add(rate(g.quick ? 20 : 50, [&](int) {
             for (const QString &request : std::as_const(replay)) {
                 TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
                 link.GetData(request);
                 if (!link.succeeded())
                     fail(u"a collection's statement sent bare failed"_s);
             }
-        }));
-    }
-    // Where a collection's time goes: its writes are answered only after the phone's own
-    // database has stored them, which a bare read never waits for.
-    Sample writes;
-    for (int r = 0; r < rounds(); ++r) {
-        writes.add(rate(batch, [&](int i) {
-            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-            link.GetData(u"q;UPDATE kaskart SET bakiye = '"_s + QString::number(i) +
-                         u"' WHERE kaskod = 'EUR'"_s);
-            if (!link.succeeded())
-                fail(u"bare write failed"_s);
         }));
     }
     checkNoErrors(m, u"phone"_s);
@@ -663,13 +672,14 @@ void benchPhone()
     const double bareCollectionSeconds = reads / bare.median() + writesPerCollection / writes.median();
     note(u"the same mix of bare requests: %1 collections/s"_s.arg(1 / bareCollectionSeconds, 0, 'f', 1));
     report(u"a collection's own statements sent bare"_s, same, u"collections/s"_s);
-    // Where a collection's time goes beyond the bare mix: the phone carrying out its statements,
-    // and the program's own work between the requests.
-    note(
-        u"beyond the bare mix, per collection: %1 ms for its statements themselves (sent bare), %2 ms of the program's own work"_s
-            .arg((1 / same.median() - bareCollectionSeconds) * 1000, 0, 'f', 2)
-            .arg((1 / posts.median() - 1 / same.median()) * 1000, 0, 'f', 2));
-    ratio(u"phone_posting_vs_roundtrip"_s, posts.median() * bareCollectionSeconds, u">="_s, 0.8);
+    // Where a collection's time goes beyond the bare mix: the phone carrying out its statements
+    // (an upper bound: the replay's reads find its repeated rows too), the rest the program's own
+    // work between the requests.
+    note(u"beyond the bare mix, per collection: %1 ms in all, %2 ms for its statements sent bare"_s
+             .arg((1 / posts.median() - bareCollectionSeconds) * 1000, 0, 'f', 2)
+             .arg((1 / same.median() - bareCollectionSeconds) * 1000, 0, 'f', 2));
+    report(u"collections against the bare mix, round by round"_s, paired, u""_s);
+    ratio(u"phone_posting_vs_roundtrip"_s, paired.median(), u">="_s, 0.8);
 }
 
 // ---------------------------------------------------------------------------------------------
