@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QSettings>
 
-#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -47,23 +48,20 @@ namespace {
 struct FileState
 {
     bool exists = false;
-    std::filesystem::file_time_type written;
-    std::uintmax_t size = 0;
+    qint64 writtenNs = 0;
+    qint64 size = 0;
     bool operator==(const FileState &) const = default;
 };
 
+// One stat for both the time and the size: this runs twice for every phone request.
 FileState stateOf(const QString &path)
 {
-    std::error_code error;
-    const std::filesystem::path file(path.toStdU16String());
-    FileState state;
-    state.written = std::filesystem::last_write_time(file, error);
-    if (!error)
-        state.size = std::filesystem::file_size(file, error);
-    if (error)
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    state.exists = true;
-    return state;
+    return {true, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
 }
 
 struct SettingsCache
