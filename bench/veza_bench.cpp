@@ -580,6 +580,67 @@ private:
     QProcess m_process;
 };
 
+// A collection's requests as the activity log showed them, to be sent again without the program:
+// the record's insert first, then the statements that name its id, each time with the id the
+// phone gives the new record.
+class PhoneReplay
+{
+public:
+    explicit PhoneReplay(const QStringList &logLines)
+    {
+        static const QRegularExpression opId(u"(srcid = |srcid,-1\\)<>|VALUES \\('\\d+',')(\\d+)\\b"_s);
+        QString id;
+        for (const QString &line : logLines) {
+            const QString sql = line.mid(line.indexOf(u"] "_s) + 2);
+            const bool insert = sql.startsWith(u"INSERT"_s, Qt::CaseInsensitive);
+            QString request = (insert ? u"i;"_s : u"q;"_s) + sql;
+            if (m_requests.isEmpty()) {
+                if (!insert)
+                    fail(u"a collection does not begin with its record's insert: "_s + sql);
+                m_requests << request;
+                continue;
+            }
+            // Replaced from the end, so that the earlier matches keep their places.
+            auto it = opId.globalMatch(request);
+            QList<QRegularExpressionMatch> found;
+            while (it.hasNext())
+                found << it.next();
+            if (found.isEmpty())
+                fail(u"a statement of the collection names no operation: "_s + sql);
+            for (auto f = found.crbegin(); f != found.crend(); ++f) {
+                if (!id.isEmpty() && f->captured(2) != id)
+                    fail(u"a statement of the collection names another operation: "_s + sql);
+                id = f->captured(2);
+                request.replace(f->capturedStart(2), f->capturedLength(2), kId);
+            }
+            m_requests << request;
+        }
+        if (m_requests.size() < 2)
+            fail(u"no collection to send again"_s);
+    }
+
+    void send() const
+    {
+        QString id;
+        for (const QString &request : m_requests) {
+            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
+            link.GetData(id.isEmpty() ? request : QString(request).replace(kId, id));
+            if (!link.succeeded())
+                fail(u"a collection's statement sent bare failed"_s);
+            if (id.isEmpty()) {
+                id = QString::fromUtf8(link.output.left(link.output.indexOf('\n')));
+                bool ok = false;
+                if (id.toLongLong(&ok) <= 0 || !ok)
+                    fail(u"the record's insert gave no id: "_s + QString::fromUtf8(link.output));
+            }
+        }
+    }
+
+private:
+    static constexpr QLatin1StringView kId{"\x01"};
+    QStringList m_requests;
+};
+
 void benchPhone()
 {
     std::puts("phone: collections through the emulator on loopback");
@@ -617,19 +678,16 @@ void benchPhone()
     ratio(u"phone_roundtrips_collection"_s, double(perCollection), u"<="_s, 12);
 
     // The collection's own statements, to be sent again bare: what the phone takes for them
-    // without the program's work between the requests.
-    QStringList replay;
-    for (const QString &line : std::as_const(m.lines)) {
-        const QString sql = line.mid(line.indexOf(u"] "_s) + 2);
-        replay << (sql.startsWith(u"INSERT"_s, Qt::CaseInsensitive) ? u"i;"_s : u"q;"_s) + sql;
-    }
+    // without the program's work between the requests. Each replay writes an operation of its
+    // own, as a collection does: the record's insert gives the id the later statements name.
+    const PhoneReplay replay(m.lines);
 
-    // Loopback round trips here swing by half from one moment to the next, so the collections
-    // and their baseline take turns in many short rounds, and the figure is the median of the
-    // rounds' own ratios: a slow moment weighs on both sides of one ratio alike.
+    // Loopback round trips here swing by half from one moment to the next, so the collections,
+    // their baseline and the replays take turns in many short rounds, and each figure is the
+    // median of the rounds' own ratios: a slow moment weighs on both sides of one ratio alike.
     const int batch = 25;
     const int phoneRounds = rounds() * 2;
-    Sample posts, bare, writes, paired;
+    Sample posts, bare, writes, same, paired, floor, own;
     for (int r = 0; r < phoneRounds; ++r) {
         posts.add(rate(batch, [](int) { saveCollection(u"C0001"_s); }));
         bare.add(rate(batch * reads, [&](int) {
@@ -647,22 +705,11 @@ void benchPhone()
             if (!link.succeeded())
                 fail(u"bare write failed"_s);
         }));
-        paired.add(posts.values.back() *
-                   (reads / bare.values.back() + writesPerCollection / writes.values.back()));
-    }
-    // Where a collection's time goes: its own statements sent again bare. Measured after the
-    // collections, as its inserts repeat one operation's rows, which the collections would then
-    // have to read past.
-    Sample same;
-    for (int r = 0; r < rounds(); ++r) {
-        same.add(rate(g.quick ? 20 : 50, [&](int) {
-            for (const QString &request : std::as_const(replay)) {
-                TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-                link.GetData(request);
-                if (!link.succeeded())
-                    fail(u"a collection's statement sent bare failed"_s);
-            }
-        }));
+        same.add(rate(batch, [&](int) { replay.send(); }));
+        const double bareMix = reads / bare.values.back() + writesPerCollection / writes.values.back();
+        paired.add(posts.values.back() * bareMix);
+        floor.add(same.values.back() * bareMix);
+        own.add(posts.values.back() / same.values.back());
     }
     checkNoErrors(m, u"phone"_s);
     report(u"bare write requests (one UPDATE each)"_s, writes, u"requests/s"_s);
@@ -672,13 +719,17 @@ void benchPhone()
     const double bareCollectionSeconds = reads / bare.median() + writesPerCollection / writes.median();
     note(u"the same mix of bare requests: %1 collections/s"_s.arg(1 / bareCollectionSeconds, 0, 'f', 1));
     report(u"a collection's own statements sent bare"_s, same, u"collections/s"_s);
-    // Where a collection's time goes beyond the bare mix: the phone carrying out its statements
-    // (an upper bound: the replay's reads find its repeated rows too), the rest the program's own
-    // work between the requests.
+    // Where a collection's time goes beyond the bare mix: the phone carrying out its statements,
+    // the rest the program's own work between the requests.
     note(u"beyond the bare mix, per collection: %1 ms in all, %2 ms for its statements sent bare"_s
              .arg((1 / posts.median() - bareCollectionSeconds) * 1000, 0, 'f', 2)
              .arg((1 / same.median() - bareCollectionSeconds) * 1000, 0, 'f', 2));
-    report(u"collections against the bare mix, round by round"_s, paired, u""_s);
+    // The highest figure the program could reach: its statements with no work of its own.
+    report(u"a collection's own statements sent bare against the bare mix, round by round"_s, floor,
+           u"(the figure with no work of the program's own)"_s);
+    report(u"collections against their own statements sent bare, round by round"_s, own,
+           u"(1 would be no work of the program's own)"_s);
+    report(u"collections against the bare mix, round by round"_s, paired, u"(the figure)"_s);
     ratio(u"phone_posting_vs_roundtrip"_s, paired.median(), u">="_s, 0.8);
 }
 
