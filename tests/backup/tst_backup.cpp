@@ -679,9 +679,13 @@ int main(int argc, char *argv[])
     const QString worker = qEnvironmentVariable("VEZA_BACKUP_WORKER");
     if (!worker.isEmpty())
         return FbService::finishProcess(runWorker(worker));
-    TestBackup test;
-    const int rc = QTest::qExec(&test, argc, argv);
-    DMdb().close();
+    int rc = 0;
+    {
+        TestBackup test;
+        rc = QTest::qExec(&test, argc, argv);
+        DMdb().close();
+    }
+    TempDb::removeTemplate();
     return FbService::finishProcess(rc);
 }
 

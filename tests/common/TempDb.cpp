@@ -13,22 +13,34 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The template database of this test program, made on first use.
+struct Template
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    QString failure;
+};
+
+Template &theTemplate()
+{
+    static Template t;
+    return t;
+}
+
 QString templatePath(QString &error)
 {
-    static QTemporaryDir dir(QDir::tempPath() + u"/veza-template-XXXXXX"_s);
-    static QString path;
-    static QString failure;
-    if (path.isEmpty() && failure.isEmpty()) {
-        const QString p = dir.filePath(u"template.fdb"_s);
+    Template &t = theTemplate();
+    if (!t.dir) {
+        t.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/veza-template-XXXXXX"_s);
+        const QString p = t.dir->filePath(u"template.fdb"_s);
         try {
             createDatabase(p, VezaSettings::dbUser(), VezaSettings::dbPassword());
-            path = p;
+            t.path = p;
         } catch (const DbError &e) {
-            failure = e.message();
+            t.failure = e.message();
         }
     }
-    error = failure;
-    return path;
+    error = t.failure;
+    return t.path;
 }
 
 } // namespace
@@ -66,6 +78,11 @@ TempDb::TempDb(Mode mode)
     }
     DMdb().setDatabaseName(path());
     m_valid = true;
+}
+
+void TempDb::removeTemplate()
+{
+    theTemplate() = Template();
 }
 
 TempDb::~TempDb()

@@ -25,6 +25,10 @@ public:
     QString folder() const; // with a trailing "/"
     QString path() const;   // the database file
 
+    // Removes the program's template database. A program that ends without running static
+    // destructors (after the engine's service manager ran in it) calls this first.
+    static void removeTemplate();
+
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_oldHome;

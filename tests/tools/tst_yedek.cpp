@@ -402,9 +402,13 @@ void TestYedek::serverBookRestoredUnderANewName()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    TestYedek test;
-    const int rc = QTest::qExec(&test, argc, argv);
-    DMdb().close();
+    int rc = 0;
+    {
+        TestYedek test;
+        rc = QTest::qExec(&test, argc, argv);
+        DMdb().close();
+    }
+    TempDb::removeTemplate();
     return FbService::finishProcess(rc);
 }
 
