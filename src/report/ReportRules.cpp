@@ -91,7 +91,9 @@ Deger degerle(const QString &pb, Money tutar, const QString &yerelPb, std::optio
         return d;
     d.kur = kur;
     d.kurTarihi = kurTarihi;
-    if (const auto v = tutar.multipliedBy(*kur))
+    // Cut to four decimals first, so that the one rounding to kuruş sees the exact product: rounded
+    // to the nearest four, 42331.48495 would become 42331.4850 and then round up a kuruş.
+    if (const auto v = tutar.multipliedBy(*kur, Money::Rounding::TowardZero))
         d.yerel = v->roundedToCents();
     return d;
 }

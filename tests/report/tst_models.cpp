@@ -280,6 +280,17 @@ private slots:
         QTest::newRow("USD owed, selling rate") << "USD"
                                                 << "-10"
                                                 << "31.0050" << int(KurYonu::Satis) << "-310.05";
+        // The exact product is rounded once to kuruş, half away from zero: 42331.48495 is below
+        // the half and stays 42331.48, although its nearest four decimals (42331.4850) would round up.
+        QTest::newRow("USD held, just below half a kuruş") << "USD"
+                                                           << "1234.55"
+                                                           << "34.2890" << int(KurYonu::Alis) << "42331.48";
+        QTest::newRow("USD owed, just below half a kuruş") << "USD"
+                                                           << "-1234.55"
+                                                           << "34.2945" << int(KurYonu::Satis) << "-42338.27";
+        QTest::newRow("USD held, exactly half a kuruş") << "USD"
+                                                        << "1.01"
+                                                        << "0.5000" << int(KurYonu::Alis) << "0.51";
         QTest::newRow("USD without a rate") << "USD"
                                             << "50"
                                             << "" << int(KurYonu::Alis) << "";
