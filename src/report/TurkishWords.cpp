@@ -1,5 +1,7 @@
 #include "report/TurkishWords.h"
 
+#include "rates/BulletinImport.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -81,7 +83,7 @@ QString amount(Money value, const QString &currency)
     if (frac > 0) {
         if (whole > 0)
             out += u' ';
-        out += number(frac) + u' ' + (currency == u"TL" ? u"kuruş"_s : u"sent"_s);
+        out += number(frac) + u' ' + (BulletinImport::isLira(currency) ? u"kuruş"_s : u"sent"_s);
     }
     return out;
 }

@@ -175,6 +175,9 @@ private slots:
             << "TL"
             << "yüz yirmi üç milyon dört yüz elli altı bin yedi yüz seksen dokuz TL doksan "
                "dokuz kuruş";
+        QTest::newRow("lira by its other code") << "12.50"
+                                                << "TRY"
+                                                << "on iki TRY elli kuruş";
         QTest::newRow("dollar") << "12.50"
                                 << "USD"
                                 << "on iki USD elli sent";
