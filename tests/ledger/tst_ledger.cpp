@@ -122,6 +122,40 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // What is typed is searched as it is: "%" and "_" are letters like any other, not patterns,
+    // and the circumflexed letters fold as on the database book.
+    void searchTextAsTyped_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        for (const int b : {int(TestBackend::Firebird), int(TestBackend::Phone)}) {
+            const QByteArray on = b == TestBackend::Firebird ? "@firebird" : "@phone";
+            QTest::newRow("underscore" + on) << b << u"A_1"_s << QStringList{u"A_1"_s};
+            QTest::newRow("percent" + on) << b << u"%20"_s << QStringList{u"B2"_s};
+            QTest::newRow("escape letter" + on) << b << u"!%"_s << QStringList{u"B3"_s};
+            QTest::newRow("underscore alone" + on) << b << u"_"_s << QStringList{u"A_1"_s};
+            QTest::newRow("circumflex" + on) << b << u"kâğıt"_s << QStringList{u"B4"_s};
+        }
+    }
+    void searchTextAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        cari.KayitEkle(u"A_1"_s, u"Birinci"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"AB1"_s, u"İkinci"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B1"_s, u"İskonto 20 gün"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B2"_s, u"İskonto %20"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B3"_s, u"Dikkat!%"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B4"_s, u"KÂĞIT FABRİKASI"_s, {}, {}, u"TL"_s);
+        cari.GetByFilter(text);
+        QCOMPARE(codes(cari), expected);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     void cashOrderAndCounts_data()
     {
         addBackendColumn();
