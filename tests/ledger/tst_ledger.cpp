@@ -156,6 +156,37 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // Lists come in the Turkish alphabet's order whatever the case, on the phone as on the
+    // database book: "Ç" between "C" and "D", "b" between "A" and "C", "I" before "İ".
+    void cardsInTurkishOrder_data()
+    {
+        addBackendColumn();
+        addBackendRows("order");
+    }
+    void cardsInTurkishOrder()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        for (const QString &kod :
+             {u"D1"_s, u"Ç1"_s, u"C1"_s, u"b1"_s, u"A1"_s, u"ş2"_s, u"Z1"_s, u"İ1"_s, u"I1"_s})
+            QVERIFY(cari.KayitEkle(kod, u"Kart "_s + kod, {}, {}, u"TL"_s) > 0);
+        const QStringList alphabetical{u"A1"_s, u"b1"_s, u"C1"_s, u"Ç1"_s, u"D1"_s,
+                                       u"I1"_s, u"İ1"_s, u"ş2"_s, u"Z1"_s};
+        cari.GetAll();
+        QCOMPARE(codes(cari), alphabetical);
+        cari.GetByFilter(u"kart"_s);
+        QCOMPARE(codes(cari), alphabetical);
+        // Cash boxes by their order number first, then by code.
+        TOdmKasaKartlar kasa;
+        QVERIFY(kasa.KayitEkle(u"Z"_s, u"Kasa Z"_s, u"TL"_s, u"2"_s) > 0);
+        QVERIFY(kasa.KayitEkle(u"Ş"_s, u"Kasa Ş"_s, u"TL"_s, u"2"_s) > 0);
+        QStringList items;
+        addItemsOnSpinner2Kasa(&items);
+        QCOMPARE(items, (QStringList{u"TL"_s, u"Ş"_s, u"Z"_s, u"USD"_s, u"EUR"_s, u"ALT"_s}));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     void cashOrderAndCounts_data()
     {
         addBackendColumn();
