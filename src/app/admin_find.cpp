@@ -1,6 +1,7 @@
 // find-operations: "İşlem Ara" for scripts, the same search over every account of a book.
 #include "app/AdminCommands.h"
 #include "codes/IslemKodlari.h"
+#include "data/K.h"
 #include "data/Messages.h"
 #include "ledger/TOdmIslemArama.h"
 
@@ -24,8 +25,11 @@ int readKind(const QString &text)
 {
     bool number = false;
     const int code = text.toInt(&number);
+    // Case by Turkish rules too: "BORÇLANDIR" is "Borçlandır" ("I" is the capital of "ı").
+    const QString name = turkishLower(text);
     for (const IslemTanimi &t : kIslemTanimlari) {
-        if ((number && t.kod == code) || (!number && t.adi().compare(text, Qt::CaseInsensitive) == 0))
+        if ((number && t.kod == code) ||
+            (!number && (t.adi().compare(text, Qt::CaseInsensitive) == 0 || turkishLower(t.adi()) == name)))
             return t.kod;
     }
     return 0;

@@ -87,12 +87,34 @@ QTime SqlSaat(const QString &timestamp)
     return t;
 }
 
+namespace {
+
+// The pattern that finds `text` anywhere in a value: a "%" or "_" the user typed is a letter to
+// look for, escaped with "!" (both back-ends know ESCAPE); `escape` gets the clause that says so.
+QString containsPattern(const QString &text, QString *escape)
+{
+    if (!text.contains(u'%') && !text.contains(u'_'))
+        return u'%' + text + u'%';
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            escaped += u'!';
+        escaped += c;
+    }
+    *escape = u" ESCAPE '!'"_s;
+    return u'%' + escaped + u'%';
+}
+
+} // namespace
+
 QString LikeSql(const QString &field, const QString &text, bool negate)
 {
     if (text.isEmpty())
         return {};
+    QString escape;
+    const QString pattern = containsPattern(text, &escape);
     return u"upper("_s + field + u" COLLATE PXW_turk) "_s + (negate ? u" NOT "_s : QString()) +
-           u"like upper("_s + quoteSql(u'%' + text + u'%') + u" COLLATE PXW_turk)"_s;
+           u"like upper("_s + quoteSql(pattern) + u" COLLATE PXW_turk)"_s + escape;
 }
 
 QString turkishLower(const QString &text)
@@ -110,11 +132,14 @@ QString LikeSqlLite(const QString &field, const QString &text, bool negate)
     QString folded = field;
     for (const auto &[upper, lower] :
          {std::pair{u"İ", u"i"}, std::pair{u"I", u"ı"}, std::pair{u"Ş", u"ş"}, std::pair{u"Ğ", u"ğ"},
-          std::pair{u"Ü", u"ü"}, std::pair{u"Ö", u"ö"}, std::pair{u"Ç", u"ç"}})
+          std::pair{u"Ü", u"ü"}, std::pair{u"Ö", u"ö"}, std::pair{u"Ç", u"ç"}, std::pair{u"Â", u"â"},
+          std::pair{u"Î", u"î"}, std::pair{u"Û", u"û"}})
         folded = u"replace("_s + folded + u",'"_s + QString::fromUtf16(upper) + u"','"_s +
                  QString::fromUtf16(lower) + u"')"_s;
-    return u"lower("_s + folded + u')' + (negate ? u" NOT "_s : u" "_s) + u"like "_s +
-           quoteSql(u'%' + turkishLower(text) + u'%');
+    QString escape;
+    const QString pattern = containsPattern(turkishLower(text), &escape);
+    return u"lower("_s + folded + u')' + (negate ? u" NOT "_s : u" "_s) + u"like "_s + quoteSql(pattern) +
+           escape;
 }
 
 QString AndSql(const QStringList &conditions)

@@ -1,6 +1,10 @@
 #include "ledger/TOdmKartlar.h"
 
 #include "data/K.h"
+#include "data/TurkishOrder.h"
+
+#include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,36 @@ TOdmKartlar::TOdmKartlar(const QString &className, const QStringList &members, c
 void TOdmKartlar::GetAll()
 {
     query(m_def.capGetAll, u"select * from "_s + TBLNM + m_def.orderClause);
+    phoneInListOrder();
+}
+
+void TOdmKartlar::phoneInListOrder()
+{
+    // SQLite orders text by code points ("b1" and "Ç1" after "Z1"); the Firebird book's
+    // collation by the Turkish alphabet, whatever the case. The phone's rows are put in that
+    // order here, after the order number where the list has one.
+    if (DbType() != Backend::Phone)
+        return;
+    const ResultSet &rs = *DataSet();
+    const int kod = rs.indexOf(m_def.codeColumn);
+    const int sira = m_def.orderClause.contains(u"sira"_s) ? rs.indexOf(u"SIRA"_s) : -1;
+    if (kod < 0)
+        return;
+    std::vector<int> order(size_t(rs.rowCount()));
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<QString> keys(order.size());
+    for (const int r : order)
+        keys[size_t(r)] = TurkishOrder::sortKey(rs.text(r, kod));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (sira >= 0 && rs.integer(a, sira) != rs.integer(b, sira))
+            return rs.integer(a, sira) < rs.integer(b, sira);
+        return keys[size_t(a)] < keys[size_t(b)];
+    });
+    ResultSet sorted = rs;
+    sorted.shareRowsFrom(rs, 0, std::move(order));
+    sorted.setOpen(true);
+    *DataSet() = std::move(sorted);
+    First();
 }
 
 void TOdmKartlar::GetByFilter(const QString &text)
@@ -33,6 +67,7 @@ void TOdmKartlar::GetByFilter(const QString &text)
     if (!where.isEmpty())
         where = u"where "_s + where;
     query(m_def.capFilter, u"select * from "_s + TBLNM + u' ' + where + m_def.orderClause);
+    phoneInListOrder();
 }
 
 bool TOdmKartlar::GetById(qint64 id)

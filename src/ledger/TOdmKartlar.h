@@ -60,6 +60,9 @@ protected:
     virtual int countMovements(const QString &kod) = 0;
 
 private:
+    // On the phone: the rows of a list query in the order the Firebird book gives them.
+    void phoneInListOrder();
+
     KartTablosu m_def;
     // The shared columns, found by name in each kind's enumeration.
     int m_iId, m_iKod, m_iAdi, m_iBakiye, m_iPB;

@@ -82,6 +82,8 @@ private slots:
             {{}, {c2iade, c1, c2kira}},
             {{u"--amount"_s, u"120"_s}, {c2iade, c1}},
             {{u"--amount"_s, u"120"_s, u"--kind"_s, u"borçlandır"_s}, {c1}},
+            // Capitals by Turkish rules: "I" is the capital of "ı".
+            {{u"--amount"_s, u"120"_s, u"--kind"_s, u"BORÇLANDIR"_s}, {c1}},
             {{u"--min"_s, u"80,5"_s, u"--max"_s, u"100"_s}, {c2kira}},
             {{u"--text"_s, u"kira"_s, u"--kind"_s, QString::number(IslemKodu::Borclandir)}, {c1, c2kira}},
             {{u"--from"_s, QDate::currentDate().addDays(1).toString(u"dd.MM.yyyy"_s)}, {}},

@@ -230,8 +230,8 @@ private slots:
         QCOMPARE(LikeSql(u"adi"_s, QString()), QString());
         // The phone's SQLite folds ASCII only: Turkish capitals are folded first, on both sides.
         const QString folded =
-            u"lower(replace(replace(replace(replace(replace(replace(replace(adi,'İ','i'),'I',"
-            u"'ı'),'Ş','ş'),'Ğ','ğ'),'Ü','ü'),'Ö','ö'),'Ç','ç'))"_s;
+            u"lower(replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(adi,"
+            u"'İ','i'),'I','ı'),'Ş','ş'),'Ğ','ğ'),'Ü','ü'),'Ö','ö'),'Ç','ç'),'Â','â'),'Î','î'),'Û','û'))"_s;
         QCOMPARE(LikeSqlLite(u"adi"_s, u"tic"_s), folded + u" like '%tic%'"_s);
         QCOMPARE(LikeSqlLite(u"adi"_s, u"TİC"_s, true), folded + u" NOT like '%tic%'"_s);
         QCOMPARE(LikeSqlLite(u"adi"_s, u"ŞUBE'NİN"_s), folded + u" like '%şube''nin%'"_s);

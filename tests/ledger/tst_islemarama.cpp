@@ -129,6 +129,8 @@ private slots:
             QTest::newRow("a quote in the text finds nothing and breaks nothing" + on)
                 << b << QDate() << QDate() << QString() << QString() << u"x' or '1'='1"_s << 0
                 << QStringList();
+            QTest::newRow("\"%\" and \"_\" are letters, not patterns" + on)
+                << b << QDate() << QDate() << QString() << QString() << u"%a_"_s << 0 << QStringList();
         }
         // Firebird's collation folds Turkish letters; the phone's own folding is the phone's.
         const int fb = TestBackend::Firebird;

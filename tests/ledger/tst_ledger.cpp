@@ -122,6 +122,71 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // What is typed is searched as it is: "%" and "_" are letters like any other, not patterns,
+    // and the circumflexed letters fold as on the database book.
+    void searchTextAsTyped_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        for (const int b : {int(TestBackend::Firebird), int(TestBackend::Phone)}) {
+            const QByteArray on = b == TestBackend::Firebird ? "@firebird" : "@phone";
+            QTest::newRow("underscore" + on) << b << u"A_1"_s << QStringList{u"A_1"_s};
+            QTest::newRow("percent" + on) << b << u"%20"_s << QStringList{u"B2"_s};
+            QTest::newRow("escape letter" + on) << b << u"!%"_s << QStringList{u"B3"_s};
+            QTest::newRow("underscore alone" + on) << b << u"_"_s << QStringList{u"A_1"_s};
+            QTest::newRow("circumflex" + on) << b << u"kâğıt"_s << QStringList{u"B4"_s};
+        }
+    }
+    void searchTextAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        cari.KayitEkle(u"A_1"_s, u"Birinci"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"AB1"_s, u"İkinci"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B1"_s, u"İskonto 20 gün"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B2"_s, u"İskonto %20"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B3"_s, u"Dikkat!%"_s, {}, {}, u"TL"_s);
+        cari.KayitEkle(u"B4"_s, u"KÂĞIT FABRİKASI"_s, {}, {}, u"TL"_s);
+        cari.GetByFilter(text);
+        QCOMPARE(codes(cari), expected);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // Lists come in the Turkish alphabet's order whatever the case, on the phone as on the
+    // database book: "Ç" between "C" and "D", "b" between "A" and "C", "I" before "İ".
+    void cardsInTurkishOrder_data()
+    {
+        addBackendColumn();
+        addBackendRows("order");
+    }
+    void cardsInTurkishOrder()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        for (const QString &kod :
+             {u"D1"_s, u"Ç1"_s, u"C1"_s, u"b1"_s, u"A1"_s, u"ş2"_s, u"Z1"_s, u"İ1"_s, u"I1"_s})
+            QVERIFY(cari.KayitEkle(kod, u"Kart "_s + kod, {}, {}, u"TL"_s) > 0);
+        const QStringList alphabetical{u"A1"_s, u"b1"_s, u"C1"_s, u"Ç1"_s, u"D1"_s,
+                                       u"I1"_s, u"İ1"_s, u"ş2"_s, u"Z1"_s};
+        cari.GetAll();
+        QCOMPARE(codes(cari), alphabetical);
+        cari.GetByFilter(u"kart"_s);
+        QCOMPARE(codes(cari), alphabetical);
+        // Cash boxes by their order number first, then by code.
+        TOdmKasaKartlar kasa;
+        QVERIFY(kasa.KayitEkle(u"Z"_s, u"Kasa Z"_s, u"TL"_s, u"2"_s) > 0);
+        QVERIFY(kasa.KayitEkle(u"Ş"_s, u"Kasa Ş"_s, u"TL"_s, u"2"_s) > 0);
+        QStringList items;
+        addItemsOnSpinner2Kasa(&items);
+        QCOMPARE(items, (QStringList{u"TL"_s, u"Ş"_s, u"Z"_s, u"USD"_s, u"EUR"_s, u"ALT"_s}));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     void cashOrderAndCounts_data()
     {
         addBackendColumn();
