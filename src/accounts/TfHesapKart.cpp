@@ -258,6 +258,7 @@ void TfHesapKart::acSaveExecute()
                 ShowError(u"Bu kod başka bir hesap için kullanılmış. Farklı bir kod ile kayıt yapın."_s);
                 return;
             }
+            std::optional<std::pair<QString, QString>> tied;
             try {
                 // Another desk may have changed the card since it was opened here: compared with
                 // what was loaded inside the unit that writes, so nothing slips in between.
@@ -266,10 +267,31 @@ void TfHesapKart::acSaveExecute()
                         std::unique_ptr<TOdmKartlar> stored = newModel();
                         stored->requireUnchanged(FId, m_loadedRow, kPostingColumns);
                     }
+                    // Free when the card was opened, but an operation posted since (at another
+                    // desk) names the account by its code in its currency.
+                    if (edKod->isEnabled() || edPB->isEnabled()) {
+                        std::unique_ptr<TOdmKartlar> stored = newModel();
+                        if (stored->GetById(FId) &&
+                            (stored->Kodu() != kod || stored->ParaBirimi() != edPB->currentText()) &&
+                            stored->GetHrkCount() > 0) {
+                            tied.emplace(stored->Kodu(), stored->ParaBirimi());
+                            throw StepFailed(u"Hesaba siz açtıktan sonra işlem yapılmış; hesap kodu ve para "
+                                             "birimi değiştirilemez. Kaydedilmedi."_s);
+                        }
+                    }
                     requireStep(updateCard(*model), u"Kart değiştirilemedi; kaydedilmedi."_s);
                 });
             } catch (const RecordChanged &e) {
                 changed = e;
+            }
+            if (tied && !saved) {
+                // What the movements name comes back and stays: the rest of the typed work can
+                // be saved.
+                LengthLimit::setText(edKod, tied->first);
+                selectCurrency(tied->second);
+                edKod->setEnabled(false);
+                edPB->setEnabled(false);
+                edAdi->setFocus();
             }
         }
     });

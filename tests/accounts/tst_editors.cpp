@@ -48,6 +48,8 @@ private slots:
     void changedAtAnotherDesk_data();
     void changedAtAnotherDesk();
     void changedAtAnotherDeskOnThePhone();
+    void movedMeanwhileKeepsCodeAndCurrency_data();
+    void movedMeanwhileKeepsCodeAndCurrency();
 };
 
 namespace {
@@ -552,6 +554,62 @@ void TestEditors::changedAtAnotherDeskOnThePhone()
     QVERIFY(m.GetById(id));
     QCOMPARE(m.Telefon(), u"0212"_s);
     QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'|')));
+}
+
+// The code and currency were free when the card was opened; an operation posted since (at
+// another desk) ties them: changing them would leave its movement on no card.
+void TestEditors::movedMeanwhileKeepsCodeAndCurrency_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("currency"); // the currency is changed instead of the code
+    QTest::newRow("code, database") << int(TestBackend::Firebird) << false;
+    QTest::newRow("currency, database") << int(TestBackend::Firebird) << true;
+    QTest::newRow("code, phone") << int(TestBackend::Phone) << false;
+}
+
+void TestEditors::movedMeanwhileKeepsCodeAndCurrency()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, currency);
+    Desk d{TestBackend::Kind(kind)};
+    if (!d.backend.isReady())
+        VEZA_SKIP(qPrintable(d.backend.errorString()));
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Ad"_s);
+    ActCari::KartEdit(id, {});
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    QVERIFY(e->edKod->isEnabled());
+    QStringList codes;
+    addItemsOnSpinner2ParaBirim(&codes);
+    codes.removeAll(u"TL"_s);
+    QVERIFY(!codes.isEmpty());
+    if (currency)
+        e->edPB->setCurrentIndex(e->edPB->findText(codes.first()));
+    else
+        e->edKod->setText(u"C2"_s);
+    e->edAdi->setText(u"Yeni Ad"_s);
+    addCariHrk(u"C1"_s, u"2024-03-01 10:00:00"_s, "75", "0", u"borç"_s);
+    e->acSaveExecute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(d.rec.errors.size(), 1);
+    QCOMPARE(d.stackSize(), 1);
+    TOdmCariKartlar m;
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Kodu(), u"C1"_s);
+    QCOMPARE(m.ParaBirimi(), u"TL"_s);
+    QCOMPARE(m.Adi(), u"Ad"_s);
+    // Both are locked back to what the movements name; the rest of the typed work saves.
+    QVERIFY(!e->edKod->isEnabled());
+    QVERIFY(!e->edPB->isEnabled());
+    e->acSaveExecute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(d.rec.errors.size(), 1);
+    QCOMPARE(d.stackSize(), 0);
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Kodu(), u"C1"_s);
+    QCOMPARE(m.ParaBirimi(), u"TL"_s);
+    QCOMPARE(m.Adi(), u"Yeni Ad"_s);
 }
 
 VEZA_TEST_MAIN(TestEditors)
