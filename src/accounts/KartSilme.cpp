@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Messages.h"
 #include "ledger/TOdmKartlar.h"
+#include "posting/WriteUnit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,14 +24,23 @@ void KartSilme::calistir(TOdmKartlar &model, qint64 AId, const NotifyCallback &A
         return;
     }
     if (AskYesNo(u"Bu hesabı silmek istediğinizden emin misiniz?"_s) && found) {
+        bool moved = false;
         try {
-            model.deleteById(model.Id());
+            // The question took the user's time: an operation posted meanwhile (at another desk)
+            // is looked for again in the unit that deletes.
+            WriteUnit unit;
+            moved = model.GetHrkCount() != 0;
+            if (!moved)
+                model.deleteById(model.Id());
+            unit.commit();
         } catch (const DbError &) {
             // The list shows what the book holds now, whatever the deletion did.
             if (ACallBack)
                 ACallBack(nullptr);
             throw;
         }
+        if (moved)
+            ShowError(u"İşlem yapılan hesap silinemez"_s);
     }
     if (ACallBack)
         ACallBack(nullptr);

@@ -50,6 +50,8 @@ private slots:
     void callbackKeepsSearchAndSelection();
     void deleteRule_data();
     void deleteRule();
+    void movedWhileAskedIsNotDeleted_data();
+    void movedWhileAskedIsNotDeleted();
     void emptyListUsesIdZero();
     void balanceReminder();
     void cashMenuTailDoesNothing();
@@ -193,6 +195,43 @@ void TestLists::deleteRule()
     QCOMPARE(list->gridModel->rowCount(), deleted ? 1 : 2);
     // After a deletion the focus goes back to the first row.
     QCOMPARE(focusedCode(list, 0), deleted ? u"C1"_s : u"C2"_s);
+}
+
+// The question takes as long as the user: an operation posted meanwhile (at another desk)
+// makes the account one that cannot be deleted.
+void TestLists::movedWhileAskedIsNotDeleted_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("database") << int(TestBackend::Firebird);
+    QTest::newRow("phone") << int(TestBackend::Phone);
+}
+
+void TestLists::movedWhileAskedIsNotDeleted()
+{
+    QFETCH(int, kind);
+    Desk d{TestBackend::Kind(kind)};
+    if (!d.backend.isReady())
+        VEZA_SKIP(qPrintable(d.backend.errorString()));
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Birinci"_s);
+    auto *list = new TfCariKartlar;
+    d.ws->Dock(list);
+    QVERIFY(list->locate(id));
+    struct PostsWhileAsked : MessageRecorder
+    {
+        bool askYesNo(const QString &message) override
+        {
+            addCariHrk(u"C1"_s, u"2024-03-01 10:00:00"_s, "10", "0", u"borç"_s);
+            questions << message;
+            return true;
+        }
+    } rec;
+    list->acDelete->trigger();
+    QCOMPARE(rec.questions, QStringList{u"Bu hesabı silmek istediğinizden emin misiniz?"_s});
+    QCOMPARE(rec.errors, QStringList{u"İşlem yapılan hesap silinemez"_s});
+    TOdmCariKartlar m;
+    QVERIFY(m.GetById(id));
+    QCOMPARE(list->gridModel->rowCount(), 1);
 }
 
 void TestLists::emptyListUsesIdZero()
