@@ -23,7 +23,7 @@ QString Hatirlatma::bakiyeMesaji(Money bakiye, const QString &pb)
            u" dir."_s;
 }
 
-QString Hatirlatma::extreMesaji(const ResultSet &list, const QString &pb, bool oncekiBakiye)
+QString Hatirlatma::extreMesaji(const ResultSet &list, const QString &pb, bool oncekiBakiye, Money listeDisi)
 {
     const int fSel = list.indexOf(u"SELECTED"_s);
     const int fTs = list.indexOf(u"TS"_s);
@@ -32,7 +32,7 @@ QString Hatirlatma::extreMesaji(const ResultSet &list, const QString &pb, bool o
     const int fAlck = list.indexOf(u"ALCK"_s);
     QString metin;
     Money secili;
-    Money diger;
+    Money diger = listeDisi;
     // Oldest first, so the reminder reads in the order the debts arose.
     const int rows = list.isOpen() ? list.rowCount() : 0;
     for (int r = rows - 1; r >= 0; --r) {

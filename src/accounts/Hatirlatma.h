@@ -19,8 +19,10 @@ public:
 
     // The statement's reminder of the ticked movements of `list` (a statement list, newest
     // first): the ticked ones oldest first, then, when `oncekiBakiye` is on and the unticked
-    // rows do not net to zero, those rows' net as the previous balance.
-    static QString extreMesaji(const ResultSet &list, const QString &pb, bool oncekiBakiye);
+    // rows do not net to zero, those rows' net as the previous balance. `listeDisi` is the net of
+    // the account's movements the list does not show (after its days): part of that balance too.
+    static QString extreMesaji(const ResultSet &list, const QString &pb, bool oncekiBakiye,
+                               Money listeDisi = Money());
 
     // Opens the SMS window with the recipient and message filled in and waits until the user
     // closes it. Tests put a recorder in its place with setPencere().

@@ -493,8 +493,9 @@ void TfExtre::selectDebts()
     if (!list || fSel < 0 || fBorc < 0 || list->rowCount() == 0)
         return;
     // The newest debits are ticked while they fit into the balance; at the first that does
-    // not fit the remainder drops to zero, so every older debit stays unticked.
-    Money kalan = list->money(0, fKalan);
+    // not fit the remainder drops to zero, so every older debit stays unticked. The balance is
+    // today's, also when the days shown ended before.
+    Money kalan = list->money(0, fKalan) + (hHrk ? hHrk->tSonra : Money());
     int noted = -1;
     for (int r = 0; r < list->rowCount(); ++r) {
         const Money borc = list->money(r, fBorc);
@@ -519,7 +520,8 @@ QString TfExtre::smsMessage() const
     const ResultSet *list = gridModel->list();
     if (!list || !hKart)
         return QString();
-    return Hatirlatma::extreMesaji(*list, hKart->ParaBirimi(), edSMSeb && edSMSeb->isChecked());
+    return Hatirlatma::extreMesaji(*list, hKart->ParaBirimi(), edSMSeb && edSMSeb->isChecked(),
+                                   hHrk ? hHrk->tSonra : Money());
 }
 
 void TfExtre::sendSms()

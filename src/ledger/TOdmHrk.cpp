@@ -176,6 +176,7 @@ Money TOdmHrk::GetHrkList(const std::optional<QDate> &from, const std::optional<
     list.clearRows();
     tBorc = Money();
     tAlck = Money();
+    tSonra = Money();
 
     const int rows = src.isOpen() ? src.rowCount() : 0;
     const int fBorc = src.indexOf(u"BORC"_s);
@@ -222,8 +223,11 @@ Money TOdmHrk::GetHrkList(const std::optional<QDate> &from, const std::optional<
                            (fAlck >= 0 ? src.money(r, fAlck) : Money());
                 continue;
             }
-            if (to && day > last)
+            if (to && day > last) {
+                tSonra += (fBorc >= 0 ? src.money(r, fBorc) : Money()) -
+                          (fAlck >= 0 ? src.money(r, fAlck) : Money());
                 continue;
+            }
             shown.push_back(r);
             borc += fBorc >= 0 ? src.money(r, fBorc) : Money();
             alck += fAlck >= 0 ? src.money(r, fAlck) : Money();

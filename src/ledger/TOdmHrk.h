@@ -54,6 +54,8 @@ public:
     // The statement list: SELECTED, TS, KALAN, ISLEMTURU, xSIRA, then the movement columns.
     ResultSet *HrkList() const { return m_hrkList.get(); }
     Money tBorc, tAlck;
+    // Debits minus credits of the movements after `to`, which the list leaves out.
+    Money tSonra;
 
     qint64 Id() { return GetInteger(m_iId); }
     int SrcMdl() { return int(GetInteger(m_iSrcMdl)); }

@@ -142,6 +142,8 @@ private slots:
     void monthFromTheChoice();
     void devirIsNoOperation();
     void reloadKeepsTicks();
+    void reminderOfAPastRange_data();
+    void reminderOfAPastRange();
 };
 
 void TestStatements::smsTexts_data()
@@ -634,6 +636,46 @@ void TestStatements::devirIsNoOperation()
         QVERIFY(d.rec.questions.isEmpty());
         QCOMPARE(d.ws->topScreen(), e);
     }
+}
+
+// A range that ended before today still reminds of what is owed today: what was paid or owed
+// after it counts as the rest of the balance does.
+void TestStatements::reminderOfAPastRange_data()
+{
+    QTest::addColumn<QString>("later"); // "d:amount" debit or "c:amount" credit, in February
+    QTest::addColumn<QList<int>>("ticked");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("paid since") << u"c:100"_s << QList<int>{0}
+                                << u"Sayın mükellefimiz, Son ödemesi  TOPLAM: 0,00 TL dir."_s;
+    QTest::newRow("owed more since") << u"d:50"_s << QList<int>{1}
+                                     << u"Sayın mükellefimiz, Son ödemesi 10.01.2013 tarihli Fatura Ocak "
+                                        u"100,00 TL;  Önceki bakiye ile birlikte TOPLAM: 150,00 TL dir."_s;
+}
+
+void TestStatements::reminderOfAPastRange()
+{
+    QFETCH(QString, later);
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, text);
+    Desk d;
+    QVERIFY(d.ready());
+    const qint64 id = addCari(u"C1"_s, u"Cari"_s, u"05001234567"_s);
+    addCariHrk(u"C1"_s, u"2013-01-10 10:00:00"_s, "100", "0", u"Fatura Ocak"_s);
+    const QByteArray amount = later.mid(2).toLatin1();
+    const bool debit = later.startsWith(u'd');
+    addCariHrk(u"C1"_s, u"2013-02-05 10:00:00"_s, debit ? amount.constData() : "0",
+               debit ? "0" : amount.constData(), u"Şubat"_s);
+    QString sent;
+    Hatirlatma::setPencere([&](const QString &, const QString &m) { sent = m; });
+    ActCari::Extre(id, {});
+    auto *e = d.top<TfCariExtre>();
+    QVERIFY(e);
+    e->setRange(QDate(2013, 1, 1), QDate(2013, 1, 31));
+    e->btBorclariSec->click();
+    e->acSms->trigger();
+    Hatirlatma::setPencere({});
+    QCOMPARE(ticks(e), ticked);
+    QCOMPARE(sent, text);
 }
 
 // F5 and coming back rebuild the statement, and the ticks the user set stay on their rows.
