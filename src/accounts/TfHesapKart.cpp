@@ -269,15 +269,13 @@ void TfHesapKart::acSaveExecute()
                     }
                     // Free when the card was opened, but an operation posted since (at another
                     // desk) names the account by its code in its currency.
-                    if (edKod->isEnabled() || edPB->isEnabled()) {
-                        std::unique_ptr<TOdmKartlar> stored = newModel();
-                        if (stored->GetById(FId) &&
-                            (stored->Kodu() != kod || stored->ParaBirimi() != edPB->currentText()) &&
-                            stored->GetHrkCount() > 0) {
-                            tied.emplace(stored->Kodu(), stored->ParaBirimi());
-                            throw StepFailed(u"Hesaba siz açtıktan sonra işlem yapılmış; hesap kodu ve para "
-                                             "birimi değiştirilemez. Kaydedilmedi."_s);
-                        }
+                    std::unique_ptr<TOdmKartlar> stored = newModel();
+                    if (stored->GetById(FId) &&
+                        (stored->Kodu() != kod || stored->ParaBirimi() != edPB->currentText()) &&
+                        stored->GetHrkCount() > 0) {
+                        tied.emplace(stored->Kodu(), stored->ParaBirimi());
+                        throw StepFailed(u"Hesaba siz açtıktan sonra işlem yapılmış; hesap kodu ve para "
+                                         "birimi değiştirilemez. Kaydedilmedi."_s);
                     }
                     requireStep(updateCard(*model), u"Kart değiştirilemedi; kaydedilmedi."_s);
                 });
@@ -337,6 +335,10 @@ void TfHesapKart::KartCallBack(QObject *)
                 return;
             edBakiye->setMoney(model->Bakiye());
             if (model->GetHrkCount() > 0) {
+                // The operation names the stored code in the stored currency: a code or
+                // currency typed over them cannot be saved any more.
+                LengthLimit::setText(edKod, model->Kodu());
+                selectCurrency(model->ParaBirimi());
                 edKod->setEnabled(false);
                 edPB->setEnabled(false);
             }

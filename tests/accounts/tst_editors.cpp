@@ -42,6 +42,7 @@ private slots:
     void noQuestionWithoutChanges();
     void viewModeIsReadOnly();
     void typedWorkSurvivesAnOperation();
+    void codeTypedBeforeAnOperationStays();
     void fieldsTakeTheirColumnsLength();
     void storedOverLongValueIsNotCut();
     void currencyOnlyDefined();
@@ -367,6 +368,39 @@ void TestEditors::typedWorkSurvivesAnOperation()
     QVERIFY(k.GetById(id));
     QCOMPARE(k.Adi(), u"Merkez Kasa"_s);
     QCOMPARE(k.Bakiye(), money("75"));
+}
+
+// A code typed over a card without movements, then an operation started from the editor: the
+// operation names the stored code, and the card keeps it.
+void TestEditors::codeTypedBeforeAnOperationStays()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    TOdmKasaKartlar k;
+    const qint64 id = k.KayitEkle(u"K1"_s, u"Kasa"_s, u"TL"_s, u"5"_s);
+    auto *e = new TfKasaKart;
+    d.ws->Dock(e);
+    e->doLoad(id, ScreenMode::Change, {});
+    QVERIFY(e->edKod->isEnabled());
+    e->edKod->setText(u"K2"_s);
+    e->edAdi->setText(u"Merkez"_s);
+    e->rightButtons.at(1)->click(); // "Tahsilat"
+    auto *fis = d.top<TfFis>();
+    QVERIFY2(fis, qPrintable(d.rec.errors.join(u'\n')));
+    typeInto(fis->edTutar, u"75"_s);
+    fis->acSaveExecute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(d.ws->topScreen(), e);
+    QVERIFY(!e->edKod->isEnabled());
+    QCOMPARE(e->edKod->text(), u"K1"_s);
+    e->acSaveExecute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'\n')));
+    QVERIFY(k.GetById(id));
+    QCOMPARE(k.Kodu(), u"K1"_s);
+    QCOMPARE(k.Adi(), u"Merkez"_s);
+    QCOMPARE(k.Bakiye(), money("75"));
+    QCOMPARE(k.GetHrkCount(), 1);
 }
 
 void TestEditors::fieldsTakeTheirColumnsLength()
