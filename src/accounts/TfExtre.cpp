@@ -197,6 +197,7 @@ void TfExtre::doLoad(qint64 Aid, const NotifyCallback &ACallBack)
 {
     FCallBackReq = false;
     FCallBack = ACallBack;
+    m_kartId = Aid;
     guarded([&] {
         hKart = newKart();
         hKart->GetById(Aid);
@@ -210,8 +211,19 @@ void TfExtre::doLoad(qint64 Aid, const NotifyCallback &ACallBack)
 
 void TfExtre::acFindExecute()
 {
-    if (!hKart || !hHrk)
+    if (!hKart)
         return;
+    // The card could not be read when the statement opened: read now, or the statement could
+    // never be built.
+    if (!hHrk || hKart->RecordCount() != 1) {
+        if (!hKart->GetById(m_kartId))
+            return;
+        hdrLbl->setText(hKart->Adi());
+        if (!hHrk) {
+            hHrk = newHrk();
+            gridModel->setList(nullptr);
+        }
+    }
     const ResultSet *bound = gridModel->list();
     const int focused = bound && bound->isOpen() ? focusedRow() : -1;
     const qint64 keep = focused >= 0 ? focusedId() : 0;

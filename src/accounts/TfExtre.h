@@ -130,5 +130,6 @@ private:
 
     Tanim m_def;
     bool m_closed = false;
+    qint64 m_kartId = 0;
     std::optional<QDate> m_from, m_to;
 };

@@ -1,4 +1,5 @@
 #include "AccountsTestSupport.h"
+#include "PhoneEmulator.h"
 #include "PostingSupport.h"
 #include "TestSupport.h"
 #include "accounts/ActBanka.h"
@@ -144,6 +145,7 @@ private slots:
     void reloadKeepsTicks();
     void reminderOfAPastRange_data();
     void reminderOfAPastRange();
+    void cardUnreadAtOpeningReadOnF5();
 };
 
 void TestStatements::smsTexts_data()
@@ -676,6 +678,32 @@ void TestStatements::reminderOfAPastRange()
     Hatirlatma::setPencere({});
     QCOMPARE(ticks(e), ticked);
     QCOMPARE(sent, text);
+}
+
+// The card could not be read when the statement opened (the phone did not answer): F5 reads it
+// and the movements once the phone answers again.
+void TestStatements::cardUnreadAtOpeningReadOnF5()
+{
+    Desk d(TestBackend::Phone);
+    if (!d.backend.isReady())
+        VEZA_SKIP(qPrintable(d.backend.errorString()));
+    QVERIFY(d.ready());
+    PhoneEmulator *phone = d.backend.phone();
+    if (!phone->canInjectFaults())
+        VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+    const qint64 id = addCari(u"C1"_s, u"Okunamayan"_s);
+    addCariHrk(u"C1"_s, u"2013-01-05 10:00:00"_s, "30", "0", u"borç"_s);
+    QVERIFY(phone->setFault(u"garbage"_s));
+    ActCari::Extre(id, {});
+    QVERIFY(phone->setFault(u"none"_s));
+    auto *e = d.top<TfCariExtre>();
+    QVERIFY(e);
+    QVERIFY(!d.rec.errors.isEmpty());
+    QCOMPARE(e->gridModel->rowCount(), 0);
+    e->reloadScreen();
+    QCOMPARE(e->hdrLbl->text(), u"Okunamayan"_s);
+    QCOMPARE(e->gridModel->rowCount(), 1);
+    QCOMPARE(e->FBakiye, money("30"));
 }
 
 // F5 and coming back rebuild the statement, and the ticks the user set stay on their rows.
