@@ -232,6 +232,11 @@ void TfHesapKart::acSaveExecute()
     bool saved = false;
     std::optional<RecordChanged> changed;
     guarded([&] {
+        if (FId > 0 && m_loadedRow.isEmpty()) {
+            // Empty fields of a card that could not be read would be written over the stored card.
+            ShowError(u"Kart okunamadı; değişiklikler kaydedilmedi. Kartı kapatıp yeniden açın."_s);
+            return;
+        }
         std::unique_ptr<TOdmKartlar> model = newModel();
         const QString kod = uiKod();
         if (kod.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "AccountsTestSupport.h"
 #include "FbTestServer.h"
+#include "PhoneEmulator.h"
 #include "TestMain.h"
 #include "accounts/ActCari.h"
 #include "accounts/TfBankaKart.h"
@@ -43,6 +44,7 @@ private slots:
     void viewModeIsReadOnly();
     void typedWorkSurvivesAnOperation();
     void codeTypedBeforeAnOperationStays();
+    void unreadCardIsNotOverwritten();
     void fieldsTakeTheirColumnsLength();
     void storedOverLongValueIsNotCut();
     void currencyOnlyDefined();
@@ -401,6 +403,36 @@ void TestEditors::codeTypedBeforeAnOperationStays()
     QCOMPARE(k.Adi(), u"Merkez"_s);
     QCOMPARE(k.Bakiye(), money("75"));
     QCOMPARE(k.GetHrkCount(), 1);
+}
+
+// The card could not be read when the editor opened (the phone did not answer): what is typed
+// into the empty fields is not written over the stored card.
+void TestEditors::unreadCardIsNotOverwritten()
+{
+    Desk d(TestBackend::Phone);
+    if (!d.backend.isReady())
+        VEZA_SKIP(qPrintable(d.backend.errorString()));
+    QVERIFY(d.ready());
+    PhoneEmulator *phone = d.backend.phone();
+    if (!phone->canInjectFaults())
+        VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+    const qint64 id = addCari(u"C1"_s, u"Kayıtlı"_s, u"05551112233"_s);
+    QVERIFY(phone->setFault(u"garbage"_s, 1)); // the currencies come, the card not
+    ActCari::KartEdit(id, {});
+    QVERIFY(phone->setFault(u"none"_s));
+    auto *e = d.top<TfCariKart>();
+    QVERIFY(e);
+    QCOMPARE(d.rec.errors.size(), 1);
+    QVERIFY(e->edTelefon->text().isEmpty());
+    e->edKod->setText(u"C1"_s);
+    e->edAdi->setText(u"Yeni Ad"_s);
+    e->acSaveExecute();
+    QCOMPARE(d.rec.errors.size(), 2);
+    QCOMPARE(d.stackSize(), 1);
+    TOdmCariKartlar m;
+    QVERIFY(m.GetById(id));
+    QCOMPARE(m.Adi(), u"Kayıtlı"_s);
+    QCOMPARE(m.Telefon(), u"05551112233"_s);
 }
 
 void TestEditors::fieldsTakeTheirColumnsLength()
