@@ -194,6 +194,9 @@ int main(int argc, char *argv[])
                 rc = c.run(args);
             } catch (const DbError &e) {
                 ShowError(e.message());
+            } catch (const ConversionError &e) {
+                // A stored value in a form the program never writes (the phone's own records).
+                ShowError(e.message());
             }
             DMdb().close();
             return FbService::finishProcess(rc);

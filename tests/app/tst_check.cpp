@@ -235,6 +235,31 @@ private slots:
         QVERIFY(yarimIslemleriBul().empty());
     }
 
+    // A record the phone's own app stored with a time in another form is named as unreadable:
+    // the command fails with the reason and writes nothing, rather than breaking off.
+    void phoneUnreadableTimeFails()
+    {
+        MessageRecorder rec;
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        const QString book = u"phone:%1:%2"_s.arg(be.phone()->host()).arg(be.phone()->sqlPort());
+        const Posted p = post();
+        QVERIFY(allPosted(p));
+        const QString id = QString::number(p.tahsilat);
+        for (const QString &sql : {u"UPDATE carislem SET zaman = '5.1.2013 9:07' WHERE _id = "_s + id,
+                                   u"DELETE FROM carhrk WHERE srcid = "_s + id})
+            QVERIFY(be.phone()->request((u"q;"_s + sql).toUtf8()).answer.startsWith("OK"));
+
+        const Run r = admin({book, u"--fix"_s, u"--yes"_s});
+        QVERIFY2(r.code == 1, qPrintable(u"%1\n%2%3"_s.arg(r.code).arg(r.out, r.err)));
+        QVERIFY2(r.err.contains(u"'5.1.2013 9:07' geçerli bir tarih/saat değil"_s), qPrintable(r.err));
+        // Nothing was removed: the record is there as it was.
+        const QByteArray left =
+            be.phone()->request("q;SELECT zaman FROM carislem WHERE _id = " + id.toUtf8()).answer;
+        QVERIFY2(left.contains("5.1.2013 9:07"), left.constData());
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
