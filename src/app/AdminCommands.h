@@ -17,6 +17,9 @@ QDate readDate(const QString &text);
 // computer (which must exist). False after telling why.
 bool selectBook(const QString &where);
 bool isPhoneBook(const QString &where);
+// False, after telling the form, for "phone:…" without a host and a port: it would otherwise be
+// read as a server named "phone".
+bool phoneFormOk(const QString &where);
 
 int adminCheck(const QStringList &args);
 int adminDemoData(const QStringList &args);

@@ -80,6 +80,8 @@ int adminBackup(const QStringList &args)
         ShowError(kBackupUsage);
         return 2;
     }
+    if (!phoneFormOk(plain.at(0)))
+        return 1;
     const BookRef book = BookRef::parse(plain.at(0));
     if (book.isLocal() && !QFileInfo(book.database).isFile()) {
         ShowError(u"Veritabanı dosyası bulunamadı: %1"_s.arg(book.database));
@@ -116,6 +118,8 @@ int adminRestore(const QStringList &args)
         ShowError(usage);
         return 2;
     }
+    if (!phoneFormOk(args.at(1)))
+        return 1;
     const QString file = QFileInfo(args.at(0)).absoluteFilePath();
     const BookRef target = BookRef::parse(args.at(1));
     const BackupManifest m = Backups::readManifest(file);

@@ -21,10 +21,8 @@ bool selectBook(const QString &where)
         DM().gServerPort = m.captured(2);
         return true;
     }
-    if (where.startsWith(u"phone:"_s)) {
-        ShowError(u"Telefon adresi phone:MAKİNE:PORT biçiminde olmalı, örneğin phone:127.0.0.1:8080"_s);
+    if (!phoneFormOk(where))
         return false;
-    }
     DM().DbType = Backend::Firebird;
     if (server.match(where).hasMatch()) {
         DM().gServerIP = where.section(u':', 0, 0);
@@ -38,6 +36,16 @@ bool selectBook(const QString &where)
         return false;
     }
     DMdb().setDatabaseName(file.absoluteFilePath());
+    return true;
+}
+
+bool phoneFormOk(const QString &where)
+{
+    static const QRegularExpression phone(u"^phone:([^:]+):([0-9]{1,5})$"_s);
+    if (where.startsWith(u"phone:"_s) && !phone.match(where).hasMatch()) {
+        ShowError(u"Telefon adresi phone:MAKİNE:PORT biçiminde olmalı, örneğin phone:127.0.0.1:8080"_s);
+        return false;
+    }
     return true;
 }
 

@@ -70,6 +70,8 @@ int upgradeDb(const QStringList &args)
         return 2;
     }
     QString path = args.first();
+    if (!phoneFormOk(path))
+        return 1;
     if (!isServerPath(path)) {
         const QFileInfo file(path);
         path = file.absoluteFilePath();

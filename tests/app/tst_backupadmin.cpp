@@ -172,6 +172,25 @@ private slots:
         QVERIFY(r.err.contains(u"Kullanım"_s));
     }
 
+    // A phone address without its port is no server named "phone": nothing is attempted.
+    void badPhoneAddressIsNamed_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("backup") << QStringList{u"backup"_s, u"phone:127.0.0.1"_s};
+        QTest::newRow("restore") << QStringList{u"restore"_s, u"x.fbk"_s, u"phone:127.0.0.1"_s};
+        QTest::newRow("upgrade-db") << QStringList{u"upgrade-db"_s, u"phone:127.0.0.1"_s};
+    }
+    void badPhoneAddressIsNamed()
+    {
+        QFETCH(QStringList, args);
+        const Run r = backupAdmin(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(
+                     u"Telefon adresi phone:MAKİNE:PORT biçiminde olmalı, örneğin phone:127.0.0.1:8080"_s),
+                 qPrintable(describe(r)));
+        QVERIFY2(!r.err.contains(u"\"phone\""_s), qPrintable(describe(r)));
+    }
+
     void missingBookFailsWithOne()
     {
         const Run r = backupAdmin({u"backup"_s, QDir::tempPath() + u"/yok-boyle-bir.fdb"_s});
