@@ -97,7 +97,8 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
         t.verification = Backups::verify(file, checking, cancel);
         t.verifyRan = true;
     }
-    if (options.keep > 0)
+    // A backup that failed its check takes no good one's place.
+    if (options.keep > 0 && (!t.verifyRan || t.verification.ok))
         t.removed = rotate(folder, book.key(), options.origin, options.keep);
     return t;
 }

@@ -30,7 +30,8 @@ struct TakeOptions
 {
     BackupManifest::Origin origin = BackupManifest::Origin::Manual;
     bool verify = true;
-    int keep = 0; // above 0: keep this many backups of the book and origin in the folder
+    int keep = 0; // above 0: keep this many backups of the book and origin in the folder (not
+                  // after a verification that failed)
 };
 
 // `target` is a folder (the file gets the name fileNameFor() gives, made unique) or a file.

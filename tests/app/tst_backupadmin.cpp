@@ -100,6 +100,31 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({u"VEZA-*.fbk"_s}, QDir::Files).size(), 2);
     }
 
+    // A backup that fails its check does not take the place of a good one: the rotation leaves
+    // the folder as it was.
+    void failedVerificationKeepsTheOlderBackups()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        QTemporaryDir dir;
+        const QStringList args{u"backup"_s, db.path(), dir.path() + u'/', u"--keep"_s, u"1"_s, u"--verify"_s};
+        Run r = backupAdmin(args);
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        const QStringList good = QDir(dir.path()).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
+        QCOMPARE(good.size(), 1);
+
+        // A balance without movements: the restored copy fails the check.
+        DMdb().setDatabaseName(db.path());
+        DMdb().execute(u"INSERT INTO carkart (id, carkod, adi, bakiye, pb) VALUES (gen_id(idg, 1), 'C1', "
+                       "'Ayşe', 5, 'TL')"_s);
+        DMdb().close();
+        r = backupAdmin(args);
+        QVERIFY2(r.code == 1 && r.err.contains(u"Yedek doğrulanamadı"_s), qPrintable(describe(r)));
+        QVERIFY2(!r.out.contains(u"Eski yedek silindi"_s), qPrintable(describe(r)));
+        QVERIFY(QFileInfo::exists(dir.filePath(good.first())));
+    }
+
     void restoreIntoANewBook()
     {
         QVERIFY(!m_file.isEmpty());
