@@ -1,6 +1,10 @@
 #include "ledger/TOdmDoviz.h"
 
+#include "data/DM.h"
+#include "data/DMdb.h"
+#include "data/DbError.h"
 #include "data/K.h"
+#include "data/ResultSet.h"
 #include "ledger/TOdmHrkCount.h"
 
 using namespace Qt::StringLiterals;
@@ -73,11 +77,30 @@ QString rateSql(const std::optional<Money> &value)
     return value ? ParaSql(*value) : u"null"_s;
 }
 
+// A book of an older version keeps rates with two decimals and the engine rounds a longer one
+// without a word: such a rate is refused until the book is upgraded.
+void requireRateDecimals(const std::optional<Money> &alis, const std::optional<Money> &satis)
+{
+    const auto twoDecimals = [](const std::optional<Money> &v) { return !v || v->units() % 100 == 0; };
+    if (DM().DbType != Backend::Firebird || (twoDecimals(alis) && twoDecimals(satis)))
+        return;
+    ResultSet rs;
+    DMdb().select(u"SELECT MAX(F.RDB$FIELD_SCALE) FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                  "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'DOVIZ' "
+                  "AND R.RDB$FIELD_NAME IN ('ALIS', 'SATIS')"_s,
+                  rs);
+    if (rs.rowCount() == 1 && !rs.isNull(0, 0) && rs.integer(0, 0) > -4)
+        throw DbError(u"Bu defter programın eski bir sürümünün: kurlar iki ondalıkla saklanıyor, dört "
+                      "ondalıklı kur yuvarlanırdı. Defteri her programda kapatıp \"veza-admin upgrade-db\" "
+                      "ile güncelleyin; kur kaydedilmedi."_s);
+}
+
 } // namespace
 
 qint64 TOdmDoviz::KayitEkle(const QString &pb, const QString &zaman, const std::optional<Money> &alis,
                             const std::optional<Money> &satis)
 {
+    requireRateDecimals(alis, satis);
     ContentValues v;
     v.put(u"PB"_s, pb);
     v.put(u"ZAMAN"_s, zaman);
@@ -91,6 +114,7 @@ qint64 TOdmDoviz::KayitEkle(const QString &pb, const QString &zaman, const std::
 
 bool TOdmDoviz::KayitDuzelt(qint64 id, const std::optional<Money> &alis, const std::optional<Money> &satis)
 {
+    requireRateDecimals(alis, satis);
     // Both sides in one statement (a quoted value cannot carry null); the values are numbers the
     // program formats itself.
     return execute(u"Döviz Kuru Değiştir"_s, u"update "_s + TBLNM + u" set alis = "_s + rateSql(alis) +

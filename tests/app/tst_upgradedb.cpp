@@ -8,6 +8,7 @@
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
 #include "ledger/TOdmCariKartHrk.h"
+#include "ledger/TOdmDoviz.h"
 
 #include <QProcess>
 #include <QTest>
@@ -167,6 +168,53 @@ private slots:
         // Nothing left to do the second time.
         QCOMPARE(upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
                  QStringList());
+    }
+
+    // A book not yet upgraded would round a rate of four decimals to two without a word: such a
+    // rate is refused, one of two decimals is stored; once upgraded, four decimals go in whole.
+    void oldBookRefusesRatesItWouldRound()
+    {
+        MessageRecorder rec;
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        {
+            FbConnection c;
+            c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+            FbTransaction tr(c);
+            c.execute(tr, u"DROP TABLE doviz"_s);
+            tr.commitRetaining();
+            c.execute(tr, u"CREATE TABLE doviz (id DID, pb DKOD, zaman DTS, alis DPARA, satis DPARA, "
+                          "CONSTRAINT PK_DOVIZ PRIMARY KEY (ID))"_s);
+            tr.commit();
+        }
+        DM().DbType = Backend::Firebird;
+        DMdb().setDatabaseName(db.path());
+        const auto stored = [] {
+            ResultSet rs;
+            DMdb().select(u"SELECT pb, alis, satis FROM doviz ORDER BY id"_s, rs);
+            QStringList rows;
+            for (int r = 0; r < rs.rowCount(); ++r)
+                rows << rs.text(r, 0) + u'|' + rs.text(r, 1) + u'|' + rs.text(r, 2);
+            return rows;
+        };
+        const QString day = u"2013-01-02 00:00:00"_s;
+        TOdmDoviz d;
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, d.KayitEkle(u"USD"_s, day, Money::parseSql(u"1.7682"_s), Money::parseSql(u"1.78"_s)));
+        const qint64 id = d.KayitEkle(u"EUR"_s, day, Money::parseSql(u"2.26"_s), std::nullopt);
+        QVERIFY(id > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 d.KayitDuzelt(id, Money::parseSql(u"2.26"_s), Money::parseSql(u"2.2724"_s)));
+        QCOMPARE(stored(), QStringList{u"EUR|2.26|"_s});
+        DMdb().close();
+
+        upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+        DMdb().setDatabaseName(db.path());
+        QVERIFY(d.KayitDuzelt(id, Money::parseSql(u"2.26"_s), Money::parseSql(u"2.2724"_s)));
+        QCOMPARE(stored(), QStringList{u"EUR|2.26|2.2724"_s});
+        DMdb().close();
+        QVERIFY(rec.errors.isEmpty());
     }
 
     // A run that broke off after the rename finishes the next time.
