@@ -506,6 +506,7 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
     const QTime at(time.hour(), time.minute(), time.second());
     const QString zaman = K::TarihSaatSql(date, at);
     const bool onPhone = DM().DbType == Backend::Phone;
+    int written = 0;
     const bool ok = guarded([&] {
         return runUnit([&] {
             TOdmCariIslem islem;
@@ -542,14 +543,32 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
                                          m_qTmp.integer(r, fID)) +
                                      e.message());
                 }
+                ++written;
                 pbAktar->setValue(r + 1);
             }
             work.step(rows, cancelled(rows));
         });
     });
+    // The phone keeps the rows it was given: the list keeps the rest, so "Aktar" again completes
+    // the transfer instead of posting them twice.
+    if (!ok && onPhone && written > 0)
+        dropFirstRows(written);
     setBusy(false);
     pbAktar->setVisible(false);
     return ok;
+}
+
+void TfExcelImport::dropFirstRows(int count)
+{
+    const ResultSet all = m_qTmp;
+    m_qTmp.clearRows();
+    for (int r = count; r < all.rowCount(); ++r) {
+        const int to = m_qTmp.appendRow();
+        for (int c = 0; c < all.fieldCount(); ++c)
+            m_qTmp.setCell(to, c, all.cell(r, c));
+    }
+    m_model->reload();
+    updateFooter();
 }
 
 ImportSheets::Layout TfExcelImport::layout() const

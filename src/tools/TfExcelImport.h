@@ -96,6 +96,7 @@ private:
     void updateFooter();
     void setBusy(bool busy);
     bool transfer(int code, const QDate &date, const QTime &time);
+    void dropFirstRows(int count);
 
     ResultSet m_qTmp;
     ResultSetModel *m_model = nullptr;

@@ -899,7 +899,7 @@ wb.save(sys.argv[1])
     }
 
     // "İptal" during a transfer: on a database nothing of it lands; on the phone the rows before
-    // stay and the message says how many.
+    // stay, the message says how many, and the list keeps only the rows left to transfer.
     void transferCancelled_data()
     {
         addBackendColumn();
@@ -940,6 +940,23 @@ wb.save(sys.argv[1])
             QCOMPARE(islem.RecordCount(), match.captured(1).toInt());
             QVERIFY(islem.RecordCount() < 40);
         }
+
+        // "Aktar" again completes the transfer: every row once, none twice.
+        rec.clear();
+        rec.cancelWorkAtStep = -1;
+        QVERIFY(w.Button2->isEnabled());
+        w.Button2Click();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+        QCOMPARE(rec.infos, QStringList{u"Excel Aktarım tamamlandı"_s});
+        islem.GetAll();
+        QList<Money> amounts;
+        for (islem.First(); islem.NotEof(); islem.Next())
+            amounts << islem.Tutar();
+        std::sort(amounts.begin(), amounts.end());
+        QList<Money> expected;
+        for (int i = 0; i < 40; ++i)
+            expected << Money::fromWhole(1 + i);
+        QCOMPARE(amounts, expected);
     }
 
     // The tools menu's "Excel'den aktarım" opens the import as a modal window.
