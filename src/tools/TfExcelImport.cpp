@@ -43,8 +43,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The grid shows the first five; the rest keep what an exported list needs: the row as the sheet
-// has it and why the row was refused.
-enum Field { fID, fKOD, fAD, fACK, fTUTAR, fSATIR, fSHEETAD, fSHEETACK, fDURUM };
+// has it and why the row was refused; KAYIT the record a stopped transfer wrote on the phone.
+enum Field { fID, fKOD, fAD, fACK, fTUTAR, fSATIR, fSHEETAD, fSHEETACK, fDURUM, fKAYIT };
 
 const QStringList kLetters{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s};
 
@@ -149,6 +149,7 @@ TfExcelImport::TfExcelImport(QWidget *parent) : QDialog(parent)
     m_qTmp.addField(u"SHEETAD"_s, FieldType::Text);
     m_qTmp.addField(u"SHEETACK"_s, FieldType::Text);
     m_qTmp.addField(u"DURUM"_s, FieldType::Text);
+    m_qTmp.addField(u"KAYIT"_s, FieldType::Integer);
     m_qTmp.setOpen(true);
 
     // File, type and time.
@@ -528,20 +529,29 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
                 a.ACarAd = m_qTmp.text(r, fAD);
                 a.AAck = m_qTmp.text(r, fACK);
                 const KayitAlanlari alanlar{0, a.ACarKod, a.AAck, QString(), QString(), a.ATutar};
+                // A record the phone kept from a stopped attempt is completed, not added again.
+                const qint64 kept = m_qTmp.integer(r, fKAYIT);
                 qint64 id = 0;
                 try {
                     // Each row is saved as a voucher saves it, inside the one unit of the transfer.
                     kaydetVeIsle(
-                        islem, code, alanlar, date, at, 0,
+                        islem, code, alanlar, date, at, kept,
                         [&a](qint64 recordId) {
                             a.AId = recordId;
                             requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
                         },
                         &id);
                 } catch (const DbError &e) {
-                    throw StepFailed(u"%1 sıradaki işlem kaydedilemedi; aktarım yapılmadı.\r\n"_s.arg(
-                                         m_qTmp.integer(r, fID)) +
-                                     e.message());
+                    if (onPhone && id > 0)
+                        m_qTmp.setInteger(r, fKAYIT, id);
+                    const QString failed =
+                        onPhone && r > 0
+                            ? u"%1 sıradaki işlem kaydedilemedi; ilk %2 satır telefona yazıldı, kalanlar "
+                              "aktarılmadı.\r\n"_s.arg(m_qTmp.integer(r, fID))
+                                  .arg(r)
+                            : u"%1 sıradaki işlem kaydedilemedi; aktarım yapılmadı.\r\n"_s.arg(
+                                  m_qTmp.integer(r, fID));
+                    throw StepFailed(failed + e.message());
                 }
                 ++written;
                 pbAktar->setValue(r + 1);

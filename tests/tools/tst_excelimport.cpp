@@ -730,6 +730,57 @@ private slots:
         QCOMPARE(w.qTmp().rowCount(), 5);
     }
 
+    // A row the phone refuses in the middle of a transfer: the rows before stay on the phone, the
+    // message says so, and once the cause is gone "Aktar" writes the rest, each row once.
+    void failedRowOnPhone()
+    {
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        Fixture fx;
+        QList<C> cells;
+        for (int i = 1; i <= 5; ++i)
+            cells << C{i + 2, 1, u"C%1"_s.arg(i)} << C{i + 2, 4, 10.0 * i};
+        QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), cells));
+        for (int i = 1; i <= 5; ++i)
+            addCard(u"C%1"_s.arg(i), u"Kart %1"_s.arg(i));
+        be.exec(u"CREATE TRIGGER t_reddet BEFORE INSERT ON carhrk WHEN NEW.carkod = 'C3' "
+                u"BEGIN SELECT RAISE(ABORT, 'Bu hesaba hareket yazılamaz'); END"_s);
+
+        MessageRecorder rec;
+        TfExcelImport w;
+        w.show();
+        w.JvFilenameEdit1->setText(fx.path(u"a.xlsx"_s));
+        w.Button1Click();
+        w.edTarih->setValue(QDate(2013, 1, 5));
+        w.Button2Click();
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY2(
+            rec.errors.first().startsWith(
+                u"3 sıradaki işlem kaydedilemedi; ilk 2 satır telefona yazıldı, kalanlar aktarılmadı."_s),
+            qPrintable(rec.errors.first()));
+        QVERIFY(w.isVisible());
+        QCOMPARE(workList(w).size(), 3);
+
+        be.exec(u"DROP TRIGGER t_reddet"_s);
+        rec.clear();
+        w.Button2Click();
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+        QCOMPARE(rec.infos, QStringList{u"Excel Aktarım tamamlandı"_s});
+        TOdmCariIslem islem;
+        islem.GetAll();
+        QStringList records;
+        for (islem.First(); islem.NotEof(); islem.Next())
+            records << islem.Kodu() + u' ' + islem.Tutar().toSql();
+        records.sort();
+        QCOMPARE(records, (QStringList{u"C1 10"_s, u"C2 20"_s, u"C3 30"_s, u"C4 40"_s, u"C5 50"_s}));
+        TOdmCariKartlar kart;
+        for (int i = 1; i <= 5; ++i) {
+            QVERIFY(kart.GetByKod(u"C%1"_s.arg(i)));
+            QCOMPARE(kart.Bakiye(), Money::fromWhole(10 * i));
+        }
+    }
+
     // What people have besides .xlsx: a .csv as Turkish Excel saves it (semicolons, decimal comma,
     // Windows-1254), and an .xls whose amounts are formulas (their last results count).
     void otherFiles_data()
