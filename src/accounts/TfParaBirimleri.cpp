@@ -221,7 +221,13 @@ void TfParaBirimleri::btSilClick()
 {
     if (m_id <= 0)
         return;
-    const QString kod = edKod->text();
+    // The code as stored: the field may have been typed over without saving.
+    QString kod;
+    for (int r = 0; r < grdPB->rowCount(); ++r) {
+        if (const QTableWidgetItem *item = grdPB->item(r, 0);
+            item && item->data(Qt::UserRole).toLongLong() == m_id)
+            kod = item->text();
+    }
     if (!AskYesNo(u"%1 para birimi silinsin mi?"_s.arg(kod)))
         return;
     QString refusal;

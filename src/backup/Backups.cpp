@@ -94,8 +94,15 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
             if (progress)
                 progress(share + percent * (100 - share) / 100, stage);
         };
-        t.verification = Backups::verify(file, checking, cancel);
         t.verifyRan = true;
+        try {
+            t.verification = Backups::verify(file, checking, cancel);
+        } catch (const DbError &e) {
+            // The backup is there, but nobody knows it is good: told and recorded as unchecked.
+            t.verification.ok = false;
+            t.verification.failure = e.message();
+            BackupRecord::markVerified(QFileInfo(file).absoluteFilePath(), false, e.message());
+        }
     }
     // A backup that failed its check takes no good one's place.
     if (options.keep > 0 && (!t.verifyRan || t.verification.ok))

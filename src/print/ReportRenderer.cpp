@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -25,14 +26,16 @@ QRectF paperOnPagedDevice(const QPageLayout &layout, int resolution)
     return QRectF(-paint.left(), -paint.top(), full.width(), full.height());
 }
 
-bool paintAll(const Report &report, QPagedPaintDevice &device, int resolution)
+bool paintAll(const Report &report, QPagedPaintDevice &device, int resolution, int first = 1, int last = 0)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const QRectF paper = paperOnPagedDevice(device.pageLayout(), resolution);
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0 && !device.newPage())
+    const int from = std::max(first, 1) - 1;
+    const int to = last > 0 ? std::min(last, report.pageCount()) : report.pageCount();
+    for (int i = from; i < to; ++i) {
+        if (i > from && !device.newPage())
             return false;
         ReportRenderer::paintPaper(painter, report, i, paper);
     }
@@ -58,7 +61,10 @@ bool ReportRenderer::print(const Report &report, QPrinter &printer)
 {
     printer.setFullPage(false);
     printer.setPageLayout(report.pageLayout());
-    if (paintAll(report, printer, printer.resolution()))
+    // The pages chosen in the printer dialog; painting by hand, they are ours to leave out.
+    const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    if (paintAll(report, printer, printer.resolution(), range ? printer.fromPage() : 1,
+                 range ? printer.toPage() : 0))
         return true;
     ShowError(u"Rapor yazıcıya gönderilemedi. Yazıcının hazır olduğunu kontrol ediniz."_s);
     return false;

@@ -174,6 +174,31 @@ private slots:
         QCOMPARE(DM().YPB, u"EUR"_s);
     }
 
+    // "Sil" with the code field typed over but not saved: the question and the status name the
+    // currency that goes, and the one whose code was typed stays.
+    void deleteNamesStoredCode()
+    {
+        Desk desk;
+        if (!desk.ready())
+            VEZA_SKIP("the back-end or the window is not ready");
+        auto *s = new TfParaBirimleri;
+        desk.ws->Dock(s);
+        s->btYeni->click();
+        typeText(s->edKod, u"GBP"_s);
+        typeText(s->edAdi, u"Sterlin"_s);
+        s->acSave->trigger();
+        QVERIFY(desk.rec.errors.isEmpty());
+        desk.rec.clear();
+        QVERIFY(selectRow(s->grdPB, u"GBP"_s));
+        s->edKod->setText(u"EUR"_s);
+        desk.rec.answers = {true};
+        s->btSil->click();
+        QCOMPARE(desk.rec.questions, QStringList{u"GBP para birimi silinsin mi?"_s});
+        QVERIFY2(desk.rec.statuses.contains(u"Para birimi silindi: GBP"_s),
+                 qPrintable(desk.rec.statuses.join(u'|')));
+        QCOMPARE(gridCodes(s->grdPB), (QStringList{u"TL*"_s, u"USD"_s, u"EUR"_s, u"ALT"_s}));
+    }
+
     // Every field's caption is its buddy, and F2 saves.
     void keyboard()
     {

@@ -126,6 +126,7 @@ private slots:
     void badFilesAreRefused();
     void rotationKeepsTheNewest();
     void cancelLeavesNoFile();
+    void verificationBrokenOffIsNoGoodBackup();
     void olderSchemaIsUpgraded();
     void phoneRoundTrip();
     void phoneRestoreBrokenOffIsCompleted();
@@ -521,6 +522,37 @@ void TestBackup::cancelLeavesNoFile()
     QVERIFY_THROWS_EXCEPTION(
         BackupCancelled, FirebirdBackup::restore(good.file, BookRef::firebird(target), stopAt(1), &cancel));
     QCOMPARE(filesIn(out.path()), QStringList{QFileInfo(good.file).fileName()});
+}
+
+// A check that breaks off with an error (the trial restore could not be made) leaves a backup
+// that is not known to be good: it is told as unchecked, recorded as such, and rotates nothing.
+void TestBackup::verificationBrokenOffIsNoGoodBackup()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    DM().DbType = Backend::Firebird;
+    QVERIFY(fillDemo(10, 3));
+    QTemporaryDir out;
+    const BookRef book = BookRef::firebird(db.path());
+    Backups::TakeOptions o = manual(false);
+    o.keep = 1;
+    const QString older = Backups::take(book, out.path(), o).file;
+
+    o.verify = true;
+    Backups::Taken t;
+    try {
+        t = Backups::take(book, out.path(), o, [](int, const QString &stage) {
+            if (stage == u"Yedek dosyası okunuyor"_s)
+                throw DbError(u"Geçici klasör oluşturulamadı"_s);
+        });
+    } catch (const DbError &) {
+    }
+    QVERIFY(QFileInfo::exists(older));
+    QVERIFY(t.verifyRan && !t.verification.ok);
+    QVERIFY2(t.verification.failure.contains(u"Geçici klasör oluşturulamadı"_s),
+             qPrintable(t.verification.failure));
+    QVERIFY(BackupRecord::entriesOf(book.key()).front().verifyFailed);
+    QVERIFY(lastGoodBackup(book) == BackupRecord::entriesOf(book.key()).back().taken);
 }
 
 void TestBackup::olderSchemaIsUpgraded()

@@ -314,6 +314,36 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // Pages chosen in the printer dialog are the pages printed, not the whole report.
+    void printsTheChosenPages()
+    {
+        if (!havePoppler())
+            VEZA_SKIP("pdftotext/pdfinfo not installed");
+        ReportTable t;
+        t.title = u"DENEME"_s;
+        t.columns = {{u"AÇIKLAMA"_s, ReportColumn::Text, 30}};
+        ReportSection s;
+        for (int i = 0; i < 300; ++i)
+            s.rows << ReportRow{ReportRow::Normal, {u"satır %1"_s.arg(i)}};
+        t.sections << s;
+        const TableReport report(t);
+        const int pages = report.pageCount();
+        QVERIFY(pages >= 4);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"sayfalar.pdf"_s);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        QVERIFY(ReportRenderer::print(report, printer));
+        QCOMPARE(pdfPageCount(pdf), 2);
+        const QString text = pdfText(pdf);
+        for (int page = 1; page <= pages; ++page)
+            QCOMPARE(text.contains(u"Sayfa: %1/%2"_s.arg(page).arg(pages)), page == 2 || page == 3);
+    }
+
     // "Daha Fazla Arama Koşulu": "Tamam" copies the dialog's date into the first date field,
     // "İptal" changes nothing.
     void moreConditions_data()
