@@ -24,22 +24,16 @@ void KartSilme::calistir(TOdmKartlar &model, qint64 AId, const NotifyCallback &A
         return;
     }
     if (AskYesNo(u"Bu hesabı silmek istediğinizden emin misiniz?"_s) && found) {
+        // The question took the user's time: an operation posted meanwhile (at another desk) is
+        // looked for again in the unit that deletes; one being posted right now holds the card,
+        // and the unit waits for it. Whatever the deletion did, the list below reloads.
         bool moved = false;
-        try {
-            // The question took the user's time: an operation posted meanwhile (at another desk)
-            // is looked for again in the unit that deletes.
-            WriteUnit unit;
+        const bool done = runUnit([&] {
             moved = model.GetHrkCount() != 0;
             if (!moved)
                 model.deleteById(model.Id());
-            unit.commit();
-        } catch (const DbError &) {
-            // The list shows what the book holds now, whatever the deletion did.
-            if (ACallBack)
-                ACallBack(nullptr);
-            throw;
-        }
-        if (moved)
+        });
+        if (done && moved)
             ShowError(u"İşlem yapılan hesap silinemez"_s);
     }
     if (ACallBack)

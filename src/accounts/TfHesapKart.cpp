@@ -268,15 +268,11 @@ void TfHesapKart::acSaveExecute()
                 // Another desk may have changed the card since it was opened here: compared with
                 // what was loaded inside the unit that writes, so nothing slips in between.
                 saved = runUnit([&] {
-                    if (!m_loadedRow.isEmpty()) {
-                        std::unique_ptr<TOdmKartlar> stored = newModel();
-                        stored->requireUnchanged(FId, m_loadedRow, kPostingColumns);
-                    }
+                    std::unique_ptr<TOdmKartlar> stored = newModel();
+                    stored->requireUnchanged(FId, m_loadedRow, kPostingColumns);
                     // Free when the card was opened, but an operation posted since (at another
                     // desk) names the account by its code in its currency.
-                    std::unique_ptr<TOdmKartlar> stored = newModel();
-                    if (stored->GetById(FId) &&
-                        (stored->Kodu() != kod || stored->ParaBirimi() != edPB->currentText()) &&
+                    if ((stored->Kodu() != kod || stored->ParaBirimi() != edPB->currentText()) &&
                         stored->GetHrkCount() > 0) {
                         tied.emplace(stored->Kodu(), stored->ParaBirimi());
                         throw StepFailed(u"Hesaba siz açtıktan sonra işlem yapılmış; hesap kodu ve para "

@@ -295,10 +295,15 @@ int CreateScript::schemaVersion(FbConnection &db, FbTransaction &tr)
     if (!lookupIndexes)
         return version;
     version = 2;
-    if (columnScale(db, tr, u"DOVIZ"_s, u"ALIS"_s) == -4 &&
-        columnScale(db, tr, u"DOVIZ"_s, u"SATIS"_s) == -4 && indexExists(db, tr, u"IX_DOVIZ_PB"_s))
+    if (fourDecimalRates(db, tr) && indexExists(db, tr, u"IX_DOVIZ_PB"_s))
         version = 3;
     return version;
+}
+
+bool CreateScript::fourDecimalRates(FbConnection &db, FbTransaction &tr)
+{
+    return columnScale(db, tr, u"DOVIZ"_s, u"ALIS"_s) == -4 &&
+           columnScale(db, tr, u"DOVIZ"_s, u"SATIS"_s) == -4;
 }
 
 int CreateScript::schemaVersion(const QString &path, const QString &user, const QString &password)

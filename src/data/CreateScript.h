@@ -35,6 +35,8 @@ public:
     // book made by any version of the program answers without a stored number.
     static int schemaVersion(FbConnection &db, FbTransaction &tr);
     static int schemaVersion(const QString &path, const QString &user, const QString &password);
+    // Whether the book's rate columns keep four decimals (an older book keeps two).
+    static bool fourDecimalRates(FbConnection &db, FbTransaction &tr);
 };
 
 // Creates the database file (or the database on a server, "host/port:path") with page size

@@ -1,10 +1,10 @@
 #include "ledger/TOdmDoviz.h"
 
+#include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
 #include "data/K.h"
-#include "data/ResultSet.h"
 #include "ledger/TOdmHrkCount.h"
 
 using namespace Qt::StringLiterals;
@@ -84,12 +84,7 @@ void requireRateDecimals(const std::optional<Money> &alis, const std::optional<M
     const auto twoDecimals = [](const std::optional<Money> &v) { return !v || v->units() % 100 == 0; };
     if (DM().DbType != Backend::Firebird || (twoDecimals(alis) && twoDecimals(satis)))
         return;
-    ResultSet rs;
-    DMdb().select(u"SELECT MAX(F.RDB$FIELD_SCALE) FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
-                  "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'DOVIZ' "
-                  "AND R.RDB$FIELD_NAME IN ('ALIS', 'SATIS')"_s,
-                  rs);
-    if (rs.rowCount() == 1 && !rs.isNull(0, 0) && rs.integer(0, 0) > -4)
+    if (!CreateScript::fourDecimalRates(DMdb().connection(), DMdb().transaction()))
         throw DbError(u"Bu defter programın eski bir sürümünün: kurlar iki ondalıkla saklanıyor, dört "
                       "ondalıklı kur yuvarlanırdı. Defteri her programda kapatıp \"veza-admin upgrade-db\" "
                       "ile güncelleyin; kur kaydedilmedi."_s);
