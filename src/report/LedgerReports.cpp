@@ -1038,7 +1038,10 @@ void yasGrafigi(ReportTable &t, const QList<YasSatiri> &yas, const Kosullar &k)
         bool kurVar = true;
         for (int b = 0; b < ReportRules::BucketCount && kurVar; ++b) {
             // What is owed to the business is valued at the buying rate, what it owes at the selling one.
+            // An empty bucket needs no rate: valued as it stands it would ask for the buying one.
             const Money m = y.yas.dilim[b];
+            if (m.isZero())
+                continue;
             const ReportRules::Deger d = degerle(y.kart.pb, k.borclar ? -m : m, k.to, kurlar);
             kurVar = d.yerel.has_value();
             if (kurVar) {
@@ -1051,8 +1054,12 @@ void yasGrafigi(ReportTable &t, const QList<YasSatiri> &yas, const Kosullar &k)
         else
             ++kursuz;
     }
-    if (adaylar.isEmpty())
+    const QString kursuzNotu = u"Kuru olmayan %1 hesap grafikte yoktur."_s.arg(kursuz);
+    if (adaylar.isEmpty()) {
+        if (kursuz > 0)
+            t.notes << kursuzNotu; // no chart at all: the reason still shows
         return;
+    }
     std::stable_sort(adaylar.begin(), adaylar.end(),
                      [](const Aday &a, const Aday &b) { return b.toplam < a.toplam; });
     constexpr int kEnCok = 10;
@@ -1076,7 +1083,7 @@ void yasGrafigi(ReportTable &t, const QList<YasSatiri> &yas, const Kosullar &k)
     t.notes << u"Grafik: hesapların yaşlandırılmış tutarları rapor tarihindeki kurla %1 karşılığıdır."_s.arg(
         c.unit);
     if (kursuz > 0)
-        t.notes << u"Kuru olmayan %1 hesap grafikte yoktur."_s.arg(kursuz);
+        t.notes << kursuzNotu;
 }
 
 void yasTablosu(ReportTable &t, const Kosullar &k)

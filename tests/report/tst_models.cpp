@@ -488,6 +488,64 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // The aging chart values a whole account by one side: what is owed to the business at the
+    // buying rate, what it owes at the selling one, as the general position does. A currency
+    // that has only the other side stays out of the chart, never out of the table.
+    void agingChartRateSide_data()
+    {
+        QTest::addColumn<bool>("payables");
+        QTest::addColumn<qint64>("alis");
+        QTest::addColumn<qint64>("satis");
+        QTest::addColumn<qint64>("local"); // -1: left out of the chart
+        QTest::newRow("receivable, both rates") << false << qint64(30) << qint64(31) << qint64(3000);
+        QTest::newRow("receivable, buying only") << false << qint64(30) << qint64(0) << qint64(3000);
+        QTest::newRow("receivable, selling only") << false << qint64(0) << qint64(31) << qint64(-1);
+        QTest::newRow("payable, both rates") << true << qint64(30) << qint64(31) << qint64(3100);
+        QTest::newRow("payable, selling only") << true << qint64(0) << qint64(31) << qint64(3100);
+        QTest::newRow("payable, buying only") << true << qint64(30) << qint64(0) << qint64(-1);
+    }
+    void agingChartRateSide()
+    {
+        QFETCH(bool, payables);
+        QFETCH(qint64, alis);
+        QFETCH(qint64, satis);
+        QFETCH(qint64, local);
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        MessageRecorder rec;
+        CurrencyRules::refreshLocal();
+        const QDate t = today();
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"D1"_s, u"Doğan Dış Ticaret"_s, {}, {}, u"USD"_s) > 0);
+        for (const DailyRate &r : RateBook::ratesBetween(QDate(1900, 1, 1), t, u"USD"_s))
+            RateBook::removeRate(r.code, r.date);
+        RateBook::setRate(u"USD"_s, t.addDays(-3), w(alis), w(satis));
+        // 100 USD, 40 days old: one bucket holds it, the others are empty.
+        QVERIFY(post(payables ? IslemKodu::Alacaklandir : IslemKodu::Borclandir, u"D1"_s, w(100),
+                     t.addDays(-40)) > 0);
+
+        Kosullar k;
+        k.from = k.to = t;
+        k.borclar = payables;
+        const ReportTable yasT = tablo(u"cari-yaslandirma"_s, k);
+        QCOMPARE(yasT.sections.size(), 1);
+        QCOMPARE(yasT.sections.at(0).rows.size(), 1);
+        QVERIFY(yasT.sections.at(0).rows.at(0).cells.at(0) == ReportValue(u"D1"_s));
+        if (local < 0) {
+            QVERIFY(yasT.chart.isEmpty());
+            QVERIFY2(yasT.notes.contains(u"Kuru olmayan 1 hesap grafikte yoktur."_s),
+                     qPrintable(yasT.notes.join(u'|')));
+            return;
+        }
+        checkAgingStacks(yasT);
+        QCOMPARE(yasT.chart.categories, QStringList{u"D1"_s});
+        QCOMPARE(yasT.chart.series.at(1).values, QList<Money>{w(local)});
+        for (int b : {0, 2, 3})
+            QCOMPARE(yasT.chart.series.at(b).values, QList<Money>{Money()});
+        QVERIFY(!yasT.notes.join(u'|').contains(u"Kuru olmayan"_s));
+    }
+
     void sampleDataFigures_data()
     {
         addBackendColumn();
