@@ -72,6 +72,13 @@ int upgradeDb(const QStringList &args)
     QString path = args.first();
     if (!phoneFormOk(path))
         return 1;
+    if (isPhoneBook(path)) {
+        // The phone app keeps its own tables; this program never changes them.
+        ShowError(
+            u"Telefondaki defter güncellenmez: upgrade-db yalnız bir veritabanı dosyasını ya da sunucudaki "
+            "bir veritabanını günceller; telefon defterinde güncellenecek bir şey yoktur."_s);
+        return 1;
+    }
     if (!isServerPath(path)) {
         const QFileInfo file(path);
         path = file.absoluteFilePath();

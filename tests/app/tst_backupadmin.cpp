@@ -238,6 +238,25 @@ private slots:
                  BookRef::firebird(db.path()).key());
     }
 
+    // The phone's book has nothing to upgrade: refused before anything is read or written, even
+    // the backup that comes first for a database.
+    void upgradeRefusesAPhoneBook()
+    {
+        PhoneEmulator phone;
+        QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
+        const QString folder = programFolder() + u"Yedek"_s;
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const Run r = backupAdmin({u"upgrade-db"_s, u"phone:%1:%2"_s.arg(phone.host()).arg(phone.sqlPort())});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(
+            r.err.contains(u"Telefondaki defter güncellenmez: upgrade-db yalnız bir veritabanı dosyasını "
+                           "ya da sunucudaki bir veritabanını günceller; telefon defterinde "
+                           "güncellenecek bir şey yoktur."_s),
+            qPrintable(describe(r)));
+        QVERIFY2(r.out.isEmpty(), qPrintable(describe(r)));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
     void serverBookBackedUpHere()
     {
         FbTestServer server;
