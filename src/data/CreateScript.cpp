@@ -5,6 +5,7 @@
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <ibase.h>
@@ -335,28 +336,49 @@ QStringList upgradeDatabase(const QString &path, const QString &user, const QStr
 void createDatabase(const QString &path, const QString &user, const QString &password)
 {
     FbConnection db;
-    // Forced writes cost a synchronous disk write per page, and each DDL statement commits
-    // on its own; the new database gets them only once it holds its schema.
-    db.create(path, user, password, FbConnection::ForcedWrites::Off);
-    FbTransaction tr(db);
-    static const QRegularExpression dialect(u"^SET\\s+SQL\\s+DIALECT\\s+(\\d+)$"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    for (const QString &stmt : CreateScript::statements()) {
-        // The dialect is a setting of the script runner, not a statement: the database was
-        // created in dialect 3 and every statement is prepared in it.
-        if (const auto m = dialect.match(stmt.trimmed()); m.hasMatch()) {
-            if (m.captured(1) != u"3"_s)
-                throw DbError(u"Desteklenmeyen SQL lehçesi: %1"_s.arg(m.captured(1)));
-            continue;
-        }
-        unsigned type = 0;
-        db.execute(tr, stmt, &type);
-        if (type == isc_info_sql_stmt_ddl)
-            tr.commitRetaining();
+    try {
+        // Forced writes cost a synchronous disk write per page, and each DDL statement commits
+        // on its own; the new database gets them only once it holds its schema.
+        db.create(path, user, password, FbConnection::ForcedWrites::Off);
+    } catch (const DbError &e) {
+        throw DbError(u"Veritabanı oluşturulamadı: %1\n%2"_s.arg(path, e.message()), e.sqlCode(), e.gdsCode(),
+                      e.sqlState());
     }
-    createIndexes(db, tr, nullptr);
-    tr.commit();
-    db.detach();
-    db.attach(path, user, password, FbConnection::ForcedWrites::On);
-    db.detach();
+    try {
+        FbTransaction tr(db);
+        static const QRegularExpression dialect(u"^SET\\s+SQL\\s+DIALECT\\s+(\\d+)$"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+        for (const QString &stmt : CreateScript::statements()) {
+            // The dialect is a setting of the script runner, not a statement: the database was
+            // created in dialect 3 and every statement is prepared in it.
+            if (const auto m = dialect.match(stmt.trimmed()); m.hasMatch()) {
+                if (m.captured(1) != u"3"_s)
+                    throw DbError(u"Desteklenmeyen SQL lehçesi: %1"_s.arg(m.captured(1)));
+                continue;
+            }
+            unsigned type = 0;
+            db.execute(tr, stmt, &type);
+            if (type == isc_info_sql_stmt_ddl)
+                tr.commitRetaining();
+        }
+        createIndexes(db, tr, nullptr);
+        tr.commit();
+        db.detach();
+        db.attach(path, user, password, FbConnection::ForcedWrites::On);
+        db.detach();
+    } catch (const DbError &e) {
+        // A half-made database would be taken for a book by the next attempt: the one this call
+        // created goes (the engine never creates over one that was there).
+        bool removed = db.dropDatabase();
+        if (!removed && !FbConnection::isServerName(path)) {
+            db.detach();
+            removed = QFile::remove(path);
+        }
+        const QString told =
+            removed
+                ? u"Veritabanı oluşturulamadı: %1\n%2"_s.arg(path, e.message())
+                : u"Veritabanı oluşturulamadı: %1\nYarım kalan veritabanı silinemedi; silip yeniden deneyin.\n%2"_s
+                      .arg(path, e.message());
+        throw DbError(told, e.sqlCode(), e.gdsCode(), e.sqlState());
+    }
 }

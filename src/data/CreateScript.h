@@ -42,8 +42,8 @@ public:
 // Creates the database file (or the database on a server, "host/port:path") with page size
 // 4096, default character set WIN1254 and dialect 3, owned by user, then runs the script on
 // a connection of its own: each DDL statement is committed at once (the engine needs a table
-// committed before rows go in), the seeds in one transaction. Throws DbError; a database
-// that was created stays even when the script fails.
+// committed before rows go in), the seeds in one transaction. Throws DbError ("Veritabanı
+// oluşturulamadı: …"); a database this call created is deleted again when the script fails.
 void createDatabase(const QString &path, const QString &user, const QString &password);
 // Adds what a database made by an older creation script lacks (the lookup indexes, the rate
 // columns' four decimals); the program itself never changes the schema of a database it opens.

@@ -115,6 +115,20 @@ void FbConnection::detach()
     m_lost = false;
 }
 
+bool FbConnection::dropDatabase()
+{
+    clearStatementCache();
+    if (!m_handle || m_lost)
+        return false;
+    FbStatus st;
+    m_handle->dropDatabase(st.get());
+    if (st.failed())
+        return false;
+    // A successful drop releases the attachment, as a detach does.
+    m_handle = nullptr;
+    return true;
+}
+
 bool FbConnection::ping()
 {
     if (!m_handle || m_lost)

@@ -42,6 +42,10 @@ public:
                 ForcedWrites forcedWrites = ForcedWrites::Keep);
     // Ends the attachment. Transactions on it must be finished (or abandoned) first.
     void detach();
+    // Deletes the attached database (the file, or the database on its server) and ends the
+    // attachment; false, still attached, when the engine refused. Transactions must be finished
+    // and nothing else may be attached. Never throws.
+    bool dropDatabase();
 
     bool isAttached() const { return m_handle != nullptr; }
     // True once a call failed because the server or the network went away.

@@ -10,7 +10,6 @@
 #include "ledger/TOdmParaBirimKartlar.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -87,15 +86,9 @@ void BookSession::createLocalBook()
     QDir().mkpath(dataFolder);
     if (!QFileInfo(dataFolder).isDir())
         throw DbError(u"Veri klasörü oluşturulamadı"_s + u"\r\n"_s + QDir::toNativeSeparators(dataFolder));
-    const QString path = localBookPath();
-    try {
-        createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
-    } catch (...) {
-        // A half-made database would be taken for a good one at the next press: remove it
-        // so that the next attempt creates it anew.
-        QFile::remove(path);
-        throw;
-    }
+    // A half-made book is deleted by the creation itself; a file that was there before (made
+    // meanwhile by another program) is never touched.
+    createDatabase(localBookPath(), VezaSettings::dbUser(), VezaSettings::dbPassword());
 }
 
 std::optional<QString> BookSession::open(const Login &login)

@@ -3,6 +3,7 @@
 #include "PhoneEmulator.h"
 #include "TempDb.h"
 #include "TestSupport.h"
+#include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
@@ -16,7 +17,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +111,39 @@ private slots:
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(u"zaten var"_s));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("kullanıcının dosyası"));
+    }
+
+    // A creation that breaks off part way (here: the file may not grow to a whole book, as on a
+    // full disk) leaves no half-made book behind, says so, and the next attempt creates it.
+    void adminCreationBrokenOffLeavesNoFile()
+    {
+        // The engine maps its lock table (1 MB) into a file of its own: that must still fit, the
+        // book must not.
+        constexpr qint64 kLimit = 1024 * 1024 + 64 * 1024;
+        QTemporaryDir dir;
+        const QString whole = dir.filePath(u"tam.fdb"_s);
+        createDatabase(whole, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        QVERIFY(QFileInfo(whole).size() > kLimit + 64 * 1024);
+        const QString path = dir.filePath(u"Yarım Kalan.fdb"_s);
+        QProcess p;
+        p.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{rlim_t(kLimit), rlim_t(kLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(adminExe(), {u"create-db"_s, path});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 1,
+                 qPrintable(u"%1 %2 %3"_s.arg(int(p.exitStatus())).arg(p.exitCode()).arg(err)));
+        QVERIFY2(err.startsWith(u"Hata: Veritabanı oluşturulamadı: %1\n"_s.arg(path)), qPrintable(err));
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(err));
+
+        QProcess again;
+        again.start(adminExe(), {u"create-db"_s, path});
+        QVERIFY(again.waitForFinished(60000));
+        QVERIFY2(again.exitCode() == 0, qPrintable(QString::fromUtf8(again.readAllStandardError())));
+        QVERIFY(QString::fromUtf8(again.readAllStandardOutput()).contains(u"IDG = 11"_s));
     }
 
     void adminUnknownCommand()

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +58,7 @@ private slots:
     void placeholderAddressesSendNothing_data();
     void placeholderAddressesSendNothing();
     void localNoCreatesNothing();
+    void localCreationBrokenOffLeavesNoBook();
     void localYesCreatesThenBackAndPhone();
     void phoneOfAnotherVersionIsRefused();
     void phoneNotAnswering();
@@ -163,6 +166,42 @@ void TestWorkspace::localNoCreatesNothing()
     QVERIFY(ws.isChoosing());
     QVERIFY(rec.errors.isEmpty());
     QCOMPARE(DMdb().databaseName(), home.folder() + u"Data/VEZAMOBIL.GDB"_s);
+}
+
+// The new book cannot be written whole (the file may not grow so far, as on a full disk): the
+// half-made file goes and the user is told that the creation failed, so the next press creates
+// the book instead of finding a file that is none.
+void TestWorkspace::localCreationBrokenOffLeavesNoBook()
+{
+    TempHome home;
+    MessageRecorder rec;
+    rec.answers = {true};
+    TfWorkspace ws;
+    ws.show();
+    const QString book = home.folder() + u"Data/VEZAMOBIL.GDB"_s;
+    {
+        // Room for the engine's lock table (1 MB), not for the whole book.
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved;
+        tight.rlim_cur = 1024 * 1024 + 64 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &tight) == 0);
+        ws.btYerel->click();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldHandler);
+    }
+    QCOMPARE(rec.errors.size(), 1);
+    QVERIFY2(rec.errors.first().startsWith(u"Veritabanı oluşturulamadı: %1\n"_s.arg(book)),
+             qPrintable(rec.errors.first()));
+    QVERIFY(!QFileInfo::exists(book));
+    QVERIFY(ws.isChoosing());
+
+    rec.clear();
+    rec.answers = {true};
+    ws.btYerel->click();
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+    QVERIFY(ws.mainMenu());
 }
 
 void TestWorkspace::localYesCreatesThenBackAndPhone()
