@@ -403,21 +403,26 @@ void TfYedek::restoreLocal(const QString &file, const BackupManifest &manifest)
             // The screens go, this one too: the book is put in place once its slot has ended.
             QTimer::singleShot(0, qApp, [temp, live, upgrades] {
                 QString aside;
+                bool replaced = false;
                 const auto change = [&] {
                     DMdb().close();
                     aside = Backups::replaceLocalBook(temp, live);
+                    replaced = true;
                 };
                 bool done = false;
                 if (TfWorkspace *ws = TfWorkspace::instance())
                     done = ws->reopenBook(change);
                 else
                     done = guarded(change);
-                if (!done) {
+                if (!done && !replaced) {
                     QFile::remove(temp);
                     return;
                 }
-                QString text = u"Defter yedekten geri yüklendi.\r\nÖnceki defter: %1"_s.arg(
-                    QDir::toNativeSeparators(aside));
+                // In place but not open (its password not given, or it failed to open): the user
+                // must still learn where the previous book is kept.
+                QString text = (done ? u"Defter yedekten geri yüklendi.\r\nÖnceki defter: %1"_s
+                                     : u"Defter yedekten geri yüklendi ama açılmadı.\r\nÖnceki defter: %1"_s)
+                                   .arg(QDir::toNativeSeparators(aside));
                 if (!upgrades.isEmpty())
                     text += u"\r\nYedek eski bir sürümün defteriydi; defter bu sürüme güncellendi."_s;
                 ShowInfo(text);

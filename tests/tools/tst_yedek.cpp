@@ -15,6 +15,7 @@
 #include "session/BookSession.h"
 #include "shell/IpAddressEdit.h"
 #include "shell/MenuCommands.h"
+#include "shell/TfLogin.h"
 #include "shell/TfWorkspace.h"
 #include "tools/AutomaticBackup.h"
 #include "tools/BackupJob.h"
@@ -33,6 +34,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +105,7 @@ private slots:
     void backupListedAndVerified();
     void restoreReplacesTheBookAndReconnects();
     void restoreDeclinedChangesNothing();
+    void restoredBookNotOpenedNamesTheOldOne();
     void damagedFileRefused();
     void cancelLeavesNoFile();
     void automaticBackupWhenClosing();
@@ -234,6 +237,53 @@ void TestYedek::restoreDeclinedChangesNothing()
     QCOMPARE(dumpFirebird(d.db.path()), now);
     QVERIFY(!QFileInfo::exists(Backups::localRestorePath(d.db.path())));
     QVERIFY(!QFileInfo::exists(d.db.path() + u"-before-restore"_s));
+}
+
+// The backup holds a login password the user no longer knows: the book is put in place, its
+// login window is closed, so nothing is open. The user is told where the previous book is kept.
+void TestYedek::restoredBookNotOpenedNamesTheOldOne()
+{
+    Desk d;
+    VEZA_VERIFY_TEMPDB(d.db);
+    QVERIFY(fillDemo(10));
+    DMdb().execute(u"update dbinfo set passreq = 1, password = 'Unutuldu1'"_s);
+    TfYedek *s = d.openScreen();
+    s->btYedekle->click();
+    QVERIFY(waitIdle(s));
+    const QString file = s->selectedFile();
+    QVERIFY(!file.isEmpty());
+    DMdb().execute(u"update dbinfo set passreq = 0, password = ''"_s);
+    DMdb().execute(u"delete from carhrk"_s);
+    DMdb().close();
+    const QStringList spoilt = dumpFirebird(d.db.path());
+
+    d.rec.clear();
+    d.rec.answers = {true};
+    int loginsClosed = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&loginsClosed] {
+        if (auto *login = qobject_cast<TfLogin *>(QApplication::activeModalWidget())) {
+            ++loginsClosed;
+            login->close();
+        }
+    });
+    closer.start();
+    QPointer<TfYedek> screen(s);
+    s->restoreFrom(file);
+    QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(loginsClosed == 1 && d.ws->isChoosing(), 30000);
+    QTest::qWait(50);
+    const QString aside = d.db.path() + u"-before-restore"_s;
+    const QStringList told = d.rec.infos + d.rec.errors;
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first(), u"Defter yedekten geri yüklendi ama açılmadı.\r\nÖnceki defter: %1"_s.arg(
+                               QDir::toNativeSeparators(aside)));
+    QVERIFY(!d.ws->mainMenu());
+    DMdb().close();
+    QCOMPARE(dumpFirebird(aside), spoilt);
+    QVERIFY(dumpFirebird(d.db.path()) != spoilt);
+    QVERIFY(!QFileInfo::exists(Backups::localRestorePath(d.db.path())));
 }
 
 void TestYedek::damagedFileRefused()
