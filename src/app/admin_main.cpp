@@ -30,6 +30,15 @@ int createDb(const QStringList &args)
         return 2;
     }
     QString path = args.first();
+    if (!phoneFormOk(path))
+        return 1;
+    if (isPhoneBook(path)) {
+        // Read as a server named "phone" it would only fail on the network, naming no cause.
+        ShowError(
+            u"Telefonda defter oluşturulmaz: telefon uygulaması kendi defterini kendisi kurar; create-db "
+            "yalnız bir veritabanı dosyası ya da sunucuda bir veritabanı oluşturur."_s);
+        return 1;
+    }
     if (!isServerPath(path)) {
         const QFileInfo file(path);
         path = file.absoluteFilePath();

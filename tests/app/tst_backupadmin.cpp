@@ -204,6 +204,7 @@ private slots:
         QTest::newRow("backup") << QStringList{u"backup"_s, u"phone:127.0.0.1"_s};
         QTest::newRow("restore") << QStringList{u"restore"_s, u"x.fbk"_s, u"phone:127.0.0.1"_s};
         QTest::newRow("upgrade-db") << QStringList{u"upgrade-db"_s, u"phone:127.0.0.1"_s};
+        QTest::newRow("create-db") << QStringList{u"create-db"_s, u"phone:127.0.0.1"_s};
     }
     void badPhoneAddressIsNamed()
     {
@@ -240,19 +241,31 @@ private slots:
 
     // The phone's book has nothing to upgrade: refused before anything is read or written, even
     // the backup that comes first for a database.
-    void upgradeRefusesAPhoneBook()
+    void phoneBookRefused_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("upgrade-db") << u"upgrade-db"_s
+                                    << u"Telefondaki defter güncellenmez: upgrade-db yalnız bir veritabanı "
+                                       "dosyasını ya da sunucudaki bir veritabanını günceller; telefon "
+                                       "defterinde güncellenecek bir şey yoktur."_s;
+        QTest::newRow("create-db") << u"create-db"_s
+                                   << u"Telefonda defter oluşturulmaz: telefon uygulaması kendi defterini "
+                                      "kendisi kurar; create-db yalnız bir veritabanı dosyası ya da sunucuda "
+                                      "bir veritabanı oluşturur."_s;
+    }
+    // Refused before anything is read or written: no backup taken, nothing sent to a server.
+    void phoneBookRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
         PhoneEmulator phone;
         QVERIFY2(phone.isReady(), qPrintable(phone.errorString()));
         const QString folder = programFolder() + u"Yedek"_s;
         const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        const Run r = backupAdmin({u"upgrade-db"_s, u"phone:%1:%2"_s.arg(phone.host()).arg(phone.sqlPort())});
+        const Run r = backupAdmin({command, u"phone:%1:%2"_s.arg(phone.host()).arg(phone.sqlPort())});
         QCOMPARE(r.code, 1);
-        QVERIFY2(
-            r.err.contains(u"Telefondaki defter güncellenmez: upgrade-db yalnız bir veritabanı dosyasını "
-                           "ya da sunucudaki bir veritabanını günceller; telefon defterinde "
-                           "güncellenecek bir şey yoktur."_s),
-            qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(message), qPrintable(describe(r)));
         QVERIFY2(r.out.isEmpty(), qPrintable(describe(r)));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
     }
