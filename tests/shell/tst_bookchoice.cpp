@@ -1,0 +1,90 @@
+#include "MessageRecorder.h"
+#include "ShellTestSupport.h"
+#include "TestSupport.h"
+#include "data/FbConnection.h"
+#include "shell/TfWorkspace.h"
+
+#include <QCryptographicHash>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestBookChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unusableLocalBook_data();
+    void unusableLocalBook();
+};
+
+void TestBookChoice::unusableLocalBook_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("lead");
+    const QString notBook = u"Dosya bir veritabanı değil ya da bozuk; açılamadı: "_s;
+    QTest::newRow("text file") << u"text"_s << notBook;
+    QTest::newRow("empty file") << u"empty"_s << notBook;
+    QTest::newRow("folder") << u"folder"_s << notBook;
+    QTest::newRow("book of an older engine")
+        << u"older"_s << u"Veritabanı dosyası bu programın Firebird sürümüne uymuyor; açılamadı: "_s;
+    QTest::newRow("database of another program")
+        << u"foreign"_s << u"Seçilen veritabanı bir VEZA veritabanı değil (DBINFO tablosu yok): "_s;
+}
+
+void TestBookChoice::unusableLocalBook()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, lead);
+    TempHome home;
+    const QString path = home.folder() + u"Data/VEZAMOBIL.GDB"_s;
+    QDir().mkpath(home.folder() + u"Data"_s);
+    if (kind == u"text"_s) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("bu bir defter degil\n").repeated(400));
+    } else if (kind == u"empty"_s) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (kind == u"foreign"_s || kind == u"older"_s) {
+        FbConnection db;
+        db.create(path, u"plok"_s, u"plok"_s);
+        db.detach();
+        if (kind == u"older"_s) {
+            // The header's on-disk structure version (after the 16-byte page header and the
+            // page size) set to 11, as an older engine wrote it.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(18));
+            QCOMPARE(f.read(2), QByteArray("\x0c\x80", 2));
+            QVERIFY(f.seek(18));
+            f.write(QByteArray("\x0b\x80", 2));
+        }
+    } else {
+        QDir().mkpath(path);
+    }
+    // The engine writes to the header of a database it attaches, so only its size is compared.
+    const auto fingerprint = [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("folder");
+        return kind == u"foreign"_s || kind == u"older"_s
+                   ? QByteArray::number(f.size())
+                   : QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+    };
+    const QByteArray before = fingerprint();
+    MessageRecorder rec;
+    TfWorkspace ws;
+    ws.btYerel->click();
+    // Told once, in Turkish, with the file named; nothing offered to be made over it.
+    QCOMPARE(rec.errors.size(), 1);
+    QVERIFY2(rec.errors.first().startsWith(lead + path), qPrintable(rec.errors.first()));
+    QVERIFY(rec.questions.isEmpty());
+    QVERIFY(ws.isChoosing());
+    QVERIFY(!ws.mainMenu());
+    QCOMPARE(fingerprint(), before);
+}
+
+VEZA_TEST_MAIN(TestBookChoice)
+#include "tst_bookchoice.moc"
