@@ -291,6 +291,7 @@ void TfSmsSend::readSettings()
 void TfSmsSend::writeSettings()
 {
     QSettings s(settingsPath(), QSettings::IniFormat);
+    VezaSettings::keepHandWritten(s);
     s.beginGroup(kGroup);
     if (const auto a = edSMSSrvIP->address())
         s.setValue(u"SMSSrvIP"_s, IpAddressEdit::toStored(*a));

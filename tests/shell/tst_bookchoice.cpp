@@ -2,6 +2,8 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 #include "data/FbConnection.h"
+#include "session/BookSession.h"
+#include "shell/IpAddressEdit.h"
 #include "shell/TfWorkspace.h"
 
 #include <QCryptographicHash>
@@ -17,6 +19,8 @@ class TestBookChoice : public QObject
 private slots:
     void unusableLocalBook_data();
     void unusableLocalBook();
+    void handWrittenServerPath_data();
+    void handWrittenServerPath();
 };
 
 void TestBookChoice::unusableLocalBook_data()
@@ -84,6 +88,51 @@ void TestBookChoice::unusableLocalBook()
     QVERIFY(ws.isChoosing());
     QVERIFY(!ws.mainMenu());
     QCOMPARE(fingerprint(), before);
+}
+
+void TestBookChoice::handWrittenServerPath_data()
+{
+    QTest::addColumn<QByteArray>("line"); // as typed into veza.ini
+    QTest::addColumn<QString>("meant");
+    const QString windows = u"D:\\Korent\\Veza\\Data\\VEZAMOBIL.GDB"_s;
+    QTest::newRow("Windows path, single backslashes")
+        << QByteArray(R"(RemotePath=D:\Korent\Veza\Data\VEZAMOBIL.GDB)") << windows;
+    QTest::newRow("escaped backslashes")
+        << QByteArray(R"(RemotePath=D:\\Korent\\Veza\\Data\\VEZAMOBIL.GDB)") << windows;
+    QTest::newRow("quoted and escaped")
+        << QByteArray(R"(RemotePath="D:\\Veri\\Şirket Defteri.GDB")") << u"D:\\Veri\\Şirket Defteri.GDB"_s;
+    QTest::newRow("server path") << QByteArray("RemotePath = /var/lib/firebird/data/VEZAMOBIL.GDB")
+                                 << u"/var/lib/firebird/data/VEZAMOBIL.GDB"_s;
+}
+
+void TestBookChoice::handWrittenServerPath()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, meant);
+    TempHome home;
+    {
+        // As a text editor on Windows saves it.
+        QFile ini(settingsPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\r\n" + line + "\r\nUser=muhasebe\r\n\r\n[Backup]\r\nKeep=7\r\n");
+    }
+    MessageRecorder rec;
+    DM().gServerIP = u"10.0.0.5"_s;
+    QCOMPARE(BookSession::databasePath(), u"10.0.0.5:"_s + meant);
+    {
+        // Closing the window writes its own section into the same file.
+        TfWorkspace ws;
+        ws.show();
+        ws.JvIPAddress1->setText(u"10.0.0.5"_s);
+        ws.close();
+    }
+    QCOMPARE(BookSession::databasePath(), u"10.0.0.5:"_s + meant);
+    QCOMPARE(VezaSettings::dbUser(), u"muhasebe"_s);
+    const QSettings s(settingsPath(), QSettings::IniFormat);
+    QCOMPARE(s.value(u"Database/RemotePath"_s).toString(), meant);
+    QCOMPARE(s.value(u"Backup/Keep"_s).toInt(), 7);
+    QCOMPARE(s.value(u"fWorkspace/JvIPAddress1"_s).toInt(), 167772165);
+    QVERIFY(rec.errors.isEmpty());
 }
 
 VEZA_TEST_MAIN(TestBookChoice)
