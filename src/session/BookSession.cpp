@@ -78,7 +78,10 @@ void BookSession::selectDemoServer()
 
 bool BookSession::localBookExists()
 {
-    return QFileInfo::exists(localBookPath());
+    // A link whose book is on a drive not mounted now is the book, missing for the moment: a
+    // new book made through it would go elsewhere, and a failed attempt would take the link.
+    const QFileInfo book(localBookPath());
+    return book.exists() || book.isSymLink();
 }
 
 void BookSession::createLocalBook()

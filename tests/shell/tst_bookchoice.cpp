@@ -31,6 +31,9 @@ void TestBookChoice::unusableLocalBook_data()
     QTest::newRow("text file") << u"text"_s << notBook;
     QTest::newRow("empty file") << u"empty"_s << notBook;
     QTest::newRow("folder") << u"folder"_s << notBook;
+    // The book on a drive that is not mounted now: the link is not a missing book.
+    QTest::newRow("link to a missing drive")
+        << u"link"_s << u"Veritabanı dosyası bulunamadı ya da açılamadı: "_s;
     QTest::newRow("book of an older engine")
         << u"older"_s << u"Veritabanı dosyası bu programın Firebird sürümüne uymuyor; açılamadı: "_s;
     QTest::newRow("database of another program")
@@ -65,6 +68,8 @@ void TestBookChoice::unusableLocalBook()
             QVERIFY(f.seek(18));
             f.write(QByteArray("\x0b\x80", 2));
         }
+    } else if (kind == u"link"_s) {
+        QVERIFY(QFile::link(home.folder() + u"takili-olmayan-disk/VEZAMOBIL.GDB"_s, path));
     } else {
         QDir().mkpath(path);
     }
@@ -79,6 +84,7 @@ void TestBookChoice::unusableLocalBook()
     };
     const QByteArray before = fingerprint();
     MessageRecorder rec;
+    rec.answers = {true}; // were a new book offered, it would be taken
     TfWorkspace ws;
     ws.btYerel->click();
     // Told once, in Turkish, with the file named; nothing offered to be made over it.
@@ -88,6 +94,7 @@ void TestBookChoice::unusableLocalBook()
     QVERIFY(ws.isChoosing());
     QVERIFY(!ws.mainMenu());
     QCOMPARE(fingerprint(), before);
+    QVERIFY(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
 }
 
 void TestBookChoice::handWrittenServerPath_data()
