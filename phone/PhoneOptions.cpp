@@ -54,7 +54,7 @@ QString phoneUsage()
            "                  [--version V:1.19] [--idle-timeout MS]\n"
            "                  [--fault "
            "none|no-greeting|close-after-greeting|close-mid-answer|delay:MS|garbage]\n"
-           "                  [--fault-after N]"_s;
+           "                  [--fault-after N] [--sms-fault ARIZA]"_s;
 }
 
 namespace {
@@ -125,6 +125,11 @@ std::optional<PhoneOptions> parsePhoneOptions(const QStringList &arguments, QStr
             if (!f)
                 return fail(u"Bilinmeyen arıza türü: "_s + value);
             o.fault = *f;
+        } else if (name == "--sms-fault"_L1) {
+            const auto f = Fault::parse(value);
+            if (!f)
+                return fail(u"Bilinmeyen arıza türü: "_s + value);
+            o.smsFault = *f;
         } else if (name == "--fault-after"_L1) {
             if (!parseCount(value, &o.faultAfter))
                 return fail(u"Geçersiz bağlantı sayısı: "_s + value);

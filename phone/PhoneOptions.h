@@ -31,6 +31,7 @@ struct PhoneOptions
     QString version = QString::fromUtf16(kPhoneProtocolVersion);
     Fault fault;
     int faultAfter = 0;        // connections to the SQL port served normally before the fault applies
+    Fault smsFault;            // the SMS port's own, for the desktop's SMS sending; set at start only
     int idleTimeoutMs = 30000; // a connection with no traffic for this long is dropped
 };
 

@@ -55,7 +55,8 @@ QByteArray PhoneServer::answer(Role role, const QString &request)
 }
 
 // "fault;MODE" or "fault;MODE;N" on the SMS port switches the SQL port's fault while the
-// server runs (faults never apply to the SMS port, so this always gets through).
+// server runs (the SQL fault never applies to the SMS port, so this gets through unless the
+// emulator was started with an SMS fault of its own).
 QByteArray PhoneServer::control(const QString &request)
 {
     const QStringList parts = request.split(u';');
@@ -84,7 +85,7 @@ Fault PhoneServer::takeSqlFault()
 void PhoneServer::accept(QTcpServer *server, Role role)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
-        const Fault fault = role == Role::Sql ? takeSqlFault() : Fault{};
+        const Fault fault = role == Role::Sql ? takeSqlFault() : m_options.smsFault;
         auto *session = new PhoneSession(socket, role, fault, this);
         session->start();
     }

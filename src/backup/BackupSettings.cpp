@@ -20,6 +20,7 @@ QVariant value(const QString &key, const QVariant &fallback)
 void setValue(const QString &key, const QVariant &v)
 {
     QSettings s(settingsPath(), QSettings::IniFormat);
+    VezaSettings::keepHandWritten(s);
     s.setValue(u"Backup/"_s + key, v);
     s.sync();
 }

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +89,37 @@ static QString value(const QString &key, const QString &fallback)
     return cache.settings->value(key, fallback).toString();
 }
 
+// The value of `key` in `[section]` as it stands in the file, when it is a path written by hand
+// with single backslashes (no escaped backslash, not quoted): what the INI escapes would spoil.
+static std::optional<QString> handWrittenPath(const QString &section, const QString &key)
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString current;
+    std::optional<QString> found;
+    for (const QByteArray &bytes : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (current != section || eq < 0 || line.left(eq).trimmed() != key)
+            continue;
+        const QString v = line.mid(eq + 1).trimmed();
+        found = v.contains(u'\\') && !v.contains(u"\\\\"_s) && !v.startsWith(u'"') ? std::optional(v)
+                                                                                   : std::nullopt;
+    }
+    return found;
+}
+
+void keepHandWritten(QSettings &s)
+{
+    if (const auto path = handWrittenPath(u"Database"_s, u"RemotePath"_s))
+        s.setValue(u"Database/RemotePath"_s, *path);
+}
+
 QString dbUser()
 {
     return value(u"Database/User"_s, u"plok"_s);
@@ -105,6 +137,8 @@ QString serverPort()
 
 QString remoteDbPath()
 {
+    if (const auto path = handWrittenPath(u"Database"_s, u"RemotePath"_s))
+        return *path;
     return value(u"Database/RemotePath"_s, u"D:\\Korent\\Veza\\Data\\VEZAMOBIL.GDB"_s);
 }
 

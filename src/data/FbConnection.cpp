@@ -8,6 +8,7 @@
 #include "data/ResultSet.h"
 #include "data/SqlShape.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <iberror.h>
@@ -95,6 +96,18 @@ void FbConnection::open(const QString &database, const QString &user, const QStr
                 u"Veritabanına bağlanılamadı: kullanıcı adı ya da şifre yanlış "
                 "(veza.ini, [Database] User ve Password). Kullanıcı: %1\n%2"_s.arg(user, e.message()),
                 e.sqlCode(), e.gdsCode(), e.sqlState());
+        // What the engine tells of a file it cannot take as a database is in English and
+        // names no cause a user can act on.
+        const auto withLead = [&](const QString &lead) {
+            return DbError(lead.arg(QDir::toNativeSeparators(database)) + u'\n' + e.message(), e.sqlCode(),
+                           e.gdsCode(), e.sqlState());
+        };
+        if (!create && st.hasCode(isc_io_open_err))
+            throw withLead(u"Veritabanı dosyası bulunamadı ya da açılamadı: %1"_s);
+        if (!create && (st.hasCode(isc_bad_db_format) || st.hasCode(isc_io_error)))
+            throw withLead(u"Dosya bir veritabanı değil ya da bozuk; açılamadı: %1"_s);
+        if (st.hasCode(isc_wrong_ods))
+            throw withLead(u"Veritabanı dosyası bu programın Firebird sürümüne uymuyor; açılamadı: %1"_s);
         throw e;
     }
     m_database = database;

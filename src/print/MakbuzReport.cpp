@@ -19,6 +19,7 @@ MakbuzReport::Kagit MakbuzReport::savedKagit()
 void MakbuzReport::saveKagit(Kagit kagit)
 {
     QSettings s(settingsPath(), QSettings::IniFormat);
+    VezaSettings::keepHandWritten(s);
     s.setValue(u"Makbuz/Sayfa"_s, kagit == Kagit::A4 ? u"A4"_s : u"A5"_s);
 }
 

@@ -41,6 +41,7 @@ bool fetchAtStart()
 void setFetchAtStart(bool on)
 {
     QSettings s(settingsPath(), QSettings::IniFormat);
+    VezaSettings::keepHandWritten(s);
     s.setValue(u"Rates/FetchAtStart"_s, on);
 }
 

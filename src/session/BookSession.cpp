@@ -77,7 +77,10 @@ void BookSession::selectDemoServer()
 
 bool BookSession::localBookExists()
 {
-    return QFileInfo::exists(localBookPath());
+    // A link whose book is on a drive not mounted now is the book, missing for the moment: a
+    // new book made through it would go elsewhere, and a failed attempt would take the link.
+    const QFileInfo book(localBookPath());
+    return book.exists() || book.isSymLink();
 }
 
 void BookSession::createLocalBook()
@@ -94,7 +97,16 @@ void BookSession::createLocalBook()
 std::optional<QString> BookSession::open(const Login &login)
 {
     TOdmDbInfo dbi;
-    dbi.GetAll();
+    try {
+        dbi.GetAll();
+    } catch (const DbError &e) {
+        // A Firebird database of another program opens, but holds none of the book's tables.
+        if (DM().DbType != Backend::Firebird || e.sqlCode() != -204)
+            throw;
+        throw DbError(u"Seçilen veritabanı bir VEZA veritabanı değil (DBINFO tablosu yok): "_s +
+                          QDir::toNativeSeparators(DMdb().databaseName()) + u'\n' + e.message(),
+                      e.sqlCode(), e.gdsCode(), e.sqlState());
+    }
     if (DM().DbType == Backend::Phone) {
         // Only for a fresh greeting: its version field is what counts, not the answer.
         TSQLiteHelper link(DM().gServerIP, DM().gServerPort);

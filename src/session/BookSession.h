@@ -29,7 +29,7 @@ public:
     // The demonstration server of the settings, known as such for as long as it is open.
     static void selectDemoServer();
 
-    // The local book's file and whether it exists.
+    // The local book's file and whether it exists (a link to it counts, even when it leads nowhere).
     static QString localBookPath();
     static bool localBookExists();
     // Creates the local book (and its folder). A half-made file is removed, so the next attempt

@@ -544,6 +544,7 @@ void TfWorkspace::readSettings()
 void TfWorkspace::writeSettings()
 {
     QSettings s(settingsPath(), QSettings::IniFormat);
+    VezaSettings::keepHandWritten(s);
     s.beginGroup(kGroup);
     if (const auto a = JvIPAddress1->address())
         s.setValue(u"JvIPAddress1"_s, IpAddressEdit::toStored(*a));

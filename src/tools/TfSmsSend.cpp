@@ -222,9 +222,15 @@ void TfSmsSend::btSendSMSClick()
     // The window tells what happened itself, in its own line, rather than in a box.
     link.GetData(request, {}, [](TSQLiteHelper &) {});
     QString result;
-    if (link.succeeded()) {
-        const QByteArray answer = link.output.trimmed();
-        if (answer.startsWith("ERR;")) {
+    const QByteArray answer = link.output.trimmed();
+    const bool refused = link.succeeded() && answer.startsWith("ERR;");
+    // Once the request went out, only a whole answer tells that the phone sent it; one that
+    // broke off or never came may stand for a sent SMS as well as for a refusal.
+    if (link.requestSent() && !refused && !(link.succeeded() && link.answerComplete())) {
+        result = u"Gönderilip gönderilmediği bilinmiyor: istek telefona gitti, cevabı tamamlanmadı. "
+                 "Yeniden göndermeden önce telefonda gönderilen mesajlara bakınız."_s;
+    } else if (link.succeeded()) {
+        if (refused) {
             result = u"Gönderilemedi: telefon \""_s +
                      QString::fromUtf8(answer.mid(4).split('\n').first().trimmed()) + u"\" dedi."_s;
         } else {
@@ -242,7 +248,7 @@ void TfSmsSend::btSendSMSClick()
             why = TSQLiteHelper::badCommandText();
             break;
         default:
-            // No greeting, or no answer to the request: it may or may not have gone out.
+            // No greeting (or none we can talk to): the request did not go out.
             why = TSQLiteHelper::noGreetingText();
         }
         result = u"Gönderilemedi: "_s + why.replace(u"\r\n"_s, u" "_s);
@@ -285,6 +291,7 @@ void TfSmsSend::readSettings()
 void TfSmsSend::writeSettings()
 {
     QSettings s(settingsPath(), QSettings::IniFormat);
+    VezaSettings::keepHandWritten(s);
     s.beginGroup(kGroup);
     if (const auto a = edSMSSrvIP->address())
         s.setValue(u"SMSSrvIP"_s, IpAddressEdit::toStored(*a));

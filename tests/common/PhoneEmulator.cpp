@@ -93,6 +93,8 @@ void PhoneEmulator::start(const Options &options)
         args << u"--fault"_s << options.fault;
     if (!options.version.isEmpty())
         args << u"--version"_s << options.version;
+    if (!options.smsFault.isEmpty())
+        args << u"--sms-fault"_s << options.smsFault;
     if (options.faultAfter > 0)
         args << u"--fault-after"_s << QString::number(options.faultAfter);
     if (options.idleTimeoutMs > 0)

@@ -24,6 +24,7 @@ public:
         int faultAfter = 0;    // SQL connections served normally before the fault applies
         int idleTimeoutMs = 0; // 0: the emulator's default
         QString dataDir = {};  // empty: a temporary folder of this object
+        QString smsFault = {}; // value of --sms-fault: the SMS port's fault, for the whole run
     };
 
     // What one raw connection brought: the greeting bytes, the answer bytes, and whether the

@@ -397,7 +397,8 @@ void TestWorkspace::serverOnLoopbackAndDemonstration()
     ws.JvIPAddress1->setText(u"127.0.0.1"_s);
     ws.btSunucu->click();
     QCOMPARE(rec.errors.size(), 1);
-    QVERIFY(!rec.errors.first().isEmpty());
+    QVERIFY2(rec.errors.first().startsWith(u"Veritabanı dosyası bulunamadı ya da açılamadı: 127.0.0.1/"_s),
+             qPrintable(rec.errors.first()));
     QVERIFY(ws.isChoosing());
 
     writeIni(u"Database/RemotePath"_s, remotePath);

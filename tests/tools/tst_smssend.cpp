@@ -274,6 +274,61 @@ private slots:
         QVERIFY(w.btSendSMS->isEnabled());
     }
 
+    // What the window says follows what the phone answered: a refusal, or an answer that broke
+    // off, is never shown as sent; one that may have gone out says so.
+    void resultFollowsTheAnswer_data()
+    {
+        QTest::addColumn<QString>("smsFault");
+        QTest::addColumn<bool>("refused"); // the phone's outbox refuses every SMS
+        QTest::addColumn<int>("inOutbox");
+        QTest::addColumn<QString>("shown"); // the start of the result line
+        const QString maybe = u"Gönderilip gönderilmediği bilinmiyor"_s;
+        const QString refusal = u"Gönderilemedi: telefon \"kota doldu"_s;
+        QTest::newRow("refused") << QString() << true << 0 << refusal;
+        QTest::newRow("refusal cut off") << u"close-mid-answer"_s << true << 0 << refusal;
+        QTest::newRow("sent, answer cut off") << u"close-mid-answer"_s << false << 1 << maybe;
+        QTest::newRow("sent, answer too late") << u"delay:3000"_s << false << 1 << maybe;
+        QTest::newRow("closed without reading the request")
+            << u"close-after-greeting"_s << false << 0 << maybe;
+    }
+
+    void resultFollowsTheAnswer()
+    {
+        QFETCH(QString, smsFault);
+        QFETCH(bool, refused);
+        QFETCH(int, inOutbox);
+        QFETCH(QString, shown);
+        TempHome home;
+        PhoneEmulator::Options o;
+        o.smsFault = smsFault;
+        PhoneEmulator phone(o);
+        if (!phone.isReady())
+            VEZA_SKIP(qPrintable(phone.errorString()));
+        if (phone.isExternal())
+            VEZA_SKIP_DECLARED("an outside phone takes no fault of its own");
+        if (refused) {
+            const auto made = phone.request("q;CREATE TRIGGER kota BEFORE INSERT ON outbox "
+                                            "BEGIN SELECT RAISE(ABORT, 'kota doldu'); END");
+            QVERIFY2(made.answer.startsWith("OK"), made.answer.constData());
+        }
+        setSmsPort(phone.smsPort());
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 1000);
+        MessageRecorder rec;
+        TfSmsSend w;
+        w.edAck->setText(u"05321234567"_s);
+        w.setMsg(u"Ödemenizi bekleriz."_s);
+        w.edSMSSrvIP->setAddress(*IpAddressEdit::parse(phone.host()));
+        w.show();
+        QTest::mouseClick(w.btSendSMS, Qt::LeftButton);
+        QVERIFY2(w.lbSonuc->text().startsWith(shown), qPrintable(w.lbSonuc->text()));
+        QVERIFY(!w.lbSonuc->text().contains(u"\r"_s));
+        // The phone may be asked again: nothing was confirmed.
+        QVERIFY(w.btSendSMS->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(phone.outbox().size(), inOutbox);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     // The address typed once is offered the next time; 192.168.1.0 until then.
     void addressPersists()
     {
