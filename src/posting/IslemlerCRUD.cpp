@@ -93,12 +93,15 @@ void combineAll(const Bundles &bundles)
 
 template <class Islem> void reverseAll(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
+    // Another desk changing the same operation holds its record from its first write: held here
+    // first too, the two take turns, and neither replaces rows the other has only read.
+    Islem islem;
+    islem.lockRecord(AId);
     // The rows go first and the record last: a deletion broken on the phone leaves an operation
     // that can still be found and deleted again.
     CarHrkBundle(AId, AIKod, touched).combine();
     KasHrkBundle(AId, AIKod, touched).combine();
     BanHrkBundle(AId, AIKod, touched).combine();
-    Islem islem;
     islem.deleteById(AId);
 }
 
