@@ -54,14 +54,6 @@ bool TOdmIslem::GetById(qint64 id)
     return RecordCount() == 1;
 }
 
-void TOdmIslem::lockRecord(qint64 id)
-{
-    if (DbType() != Backend::Firebird)
-        return;
-    query(m_def.capById, u"select * from "_s + TBLNM + u" where "_s + idColumn + u" = "_s +
-                             QString::number(id) + u" WITH LOCK"_s);
-}
-
 qint64 TOdmIslem::findSame(int ikod, const QString &kod, Money tutar, const QDate &tarih, const QTime &saat)
 {
     query(m_def.capById, u"select * from "_s + TBLNM + u" where ikod = "_s + QString::number(ikod) +

@@ -25,10 +25,6 @@ public:
     bool KayitDuzelt(qint64 Id, int Akht, const QString &Acarkod, const QString &Aack, const QString &Akhk,
                      const QString &Ameta, const QDate &ATarih, const QTime &Asaat, Money ATutar);
     bool GetById(qint64 id);
-    // On Firebird: reads the record and holds it for the rest of the transaction, as a change's
-    // first write does, so that another desk changing or deleting the same operation waits for
-    // this one. Nothing on the phone, which has no locks.
-    void lockRecord(qint64 id);
     // The id of the latest record of code `ikod` on `kod` with this amount and time, 0 when there
     // is none: the record that an insert whose answer was lost may have left.
     qint64 findSame(int ikod, const QString &kod, Money tutar, const QDate &tarih, const QTime &saat);
