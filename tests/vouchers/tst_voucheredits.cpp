@@ -32,16 +32,19 @@ private slots:
     void closingAfterFailedPhoneEdit_data()
     {
         QTest::addColumn<int>("breakAt");
-        QTest::addColumn<bool>("converted"); // the stored operation came in through the USD box
+        QTest::addColumn<bool>("converted");     // the stored operation came in through the USD box
+        QTest::addColumn<bool>("downAtClosing"); // the phone is still away when the voucher closes
         for (int n : {2, 4, 6, 9, 11}) {
-            QTest::addRow("after %d requests", n) << n << false;
-            QTest::addRow("converted, after %d requests", n) << n << true;
+            QTest::addRow("after %d requests", n) << n << false << false;
+            QTest::addRow("converted, after %d requests", n) << n << true << false;
         }
+        QTest::addRow("phone away at closing") << 6 << false << true;
     }
     void closingAfterFailedPhoneEdit()
     {
         QFETCH(int, breakAt);
         QFETCH(bool, converted);
+        QFETCH(bool, downAtClosing);
         MessageRecorder rec;
         TestBackend be(TestBackend::Phone);
         if (!be.isReady())
@@ -84,9 +87,30 @@ private slots:
 
         rec.clear();
         rec.choices.push_back(Answer::No);
+        if (downAtClosing)
+            QVERIFY(be.phone()->setFault(u"no-greeting"_s));
         v->btClose->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!v);
+        if (downAtClosing) {
+            // Told how to complete it; once the phone answers, opening the operation and saving
+            // it makes it whole, as the record now holds it.
+            QVERIFY(be.phone()->setFault(u"none"_s));
+            QCOMPARE(rec.errors.size(), 1);
+            QVERIFY2(rec.errors.first().contains(u"İşlem Ara'dan açıp yeniden kaydetmek"_s),
+                     qPrintable(rec.errors.first()));
+            rec.clear();
+            QVERIFY(showVoucher(IslemKodu::CariTahsilat, id, ScreenMode::Change, desk.callback()));
+            QVERIFY(desk.top<TfCariTahsilat>());
+            desk.pressF2();
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+            QVERIFY(!desk.top());
+            QCOMPARE(record(IslemKodu::CariTahsilat, id).tutar, money("150"));
+            QCOMPARE(kasRows(), QStringList());
+            QCOMPARE(balances(), u"C1=-150 B1=150"_s);
+            QCOMPARE(editedBookFaults(), QString());
+            return;
+        }
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
         const Record after = record(IslemKodu::CariTahsilat, id);
         QVERIFY(after.found);
