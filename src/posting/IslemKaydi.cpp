@@ -1,6 +1,7 @@
 #include "posting/IslemKaydi.h"
 
 #include "codes/IslemKodlari.h"
+#include "convert/C2C2CLogic.h"
 #include "data/DM.h"
 #include "data/DbError.h"
 #include "data/K.h"
@@ -38,6 +39,16 @@ namespace {
 const QString kSaveAgain =
     u"Telefondaki kayıt yarım kalmış olabilir; yeniden kaydetmek (F2) işlemi tamamlar. "
     u"Kaydetmeden çıkarsanız yarım kalan işlem telefondan kaldırılır."_s;
+const QString kChangeAgain =
+    u"Telefondaki kayıt yarım kalmış olabilir; yeniden kaydetmek (F2) işlemi tamamlar. "
+    u"Kaydetmeden çıkarsanız işlem telefonda değişiklikten önceki hâline döndürülür."_s;
+
+// "05.01.2013 Cari Tahsilat, C1, 100": what the user recognises the operation by.
+QString tarif(TOdmIslem &islem, int ikod)
+{
+    return u"%1 %2, %3, %4"_s.arg(islem.getDate().toString(u"dd.MM.yyyy"_s), IslemTuruAdi(ikod), islem.Kodu(),
+                                  ParaSql(islem.Tutar()));
+}
 
 } // namespace
 
@@ -86,7 +97,7 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
             }
             post(*id);
         },
-        kSaveAgain);
+        existingId > 0 ? kChangeAgain : kSaveAgain);
     if (durum) {
         if (!phone) {
             // The transaction took everything back: the next attempt starts afresh.
@@ -114,10 +125,8 @@ bool yarimKaydiKaldir(int ikod, KayitDurumu &durum)
             if (id <= 0)
                 return;
             // What the user will enter again, as the record holds it.
-            if (islem->GetById(id)) {
-                what = u"%1 %2, %3, %4"_s.arg(islem->getDate().toString(u"dd.MM.yyyy"_s), IslemTuruAdi(ikod),
-                                              islem->Kodu(), ParaSql(islem->Tutar()));
-            }
+            if (islem->GetById(id))
+                what = tarif(*islem, ikod);
             reverseOperation(ikod, id, &durum.kartlar);
         },
         u"Yarım kalan işlem telefondan kaldırılamadı. Telefon yeniden bağlandığında "
@@ -128,6 +137,74 @@ bool yarimKaydiKaldir(int ikod, KayitDurumu &durum)
     durum = KayitDurumu();
     if (id > 0)
         ShowInfo(u"Kaydedilemeyen işlem telefondan kaldırıldı: "_s + what + u". İşlemi yeniden girin."_s);
+    return true;
+}
+
+PostingArgs kayittakiPosting(TOdmIslem &islem, bool *amountsKnown)
+{
+    PostingArgs a;
+    a.AId = islem.Id();
+    a.IKod = islem.IKod();
+    a.zaman = islem.Zaman();
+    a.ATutar = islem.Tutar();
+    a.ACarKod = islem.Kodu();
+    a.AAck = islem.Ack();
+    a.edKhk = islem.KarsiHesapKodu();
+    // Cash and bank vouchers store 21 and post 0; the rule of their codes does not look at it.
+    a.edKht = islem.KarsiHesapTuru();
+    a.ASonuc = a.ATutar;
+    if (amountsKnown)
+        *amountsKnown = true;
+    const QString meta = islem.Meta();
+    if (!meta.isEmpty()) {
+        C2C2CLogic panel;
+        if (panel.LoadFromMeta(meta))
+            a.ASonuc = panel.Sonuc();
+        else if (amountsKnown)
+            *amountsKnown = false;
+    }
+    return a;
+}
+
+KayitliIslem kayittakiIslem(TOdmIslem &islem)
+{
+    KayitliIslem k;
+    k.alanlar = {islem.KarsiHesapTuru(), islem.Kodu(), islem.Ack(),
+                 islem.KarsiHesapKodu(), islem.Meta(), islem.Tutar()};
+    k.tarih = islem.getDate();
+    k.saat = islem.getTime();
+    k.posting = kayittakiPosting(islem);
+    return k;
+}
+
+bool yarimDegisikligiGeriAl(int ikod, qint64 id, const KayitliIslem &eski, KayitDurumu &durum)
+{
+    const std::unique_ptr<TOdmIslem> islem = islemModeli(ikod);
+    if (!islem || id <= 0)
+        return false;
+    const KayitAlanlari &v = eski.alanlar;
+    QString what;
+    const bool restored = runUnit(
+        [&] {
+            requireStep(
+                islem->KayitDuzelt(id, v.kht, v.kod, v.ack, v.khk, v.meta, eski.tarih, eski.saat, v.tutar),
+                u"İşlem kaydı değiştirilemedi."_s);
+            PostingArgs a = eski.posting;
+            a.AId = id;
+            a.IKod = ikod;
+            a.dokunulan = &durum.kartlar;
+            requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(ikod));
+            if (islem->GetById(id))
+                what = tarif(*islem, ikod);
+        },
+        u"Yarım kalan değişiklik telefonda geri alınamadı. Telefon yeniden bağlandığında işlemi "
+        u"İşlem Ara'dan açıp yeniden kaydetmek onu tamamlar."_s);
+    if (!restored)
+        return false;
+    durum = KayitDurumu();
+    ShowInfo(
+        u"Kaydedilemeyen değişiklik geri alındı; işlem telefonda değişiklikten önceki hâliyle duruyor: "_s +
+        what + u'.');
     return true;
 }
 

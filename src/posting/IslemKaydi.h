@@ -52,6 +52,28 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
 // what was removed, or how to complete it when the phone did not answer.
 bool yarimKaydiKaldir(int ikod, KayitDurumu &durum);
 
+// A saved operation as it was read before a change: its record and what posting it writes.
+struct KayitliIslem
+{
+    KayitAlanlari alanlar;
+    QDate tarih;
+    QTime saat;
+    PostingArgs posting;
+};
+
+// What posting the record `islem` is on writes: the conversion result is read from its meta text
+// (the amount itself when there is none, or when the text cannot be read: then *amountsKnown,
+// when given, is false). The account's name, which only descriptions carry, is left empty.
+PostingArgs kayittakiPosting(TOdmIslem &islem, bool *amountsKnown = nullptr);
+// The record `islem` is on, with what posting it writes (as above).
+KayitliIslem kayittakiIslem(TOdmIslem &islem);
+
+// Puts back, without asking, an operation that a change broken off on the phone left half
+// rewritten: its record gets the values of `eski` again and is posted again, and every card the
+// broken attempt moved (`durum`) follows. True when the operation is whole again; the user is told
+// so, or how to complete it when the phone did not answer.
+bool yarimDegisikligiGeriAl(int ikod, qint64 id, const KayitliIslem &eski, KayitDurumu &durum);
+
 // Everything a voucher saves for one operation: the record's own fields and what its posting
 // gets. The record keeps the posting's code, account, amount, description and counter-account
 // code; the counter-account type may differ (cash and bank vouchers store 21 and post 0).

@@ -93,13 +93,15 @@ void combineAll(const Bundles &bundles)
 
 template <class Islem> void reverseAll(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
-    // The rows go first and the record last: a deletion broken on the phone leaves an operation
-    // that can still be found and deleted again.
+    // The record goes first. A deletion broken on the phone then leaves rows that a statement
+    // still shows and deletes again (a record left alone would show nowhere). On a server the
+    // record is held from the first step, as a change holds it from its first write: another
+    // desk's change and this deletion take turns, and neither replaces rows the other has only read.
+    Islem islem;
+    islem.deleteById(AId);
     CarHrkBundle(AId, AIKod, touched).combine();
     KasHrkBundle(AId, AIKod, touched).combine();
     BanHrkBundle(AId, AIKod, touched).combine();
-    Islem islem;
-    islem.deleteById(AId);
 }
 
 } // namespace

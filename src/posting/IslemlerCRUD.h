@@ -71,6 +71,7 @@ using NotifyCallback = std::function<void(QObject *sender)>;
 // deletion that failed (and on the phone may have done part of it) from one the user declined.
 bool deleteOperation(int code, qint64 id, const NotifyCallback &callback, bool *failed = nullptr);
 // Reverses the operation and deletes its record, without asking, inside the caller's unit:
-// the rows first (balances following), the record last, so that a repeat after a break finds
-// the operation and completes the deletion. `touched` adds cards to repair (may be null).
+// the record first, then the rows (balances following), so that after a break on the phone the
+// rows left still show in a statement, and deleting again completes the deletion. `touched` adds
+// cards to repair (may be null).
 void reverseOperation(int code, qint64 id, DokunulanKartlar *touched = nullptr);

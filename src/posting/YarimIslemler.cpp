@@ -1,7 +1,6 @@
 #include "posting/YarimIslemler.h"
 
 #include "codes/IslemKodlari.h"
-#include "convert/C2C2CLogic.h"
 #include "data/K.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmBankaKartHrk.h"
@@ -9,6 +8,7 @@
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmKasaIslem.h"
 #include "ledger/TOdmKasaKartHrk.h"
+#include "posting/IslemKaydi.h"
 #include "posting/IslemlerCRUD.h"
 #include "posting/TBundle.h"
 
@@ -42,31 +42,12 @@ void readMovements(TOdmHrk &&hrk, QHash<Key, QStringList> &rows)
         rows[{hrk.SrcId(), hrk.SrcMdl()}] << line(ledger, hrk.Kodu(), hrk.Borc(), hrk.Alck());
 }
 
-// What posting the record writes, or nothing when its conversion text cannot be read (then only
-// the accounts and sides are compared).
+// What posting the record writes; when its conversion text cannot be read only the accounts
+// and sides are compared.
 QStringList expected(TOdmIslem &islem, bool *amountsKnown)
 {
-    PostingArgs a;
-    a.AId = islem.Id();
-    a.IKod = islem.IKod();
-    a.zaman = islem.Zaman();
-    a.ATutar = islem.Tutar();
-    a.ACarKod = islem.Kodu();
-    a.AAck = islem.Ack();
-    a.edKhk = islem.KarsiHesapKodu();
-    a.edKht = islem.KarsiHesapTuru();
-    a.ASonuc = a.ATutar;
-    *amountsKnown = true;
-    const QString meta = islem.Meta();
-    if (!meta.isEmpty()) {
-        C2C2CLogic panel;
-        if (panel.LoadFromMeta(meta))
-            a.ASonuc = panel.Sonuc();
-        else
-            *amountsKnown = false;
-    }
     QStringList rows;
-    for (const auto &bundle : bundlesFor(a))
+    for (const auto &bundle : bundlesFor(kayittakiPosting(islem, amountsKnown)))
         for (const TBundle::Item &item : bundle->items())
             rows << line(bundle->ledgerTable(), item.kod, item.borc, item.alck);
     return rows;

@@ -27,5 +27,5 @@ struct YarimIslem
 // Records of a code the program does not know are left alone. Throws DbError.
 std::vector<YarimIslem> yarimIslemleriBul();
 
-// Removes one, inside the caller's unit: its rows (the balances following), then its record.
+// Removes one, inside the caller's unit: its record, then its rows (the balances following).
 void yarimIslemiKaldir(const YarimIslem &islem);

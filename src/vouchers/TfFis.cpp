@@ -175,6 +175,7 @@ void TfFis::beginLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, const NotifyCal
     FOp = AOpMode;
     FCallBack = ACallBack;
     m_loadedRow.clear();
+    m_kayitli.reset();
     if (AOpMode == ScreenMode::View)
         setSaveBtn(false);
     if (LengthLimit::limitOf(edAck) == 0) {
@@ -186,6 +187,7 @@ void TfFis::beginLoad(int AIkod, qint64 Aid, ScreenMode AOpMode, const NotifyCal
 void TfFis::rememberLoaded(TOdmIslem &islem)
 {
     m_loadedRow = islem.rowFingerprint();
+    m_kayitli = kayittakiIslem(islem);
 }
 
 bool TfFis::hasChanges() const
@@ -286,6 +288,17 @@ void TfFis::FormClose()
 {
     if (!m_durum.yarim)
         return;
+    if (FOp == ScreenMode::Change && FId > 0) {
+        // The operation existed before this change: it goes back to what it was, not away.
+        if (m_kayitli) {
+            guarded([this] {
+                KayitliIslem eski = *m_kayitli;
+                eski.posting.ACarAd = edAdi->text();
+                yarimDegisikligiGeriAl(FIkod, FId, eski, m_durum);
+            });
+        }
+        return;
+    }
     guarded([this] { yarimKaydiKaldir(FIkod, m_durum); });
 }
 
@@ -317,8 +330,9 @@ void TfFis::acSaveExecute()
     if (!guarded([this] { return validate(); }))
         return;
 
-    // A change names its record; an earlier failed attempt on the phone may have written one.
-    const qint64 target = FOp == ScreenMode::Add ? m_durum.id : FId;
+    // A change names its record; a new operation's record that an earlier failed attempt on the
+    // phone wrote is in m_durum.
+    const qint64 target = FOp == ScreenMode::Add ? 0 : FId;
     qint64 id = target;
     std::optional<RecordChanged> changed;
     const bool saved = guarded([&] {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 class MoneyEdit;
 class QAction;
@@ -130,6 +131,9 @@ private:
     void offerReload(const RecordChanged &changed);
     QString m_loadedRow;
 
-    // What a failed save on the phone left: the next save completes it, closing removes it.
+    // What a failed save on the phone left: the next save completes it, closing removes it (a new
+    // operation) or puts back the stored one (a change).
     KayitDurumu m_durum;
+    // The stored operation as loaded for a change.
+    std::optional<KayitliIslem> m_kayitli;
 };

@@ -5,6 +5,7 @@
 #include "data/DM.h"
 #include "data/DbError.h"
 #include "ledger/BalanceCheck.h"
+#include "ledger/TOdmBankaKartlar.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
@@ -150,6 +151,59 @@ private slots:
             QCOMPARE(records(), expected);
         }
         QVERIFY2(lastRun > 0, "the action never went through");
+    }
+
+    // A change that breaks, then saved again with other values (the user changed their mind
+    // meanwhile): the repeat also repairs the cards the broken attempt moved and no longer posts to.
+    void changeRepeatedWithOtherValues_data()
+    {
+        QTest::addColumn<int>("breakAt");
+        for (int n = 1; n <= 9; n += 2)
+            QTest::addRow("after %d requests", n) << n;
+    }
+    void changeRepeatedWithOtherValues()
+    {
+        QFETCH(int, breakAt);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
+        QVERIFY(cari.KayitEkle(u"C2"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s) > 0);
+        TOdmBankaKartlar banka;
+        QVERIFY(banka.KayitEkle(u"B1"_s, u"Ziraat"_s, u"TL"_s, u"TR1"_s) > 0);
+        const qint64 id = islemKaydet(collection(100));
+        QVERIFY(id > 0);
+
+        // First: through the bank, 150; it breaks.
+        IslemKaydi viaBank = collection(150);
+        viaBank.posting.edKhk = u"B1"_s;
+        viaBank.posting.edKht = KarsiHesapTuru::Banka;
+        viaBank.kht = KarsiHesapTuru::Banka;
+        KayitDurumu durum;
+        QVERIFY(be.phone()->setFault(u"close-mid-answer"_s, breakAt));
+        const qint64 first = islemKaydet(viaBank, id, &durum);
+        QVERIFY(be.phone()->setFault(u"none"_s));
+        QCOMPARE(first, qint64(-1));
+        // Then: from the other account, in cash, 80.
+        IslemKaydi otherAccount = collection(80);
+        otherAccount.posting.ACarKod = u"C2"_s;
+        rec.clear();
+        QCOMPARE(islemKaydet(otherAccount, id, &durum), id);
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(bookFaults(), QString());
+        QCOMPARE(records(), 1);
+        TOdmCariKartlar c;
+        QVERIFY(c.GetByKod(u"C1"_s));
+        QCOMPARE(c.Bakiye(), Money());
+        QVERIFY(c.GetByKod(u"C2"_s));
+        QCOMPARE(c.Bakiye(), -tl(80));
+        TOdmBankaKartlar b;
+        QVERIFY(b.GetByKod(u"B1"_s));
+        QCOMPARE(b.Bakiye(), Money());
     }
 
     // A voucher closed after a failed save removes what the save half-wrote and says so.

@@ -8,10 +8,12 @@
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "accounts/ActCari.h"
+#include "accounts/ActKasa.h"
 #include "accounts/ExtreGridModel.h"
 #include "accounts/KartSilme.h"
 #include "accounts/TfCariExtre.h"
 #include "accounts/TfCariKart.h"
+#include "accounts/TfKasaExtre.h"
 #include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
@@ -365,6 +367,20 @@ private slots:
             e->acDelete->trigger();
         }
         QCOMPARE(e->gridModel->rowCount(), 0);
+        d.back();
+        // What the break left in the cash ledger shows in the cash box's statement: deleting it
+        // there finishes the deletion too.
+        TOdmKasaKartlar kasa;
+        QVERIFY(kasa.GetByKod(u"TL"_s));
+        ActKasa::Extre(kasa.Id(), {});
+        auto *k = d.top<TfKasaExtre>();
+        QVERIFY(k);
+        if (k->gridModel->rowCount() == 1) {
+            d.rec.answers.push_back(true);
+            k->grid->setCurrentIndex(k->gridModel->index(0, TfExtre::ColTs));
+            k->acDelete->trigger();
+        }
+        QCOMPARE(k->gridModel->rowCount(), 0);
         d.back();
         // Whatever the break hit, the book agrees with itself afterwards, the record included.
         if (!yarimIslemleriBul().empty()) {
