@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -34,6 +35,15 @@ void runPreview(const std::function<const Report &()> &current, QWidget *parent,
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&current](QPrinter *p) { ReportRenderer::print(current(), *p); });
     if (QToolBar *bar = dialog.findChild<QToolBar *>()) {
+        // The preview's own zoom and page fields come without a caption a screen reader can say.
+        for (QComboBox *zoom : bar->findChildren<QComboBox *>()) {
+            if (zoom->accessibleName().isEmpty())
+                zoom->setAccessibleName(u"Yakınlaştırma"_s);
+        }
+        for (QLineEdit *page : bar->findChildren<QLineEdit *>()) {
+            if (!qobject_cast<QComboBox *>(page->parentWidget()) && page->accessibleName().isEmpty())
+                page->setAccessibleName(u"Sayfa numarası"_s);
+        }
         if (extend)
             extend(dialog, *bar);
         // The file buttons save the report shown at the moment of the click.
