@@ -7,7 +7,12 @@
 #include "data/ResultSet.h"
 #include "data/Waiting.h"
 
+#include <QScopeGuard>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +23,9 @@ const QString kUnitFailed =
 
 const QString kWaitServer = u"Veritabanı sunucusunun cevabı bekleniyor…"_s;
 const QString kWaitConnect = u"Veritabanı sunucusuna bağlanılıyor…"_s;
+
+// A server that answers takes a cancel within a moment.
+constexpr std::chrono::milliseconds kAbortAfterCancel{3000};
 
 } // namespace
 
@@ -95,8 +103,31 @@ template <class F> auto TDMdb::onServer(const QString &caption, bool cancellable
     WaitJob job(caption);
     job.setCanCancel(cancellable);
     FbConnection *db = m_db.get();
-    if (cancellable && db)
-        job.setCancelHook([db] { db->cancelOperation(); });
+    // Whether the call has ended, for a late abort: set once the worker is done with `db`.
+    struct Ended
+    {
+        std::mutex mutex;
+        bool ended = false;
+    };
+    const auto ended = std::make_shared<Ended>();
+    const auto markEnded = qScopeGuard([ended] {
+        const std::lock_guard lock(ended->mutex);
+        ended->ended = true;
+    });
+    if (cancellable && db) {
+        job.setCancelHook([db, ended] {
+            db->cancelOperation();
+            // A server that stopped answering without closing the connection (frozen, or cut off
+            // without a reset) never reads the cancel: the connection is then closed under the call,
+            // which ends it as a lost connection (the server rolls back what it had not committed).
+            std::thread([db, ended] {
+                std::this_thread::sleep_for(kAbortAfterCancel);
+                const std::lock_guard lock(ended->mutex);
+                if (!ended->ended)
+                    db->abortOperation();
+            }).detach();
+        });
+    }
     std::optional<std::conditional_t<std::is_void_v<R>, int, R>> result;
     waiting::run(job, [&] {
         if constexpr (std::is_void_v<R>) {

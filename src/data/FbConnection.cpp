@@ -162,6 +162,15 @@ void FbConnection::cancelOperation()
     handle->cancelOperation(st.get(), fb_cancel_raise);
 }
 
+void FbConnection::abortOperation()
+{
+    IAttachment *handle = m_handle;
+    if (!handle || m_lost)
+        return;
+    FbStatus st;
+    handle->cancelOperation(st.get(), fb_cancel_abort);
+}
+
 bool FbConnection::isServerName(const QString &database)
 {
     // A drive letter ("C:\…") is one character: a host name has two or more.

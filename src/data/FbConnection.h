@@ -55,6 +55,10 @@ public:
     // Makes the call under way on this attachment (on another thread) fail with "cancelled".
     // Safe to call from any thread while the attachment exists; never throws.
     void cancelOperation();
+    // Closes the connection under the call under way (on another thread), which then fails as a
+    // lost connection; for a server that no longer reads the connection at all. Any thread; never
+    // throws.
+    void abortOperation();
     // "host:path" and "host/port:path" name a database on a server; anything else is a file.
     static bool isServerName(const QString &database);
     const QString &databaseName() const { return m_database; }

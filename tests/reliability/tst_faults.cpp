@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +257,49 @@ private slots:
         // And the books take new work again.
         QVERIFY(save(IslemKodu::CariTahsilat, collection(u"sonra"_s)) > 0);
         QVERIFY(consistencyFaults().isEmpty());
+        DMdb().close();
+        DMdb().setDatabaseName(QString());
+    }
+
+    // A server that stops answering without closing the connection (its process frozen, a cable
+    // cut without a reset) never reads the cancel: "İptal" still ends the wait, and once the
+    // server is back the book is used again.
+    void frozenServerCancelled()
+    {
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        MessageRecorder rec;
+        const QString db = server.databasePath(u"donuk.fdb"_s);
+        createDatabase(db, u"plok"_s, u"plok"_s);
+        DM().DbType = Backend::Firebird;
+        DMdb().setDatabaseName(db);
+        const auto count = [] {
+            TOdmCariKartlar m;
+            m.GetAll();
+            return m.RecordCount();
+        };
+        {
+            TOdmCariKartlar cari;
+            QVERIFY(cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s) > 0);
+        }
+        QCOMPARE(count(), 1);
+        const pid_t pid = pid_t(server.processId());
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        rec.cancelWaitsAfterMs = 300;
+        const bool read = guarded([&] { return count() == 1; });
+        rec.cancelWaitsAfterMs = -1;
+        resume.dismiss();
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QVERIFY(!read);
+        QCOMPARE(rec.cancelledWaits, 1);
+        QVERIFY2(!rec.errors.isEmpty(), "the broken read was not told");
+        QVERIFY2(onlyTurkishMessages(rec.errors), qPrintable(rec.errors.join(u'|')));
+        rec.clear();
+        int after = 0;
+        QVERIFY2(guarded([&] { after = count(); }), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(after, 1);
         DMdb().close();
         DMdb().setDatabaseName(QString());
     }
