@@ -20,6 +20,9 @@ bool isPhoneBook(const QString &where);
 // False, after telling the form, for "phone:…" without a host and a port: it would otherwise be
 // read as a server named "phone".
 bool phoneFormOk(const QString &where);
+// False, after telling why, for any "phone:…": `refusal` for a well-formed address (which would
+// otherwise be read as a server named "phone"), the address form for another.
+bool notPhoneBook(const QString &where, const QString &refusal);
 
 int adminCheck(const QStringList &args);
 int adminDemoData(const QStringList &args);

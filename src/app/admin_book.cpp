@@ -49,6 +49,17 @@ bool phoneFormOk(const QString &where)
     return true;
 }
 
+bool notPhoneBook(const QString &where, const QString &refusal)
+{
+    if (!phoneFormOk(where))
+        return false;
+    if (isPhoneBook(where)) {
+        ShowError(refusal);
+        return false;
+    }
+    return true;
+}
+
 bool isPhoneBook(const QString &where)
 {
     return where.startsWith(u"phone:"_s);

@@ -30,15 +30,10 @@ int createDb(const QStringList &args)
         return 2;
     }
     QString path = args.first();
-    if (!phoneFormOk(path))
+    if (!notPhoneBook(path,
+                      u"Telefonda defter oluşturulmaz: telefon uygulaması kendi defterini kendisi kurar; "
+                      "create-db yalnız bir veritabanı dosyası ya da sunucuda bir veritabanı oluşturur."_s))
         return 1;
-    if (isPhoneBook(path)) {
-        // Read as a server named "phone" it would only fail on the network, naming no cause.
-        ShowError(
-            u"Telefonda defter oluşturulmaz: telefon uygulaması kendi defterini kendisi kurar; create-db "
-            "yalnız bir veritabanı dosyası ya da sunucuda bir veritabanı oluşturur."_s);
-        return 1;
-    }
     if (!isServerPath(path)) {
         const QFileInfo file(path);
         path = file.absoluteFilePath();
@@ -79,15 +74,12 @@ int upgradeDb(const QStringList &args)
         return 2;
     }
     QString path = args.first();
-    if (!phoneFormOk(path))
+    // The phone app keeps its own tables; this program never changes them.
+    if (!notPhoneBook(path,
+                      u"Telefondaki defter güncellenmez: upgrade-db yalnız bir veritabanı dosyasını ya da "
+                      "sunucudaki bir veritabanını günceller; telefon defterinde güncellenecek bir şey "
+                      "yoktur."_s))
         return 1;
-    if (isPhoneBook(path)) {
-        // The phone app keeps its own tables; this program never changes them.
-        ShowError(
-            u"Telefondaki defter güncellenmez: upgrade-db yalnız bir veritabanı dosyasını ya da sunucudaki "
-            "bir veritabanını günceller; telefon defterinde güncellenecek bir şey yoktur."_s);
-        return 1;
-    }
     if (!isServerPath(path)) {
         const QFileInfo file(path);
         path = file.absoluteFilePath();

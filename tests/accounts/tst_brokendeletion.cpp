@@ -1,4 +1,5 @@
 #include "AccountsTestSupport.h"
+#include "ConsistencyCheck.h"
 #include "PhoneEmulator.h"
 #include "PostingSupport.h"
 #include "TestSupport.h"
@@ -9,9 +10,7 @@
 #include "accounts/TfKasaExtre.h"
 #include "codes/IslemKodlari.h"
 #include "data/ResultSet.h"
-#include "ledger/BalanceCheck.h"
 #include "ledger/TOdmCariIslem.h"
-#include "posting/YarimIslemler.h"
 
 #include <QAction>
 #include <QSettings>
@@ -44,16 +43,6 @@ bool deleteFromStatement(Desk &d, TfExtre *e, qint64 srcid)
     d.rec.answers.push_back(true);
     e->acDelete->trigger();
     return true;
-}
-
-QString brokenDeletionFaults()
-{
-    BalanceCheck check;
-    check.run();
-    QStringList faults = check.faultLines();
-    for (const YarimIslem &y : yarimIslemleriBul())
-        faults << u"yarım: "_s + y.tarif();
-    return faults.join(u'\n');
 }
 
 } // namespace
@@ -117,8 +106,8 @@ private slots:
                 QVERIFY2(d.rec.errors.isEmpty(), qPrintable(d.rec.errors.join(u'|')));
             }
             d.back();
-            QVERIFY2(brokenDeletionFaults().isEmpty(),
-                     qPrintable(u"break after %1 requests: "_s.arg(n) + brokenDeletionFaults()));
+            QVERIFY2(wholeBookFaults().isEmpty(),
+                     qPrintable(u"break after %1 requests: "_s.arg(n) + wholeBookFaults()));
             TOdmCariIslem islem;
             QVERIFY(!islem.GetById(id));
         }

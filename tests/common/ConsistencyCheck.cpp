@@ -4,6 +4,7 @@
 #include "data/DMdb.h"
 #include "data/ResultSet.h"
 #include "ledger/BalanceCheck.h"
+#include "posting/YarimIslemler.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,4 +31,14 @@ QStringList consistencyFaults()
         }
     }
     return faults;
+}
+
+QString wholeBookFaults()
+{
+    BalanceCheck check;
+    check.run();
+    QStringList faults = check.faultLines();
+    for (const YarimIslem &y : yarimIslemleriBul())
+        faults << u"yarım: "_s + y.tarif();
+    return faults.join(u'\n');
 }

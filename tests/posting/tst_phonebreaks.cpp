@@ -1,10 +1,10 @@
+#include "ConsistencyCheck.h"
 #include "MessageRecorder.h"
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
 #include "data/DbError.h"
-#include "ledger/BalanceCheck.h"
 #include "ledger/TOdmBankaKartlar.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartHrk.h"
@@ -12,7 +12,6 @@
 #include "ledger/TOdmKasaKartHrk.h"
 #include "posting/IslemKaydi.h"
 #include "posting/IslemlerCRUD.h"
-#include "posting/YarimIslemler.h"
 
 #include <QSettings>
 #include <QTest>
@@ -57,18 +56,6 @@ int records()
     TOdmCariIslem islem;
     islem.GetAll();
     return islem.RecordCount();
-}
-
-// What must hold after any break and one repair: every balance equals its movements, nothing is
-// there twice, and every operation is wholly there or wholly gone.
-QString bookFaults()
-{
-    BalanceCheck check;
-    check.run();
-    QStringList faults = check.faultLines();
-    for (const YarimIslem &y : yarimIslemleriBul())
-        faults << u"yarım: "_s + y.tarif();
-    return faults.join(u'\n');
 }
 
 } // namespace
@@ -135,7 +122,7 @@ private slots:
                 // The break came after the last request: the action went through whole.
                 QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
                 lastRun = n;
-                QCOMPARE(bookFaults(), QString());
+                QCOMPARE(wholeBookFaults(), QString());
                 break;
             }
             QVERIFY(!rec.errors.isEmpty());
@@ -144,7 +131,7 @@ private slots:
             rec.clear();
             QVERIFY2(attempt(), qPrintable(rec.errors.join(u'|')));
             QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
-            QCOMPARE(bookFaults(), QString());
+            QCOMPARE(wholeBookFaults(), QString());
             // Nothing twice, nothing lost.
             const int expected =
                 action == u"deletion"_s ? before - 1 : (action == u"change"_s ? before : before + 1);
@@ -194,7 +181,7 @@ private slots:
         rec.clear();
         QCOMPARE(islemKaydet(otherAccount, id, &durum), id);
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
-        QCOMPARE(bookFaults(), QString());
+        QCOMPARE(wholeBookFaults(), QString());
         QCOMPARE(records(), 1);
         TOdmCariKartlar c;
         QVERIFY(c.GetByKod(u"C1"_s));
@@ -234,7 +221,7 @@ private slots:
         rec.clear();
         QVERIFY(yarimKaydiKaldir(IslemKodu::CariTahsilat, durum));
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
-        QCOMPARE(bookFaults(), QString());
+        QCOMPARE(wholeBookFaults(), QString());
         QCOMPARE(records(), 1); // the earlier operation stays
         TOdmCariKartlar c;
         QVERIFY(c.GetByKod(u"C1"_s));

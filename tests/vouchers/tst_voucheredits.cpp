@@ -1,27 +1,11 @@
+#include "ConsistencyCheck.h"
 #include "TestSupport.h"
 #include "VoucherTestSupport.h"
-#include "ledger/BalanceCheck.h"
-#include "posting/YarimIslemler.h"
 #include "vouchers/TfCariTahsilat.h"
 
 #include <QTest>
 
 // Changing operations that were saved already, through the voucher screens.
-namespace {
-
-// Every balance equals its movements and every operation is wholly there: "" when so.
-QString editedBookFaults()
-{
-    BalanceCheck check;
-    check.run();
-    QStringList faults = check.faultLines();
-    for (const YarimIslem &y : yarimIslemleriBul())
-        faults << u"yarım: "_s + y.tarif();
-    return faults.join(u'\n');
-}
-
-} // namespace
-
 class TestVoucherEdits : public QObject
 {
     Q_OBJECT
@@ -108,7 +92,7 @@ private slots:
             QCOMPARE(record(IslemKodu::CariTahsilat, id).tutar, money("150"));
             QCOMPARE(kasRows(), QStringList());
             QCOMPARE(balances(), u"C1=-150 B1=150"_s);
-            QCOMPARE(editedBookFaults(), QString());
+            QCOMPARE(wholeBookFaults(), QString());
             return;
         }
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
@@ -123,7 +107,7 @@ private slots:
         QCOMPARE(kasRows(), kasBefore);
         QCOMPARE(banRows(), QStringList());
         QCOMPARE(balances(), balancesBefore);
-        QCOMPARE(editedBookFaults(), QString());
+        QCOMPARE(wholeBookFaults(), QString());
         // Told what stands now.
         QCOMPARE(rec.infos.size(), 1);
         QVERIFY2(rec.infos.first().contains(u"geri alındı"_s), qPrintable(rec.infos.first()));
