@@ -19,10 +19,9 @@ QVariant value(const QString &key, const QVariant &fallback)
 
 void setValue(const QString &key, const QVariant &v)
 {
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    VezaSettings::keepHandWritten(s);
-    s.setValue(u"Backup/"_s + key, v);
-    s.sync();
+    const auto s = VezaSettings::forWriting();
+    s->setValue(u"Backup/"_s + key, v);
+    s->sync();
 }
 
 bool flag(const QString &key, bool fallback)

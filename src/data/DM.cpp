@@ -114,10 +114,12 @@ static std::optional<QString> handWrittenPath(const QString &section, const QStr
     return found;
 }
 
-void keepHandWritten(QSettings &s)
+std::unique_ptr<QSettings> forWriting()
 {
+    auto s = std::make_unique<QSettings>(settingsPath(), QSettings::IniFormat);
     if (const auto path = handWrittenPath(u"Database"_s, u"RemotePath"_s))
-        s.setValue(u"Database/RemotePath"_s, *path);
+        s->setValue(u"Database/RemotePath"_s, *path);
+    return s;
 }
 
 QString dbUser()

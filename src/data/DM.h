@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QSettings;
 
 // Where the book lives. The numbers are the settings' old 0/1, kept for the logs.
@@ -39,8 +41,8 @@ QString demoServerAddress(); // [Database] DemoServer, "127.0.0.1"
 int phoneConnectTimeoutMs(); // [Phone] ConnectTimeoutMs, 5000
 int phoneReadTimeoutMs();    // [Phone] ReadTimeoutMs, 30000
 QString webUrl(int index);   // [Web] Url1..Url3
-// A path typed into the file by hand, Windows style ("D:\Korent\…" with single backslashes),
-// would lose its backslashes to the INI escapes on every read and on every rewrite of the file.
-// Called on a QSettings about to write (no group begun): stores such a path in the escaped form.
-void keepHandWritten(QSettings &s);
+// The settings file, opened to write to it. A path typed into the file by hand, Windows style
+// ("D:\Korent\…" with single backslashes), would lose its backslashes to the INI escapes when the
+// file is written again: such a path is stored in the escaped form first.
+std::unique_ptr<QSettings> forWriting();
 } // namespace VezaSettings

@@ -18,9 +18,8 @@ MakbuzReport::Kagit MakbuzReport::savedKagit()
 
 void MakbuzReport::saveKagit(Kagit kagit)
 {
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    VezaSettings::keepHandWritten(s);
-    s.setValue(u"Makbuz/Sayfa"_s, kagit == Kagit::A4 ? u"A4"_s : u"A5"_s);
+    const auto s = VezaSettings::forWriting();
+    s->setValue(u"Makbuz/Sayfa"_s, kagit == Kagit::A4 ? u"A4"_s : u"A5"_s);
 }
 
 QPageLayout MakbuzReport::pageLayout() const

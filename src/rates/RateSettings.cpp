@@ -40,9 +40,8 @@ bool fetchAtStart()
 
 void setFetchAtStart(bool on)
 {
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    VezaSettings::keepHandWritten(s);
-    s.setValue(u"Rates/FetchAtStart"_s, on);
+    const auto s = VezaSettings::forWriting();
+    s->setValue(u"Rates/FetchAtStart"_s, on);
 }
 
 } // namespace RateSettings

@@ -543,18 +543,17 @@ void TfWorkspace::readSettings()
 
 void TfWorkspace::writeSettings()
 {
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    VezaSettings::keepHandWritten(s);
-    s.beginGroup(kGroup);
+    const auto s = VezaSettings::forWriting();
+    s->beginGroup(kGroup);
     if (const auto a = JvIPAddress1->address())
-        s.setValue(u"JvIPAddress1"_s, IpAddressEdit::toStored(*a));
+        s->setValue(u"JvIPAddress1"_s, IpAddressEdit::toStored(*a));
     if (const auto a = JvIPAddress2->address())
-        s.setValue(u"JvIPAddress2"_s, IpAddressEdit::toStored(*a));
-    s.setValue(u"Left"_s, x());
-    s.setValue(u"Top"_s, y());
-    s.endGroup();
-    s.sync();
-    if (s.status() != QSettings::NoError)
+        s->setValue(u"JvIPAddress2"_s, IpAddressEdit::toStored(*a));
+    s->setValue(u"Left"_s, x());
+    s->setValue(u"Top"_s, y());
+    s->endGroup();
+    s->sync();
+    if (s->status() != QSettings::NoError)
         WriteLogError(u"Ayar dosyası yazılamadı: "_s + QDir::toNativeSeparators(settingsPath()));
 }
 

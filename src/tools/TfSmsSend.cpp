@@ -290,17 +290,16 @@ void TfSmsSend::readSettings()
 
 void TfSmsSend::writeSettings()
 {
-    QSettings s(settingsPath(), QSettings::IniFormat);
-    VezaSettings::keepHandWritten(s);
-    s.beginGroup(kGroup);
+    const auto s = VezaSettings::forWriting();
+    s->beginGroup(kGroup);
     if (const auto a = edSMSSrvIP->address())
-        s.setValue(u"SMSSrvIP"_s, IpAddressEdit::toStored(*a));
-    s.setValue(u"Left"_s, x());
-    s.setValue(u"Top"_s, y());
-    s.setValue(u"Width"_s, width());
-    s.setValue(u"Height"_s, height());
-    s.endGroup();
-    s.sync();
-    if (s.status() != QSettings::NoError)
+        s->setValue(u"SMSSrvIP"_s, IpAddressEdit::toStored(*a));
+    s->setValue(u"Left"_s, x());
+    s->setValue(u"Top"_s, y());
+    s->setValue(u"Width"_s, width());
+    s->setValue(u"Height"_s, height());
+    s->endGroup();
+    s->sync();
+    if (s->status() != QSettings::NoError)
         WriteLogError(u"Ayar dosyası yazılamadı: "_s + QDir::toNativeSeparators(settingsPath()));
 }
