@@ -1,5 +1,7 @@
 // check: compares every card's balance with its movements and every movement with its
-// operation record; --fix rewrites the balances that differ.
+// operation record; on a phone book it also looks for operations a break left half written.
+// --fix rewrites the balances that differ and, on the phone, removes half-written operations and
+// movements without a record before that.
 #include "app/AdminCommands.h"
 #include "data/DM.h"
 #include "data/DMdb.h"

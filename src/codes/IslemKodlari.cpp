@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 const IslemTanimi *islemTanimi(int code)
 {
     const auto it = std::find_if(kIslemTanimlari.begin(), kIslemTanimlari.end(),

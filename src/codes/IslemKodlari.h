@@ -3,8 +3,6 @@
 #include <QString>
 #include <array>
 
-using namespace Qt::StringLiterals;
-
 // Operation codes: 0x10000 + module * 0x100 + operation number. They are stored in every
 // operation record (ikod) and movement row (srcmdl), so their values never change.
 namespace IslemKodu {

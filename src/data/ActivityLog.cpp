@@ -44,13 +44,6 @@ QStringList ActivityLog::recent(int count)
     return out;
 }
 
-void ActivityLog::clearMemory()
-{
-    ActivityLog &l = self();
-    std::lock_guard lock(l.m_mutex);
-    l.m_lines.clear();
-}
-
 QString ActivityLog::defaultFile()
 {
     return programFolder() + u"log/veza.log"_s;

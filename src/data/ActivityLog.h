@@ -22,7 +22,6 @@ public:
     static void append(const QString &line);
     // The last `count` lines kept in memory, oldest first.
     static QStringList recent(int count = kMemoryLines);
-    static void clearMemory();
 
     // Starts writing to `path` (its folder is made, readable by the owner only); an empty path
     // stops. False when the file cannot be opened: the log then stays in memory only.

@@ -46,11 +46,6 @@ Money VarPara(const std::optional<Money> &value)
     return value.value_or(Money());
 }
 
-QString VarParaSql(const std::optional<Money> &value)
-{
-    return ParaSql(VarPara(value));
-}
-
 Money SqlPara(const QString &text)
 {
     return Money::parseSql(text).value_or(Money());

@@ -28,7 +28,6 @@ public:
 QString ParaSql(Money amount); // "1234.5", "10", "-0.0025"
 // A value that may be null (an editor left empty).
 Money VarPara(const std::optional<Money> &value);
-QString VarParaSql(const std::optional<Money> &value);
 Money SqlPara(const QString &text); // "." decimal separator; anything unreadable is 0
 // The zero date of the stored forms, what an empty timestamp reads as.
 inline const QDate kZeroDate{1899, 12, 30};

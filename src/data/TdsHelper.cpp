@@ -153,11 +153,6 @@ void TdsHelper::unbindAll()
     std::fill(m_fields.begin(), m_fields.end(), -2);
 }
 
-int TdsHelper::GetFields(int index)
-{
-    return resolveField(index);
-}
-
 qint64 TdsHelper::GetInteger(int index)
 {
     const int f = resolveField(index);
@@ -175,13 +170,6 @@ Money TdsHelper::GetCurrency(int index)
 {
     const int f = resolveField(index);
     return f >= 0 && rowValid() ? m_dataset->money(row(), f) : Money();
-}
-
-void TdsHelper::SetCurrency(int index, Money value)
-{
-    const int f = resolveField(index);
-    if (f >= 0 && rowValid())
-        m_dataset->setMoney(row(), f, value);
 }
 
 bool TdsHelper::GetBoolean(int index)
@@ -222,11 +210,6 @@ void TdsHelper::AddEditor(QObject *editor)
 {
     if (editor && !m_editors.contains(editor))
         m_editors.append(editor);
-}
-
-void TdsHelper::RemoveEditor(QObject *editor)
-{
-    m_editors.removeAll(editor);
 }
 
 void TdsHelper::LockEditors()

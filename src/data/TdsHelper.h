@@ -79,13 +79,11 @@ public:
     virtual qint64 GetInteger(int index);
     void SetInteger(int index, qint64 value);
     Money GetCurrency(int index);
-    void SetCurrency(int index, Money value);
     bool GetBoolean(int index); // true exactly when the stored value is 1
     void SetBoolean(int index, bool value);
     QString GetString(int index);
     void SetString(int index, const QString &value); // empty text: null unless the column is required
     bool IsNull(int index);
-    int GetFields(int index); // the bound result field, -1 when absent
 
     // The same by a member of the model's column enumeration.
     template <class E>
@@ -101,7 +99,6 @@ public:
     int columnIndex(const QString &name) const { return int(m_columns.indexOf(name)); }
 
     void AddEditor(QObject *editor);
-    void RemoveEditor(QObject *editor);
     void LockEditors();
     void UnLockEditors();
     void AddIgnoreField(const QString &column);

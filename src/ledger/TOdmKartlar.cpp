@@ -101,13 +101,6 @@ bool TOdmKartlar::BakiyeDuzelt(qint64 id, Money bakiye)
     return upd(m_def.capBakiye, v, id);
 }
 
-bool TOdmKartlar::BakiyeArttir(qint64 id, Money delta)
-{
-    return execDb(m_def.capBakiye, u"UPDATE "_s + TBLNM + u" SET BAKIYE=coalesce(BAKIYE,0)+("_s +
-                                       ParaSql(delta) + u") WHERE "_s + idColumn + u'=' +
-                                       QString::number(id)) == 1;
-}
-
 bool TOdmKartlar::BakiyeArttirKod(const QString &kod, Money delta)
 {
     const QString code = quoteSql(kod);

@@ -31,11 +31,9 @@ public:
     int GetHrkCount(); // movements carrying the current row's code
     bool deleteById(qint64 id);
     bool BakiyeDuzelt(qint64 id, Money bakiye);
-    // Firebird only: adds `delta` to the stored balance in one statement, so two desktops
-    // posting to the same card can never overwrite each other's change.
-    bool BakiyeArttir(qint64 id, Money delta);
-    // Firebird only: the same for the one card with code `kod`; false (nothing changed) when no
-    // card or more than one card has that code.
+    // Firebird only: adds `delta` to the stored balance of the one card with code `kod` in one
+    // statement, so two desktops posting to the same card can never overwrite each other's change;
+    // false (nothing changed) when no card or more than one card has that code.
     bool BakiyeArttirKod(const QString &kod, Money delta);
     // Sets the balance of the one card with code `kod` to the sum of its movements in `hrkTable`
     // other than those of operation (srcmdl, srcid), plus `delta`: what the balance is once that

@@ -106,60 +106,14 @@ template <class Islem> void reverseAll(int AIKod, qint64 AId, DokunulanKartlar *
 
 } // namespace
 
-void CariHesapIslemlerCRUD::doTahsilatSaveLinks(const PostingArgs &a)
-{
-    combineAll(tahsilat(a));
-}
-
-void CariHesapIslemlerCRUD::doBorclandirSaveLinks(const PostingArgs &a)
-{
-    const IslemTanimi *t = islemTanimi(a.IKod);
-    combineAll(one<CarHrkBundle>(a, t && t->taraf == Taraf::Borc));
-}
-
-void CariHesapIslemlerCRUD::doVirmanSaveLinks(const PostingArgs &a)
-{
-    combineAll(transfer<CarHrkBundle>(a));
-}
-
 void CariHesapIslemlerCRUD::doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
     reverseAll<TOdmCariIslem>(AIKod, AId, touched);
 }
 
-void KasaIslemlerCRUD::doTahsilatSaveLinks(const PostingArgs &a)
-{
-    combineAll(one<KasHrkBundle>(a, true));
-}
-
-void KasaIslemlerCRUD::doOdemeSaveLinks(const PostingArgs &a)
-{
-    combineAll(one<KasHrkBundle>(a, false));
-}
-
-void KasaIslemlerCRUD::doVirmanSaveLinks(const PostingArgs &a)
-{
-    combineAll(transfer<KasHrkBundle>(a));
-}
-
 void KasaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
     reverseAll<TOdmKasaIslem>(AIKod, AId, touched);
-}
-
-void BankaIslemlerCRUD::doYatanSaveLinks(const PostingArgs &a)
-{
-    combineAll(one<BanHrkBundle>(a, true));
-}
-
-void BankaIslemlerCRUD::doCekilenSaveLinks(const PostingArgs &a)
-{
-    combineAll(one<BanHrkBundle>(a, false));
-}
-
-void BankaIslemlerCRUD::doVirmanSaveLinks(const PostingArgs &a)
-{
-    combineAll(transfer<BanHrkBundle>(a));
 }
 
 void BankaIslemlerCRUD::doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched)

@@ -29,32 +29,23 @@ struct PostingArgs
     bool yeniKayit = false;
 };
 
-// Posting procedures throw DbError (StepFailed) when a step does not go through; callers run
-// them inside runUnit() together with the record write, so nothing is left half done.
+// Reversal procedures throw DbError (StepFailed) when a step does not go through; callers run
+// them inside runUnit() together with the record's deletion, so nothing is left half done.
 class CariHesapIslemlerCRUD
 {
 public:
-    static void doTahsilatSaveLinks(const PostingArgs &a);
-    static void doBorclandirSaveLinks(const PostingArgs &a);
-    static void doVirmanSaveLinks(const PostingArgs &a);
     static void doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched = nullptr);
 };
 
 class KasaIslemlerCRUD
 {
 public:
-    static void doTahsilatSaveLinks(const PostingArgs &a);
-    static void doOdemeSaveLinks(const PostingArgs &a);
-    static void doVirmanSaveLinks(const PostingArgs &a);
     static void doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched = nullptr);
 };
 
 class BankaIslemlerCRUD
 {
 public:
-    static void doYatanSaveLinks(const PostingArgs &a);
-    static void doCekilenSaveLinks(const PostingArgs &a);
-    static void doVirmanSaveLinks(const PostingArgs &a);
     static void doIslemSil(int AIKod, qint64 AId, DokunulanKartlar *touched = nullptr);
 };
 

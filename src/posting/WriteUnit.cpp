@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 WriteUnit::WriteUnit() : m_db(DM().DbType == Backend::Firebird)
 {
     if (m_db)

@@ -34,17 +34,3 @@ QFont Report::font(double points, bool bold)
     f.setBold(bold);
     return f;
 }
-
-void Report::drawFramedText(QPainter &painter, const QRectF &box, const QString &text, int flags,
-                            double padding)
-{
-    painter.save();
-    QPen pen(Qt::black);
-    pen.setWidthF(mm(0.3));
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(box);
-    painter.drawText(box.adjusted(padding, padding, -padding, -padding), flags, text);
-    painter.restore();
-}

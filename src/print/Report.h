@@ -46,7 +46,4 @@ public:
 
     // DejaVu Sans (it has every Turkish letter) at `points`, sized in report units.
     static QFont font(double points, bool bold = false);
-    // Text in a box framed on all four sides, `padding` report units inside the frame.
-    static void drawFramedText(QPainter &painter, const QRectF &box, const QString &text,
-                               int flags = Qt::AlignCenter, double padding = 15);
 };

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The phone's SQL port: 8080 as the phone app listens, settable for the emulator on a free port.

@@ -104,7 +104,6 @@ private:
     QWidget *buildPageArea();
     void readSettings();
     void writeSettings();
-    void placeWindow();
     // False when a screen with typed work stays open (its "İptal", or a save that failed).
     bool closeScreens();
 

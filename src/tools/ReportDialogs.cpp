@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace ReportDialogs {
 
 namespace {

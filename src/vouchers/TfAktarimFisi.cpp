@@ -13,6 +13,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TfAktarimFisi::TfAktarimFisi(const Basliklar &b, QWidget *parent) : TfKarsiHesapliFis(parent)
 {
     lbFromPB2 = new QLabel(body());

@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+using namespace Qt::StringLiterals;
+
 FixtureHttpServer::FixtureHttpServer()
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {

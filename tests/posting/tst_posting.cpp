@@ -375,12 +375,12 @@ private slots:
         a.AId = 500;
         a.IKod = 65538;
         a.zaman = u"2013-01-05 09:07:03"_s;
-        QVERIFY(runUnit([&] { CariHesapIslemlerCRUD::doBorclandirSaveLinks(a); }));
+        QVERIFY(runUnit([&] { QVERIFY(postOperation(a)); }));
         QCOMPARE(rows(TOdmKasaKartHrk()), QStringList{u"TL 1 0 yabancı"_s});
 
         // A code without a card: the row is written, its balance effect skipped with the message.
         a.ACarKod = u"YOK"_s;
-        QVERIFY(runUnit([&] { CariHesapIslemlerCRUD::doBorclandirSaveLinks(a); }));
+        QVERIFY(runUnit([&] { QVERIFY(postOperation(a)); }));
         QCOMPARE(rec.errors, QStringList{u"Cari Hesap Bulunamadı"_s});
         QCOMPARE(rows(TOdmCariKartHrk()), QStringList{u"YOK 3 0 açıklama"_s});
         QCOMPARE(snapshot().bakiye, QString()); // C1's 3 went back when its row was replaced
