@@ -83,9 +83,18 @@ QString CurrencyUsage::describe() const
     return parts.join(u", "_s);
 }
 
+QString CurrencyRules::upperCode(const QString &text)
+{
+    // ISO codes are ASCII: "inr" must meet the bulletin's INR, not become a second currency "İNR".
+    QString out;
+    for (const QChar c : text)
+        out += c.unicode() < 0x80 ? QString(c.toUpper()) : turkish().toUpper(QString(c));
+    return out;
+}
+
 QString CurrencyRules::normalizeCode(const QString &typed)
 {
-    return turkish().toUpper(typed.trimmed());
+    return upperCode(typed.trimmed());
 }
 
 QString CurrencyRules::checkCode(const QString &code)

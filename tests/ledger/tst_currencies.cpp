@@ -56,8 +56,10 @@ private slots:
         const Row rows[] = {
             {"upper case kept", u"GBP"_s, u"GBP"_s, {}},
             {"lower case stored upper", u" chf "_s, u"CHF"_s, {}},
-            {"Turkish i becomes İ", u"iqd"_s, u"İQD"_s, {}},
+            // An ISO code keeps ASCII letters: "inr" is the bulletin's INR, never "İNR".
+            {"ASCII i stays ASCII", u"inr"_s, u"INR"_s, {}},
             {"Turkish ı becomes I", u"ırk"_s, u"IRK"_s, {}},
+            {"other letters by the Turkish rules", u"çşğ"_s, u"ÇŞĞ"_s, {}},
             {"fifteen characters", u"ABCDEFGHIJKLMNO"_s, u"ABCDEFGHIJKLMNO"_s, {}},
             {"duplicate", u"USD"_s, {}, u"USD kodlu bir para birimi zaten var."_s},
             {"duplicate in lower case", u"usd"_s, {}, u"USD kodlu bir para birimi zaten var."_s},
