@@ -257,7 +257,10 @@ void TfHesapKart::acSaveExecute()
                 ShowError(u"Bu kod daha önce kayıt yapılmış. Farklı bir kod ile kayıt yapın."_s);
                 return;
             }
-            saved = insertCard(*model) > 0;
+            // One unit: the currency, looked up again as the card is written, stays locked until
+            // the card is in (another desk may be deleting it).
+            qint64 newId = 0;
+            saved = runUnit([&] { newId = insertCard(*model); }) && newId > 0;
         } else {
             if (model->GetByKod(kod) && model->Id() != FId) {
                 ShowError(u"Bu kod başka bir hesap için kullanılmış. Farklı bir kod ile kayıt yapın."_s);

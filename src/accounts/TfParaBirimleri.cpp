@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -103,9 +102,9 @@ TfParaBirimleri::TfParaBirimleri(QWidget *parent) : TaaKart(parent)
     setTabOrder(edAdi, edSira);
     setTabOrder(edSira, cbYerel);
 
-    // The code shows in upper case as it is typed, by the Turkish rules (i → İ).
+    // The code shows in upper case as it is typed, as it will be stored (i → I, ç → Ç).
     connect(edKod, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = QLocale(QLocale::Turkish, QLocale::Turkey).toUpper(text);
+        const QString upper = CurrencyRules::upperCode(text);
         if (upper != text) {
             const int pos = edKod->cursorPosition();
             edKod->setText(upper);

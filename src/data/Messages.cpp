@@ -112,9 +112,9 @@ bool ShowUnexpectedError(const QString &message)
     return false;
 }
 
-bool AskYesNo(const QString &message)
+bool AskYesNo(const QString &message, DefaultButton enter)
 {
-    return messages().askYesNo(message);
+    return enter == DefaultButton::No ? messages().askYesNoDefaultNo(message) : messages().askYesNo(message);
 }
 
 Answer AskYesNoCancel(const QString &message)

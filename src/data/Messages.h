@@ -7,6 +7,8 @@ using namespace Qt::StringLiterals;
 
 // The answer to a question that can also be called off: "Evet", "Hayır", "İptal".
 enum class Answer { Yes, No, Cancel };
+// The button of a yes/no question that Enter presses.
+enum class DefaultButton { Yes, No };
 
 class WaitJob;
 struct WorkProgress;
@@ -26,7 +28,9 @@ public:
         (void)logLines;
         showError(message);
     }
-    virtual bool askYesNo(const QString &message) = 0; // Yes = true
+    virtual bool askYesNo(const QString &message) = 0; // Yes = true; Enter presses "Evet"
+    // The same with "Hayır" under Enter: where a hurried Yes would save something wrong.
+    virtual bool askYesNoDefaultNo(const QString &message) { return askYesNo(message); }
     // "Evet", "Hayır", "İptal"; Esc and the close button are "İptal".
     virtual Answer askYesNoCancel(const QString &message) = 0;
     virtual void showStatus(const QString &text) = 0; // status line, cleared 3 s later
@@ -94,6 +98,6 @@ bool ShowError(const QString &message); // always false
 // The error box with "Ayrıntılar" (the log lines before it); what guarded() shows for a failure
 // that is not a user's mistake. Always false.
 bool ShowUnexpectedError(const QString &message);
-bool AskYesNo(const QString &message);
+bool AskYesNo(const QString &message, DefaultButton enter = DefaultButton::Yes);
 Answer AskYesNoCancel(const QString &message);
 void ShowStatus(const QString &text);

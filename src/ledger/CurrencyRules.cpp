@@ -4,6 +4,7 @@
 #include "data/K.h"
 #include "ledger/TOdmHrkCount.h"
 #include "ledger/TOdmParaBirimKartlar.h"
+#include "posting/WriteUnit.h"
 
 #include <QLocale>
 
@@ -83,9 +84,18 @@ QString CurrencyUsage::describe() const
     return parts.join(u", "_s);
 }
 
+QString CurrencyRules::upperCode(const QString &text)
+{
+    // ISO codes are ASCII: "inr" must meet the bulletin's INR, not become a second currency "İNR".
+    QString out;
+    for (const QChar c : text)
+        out += c.unicode() < 0x80 ? QString(c.toUpper()) : turkish().toUpper(QString(c));
+    return out;
+}
+
 QString CurrencyRules::normalizeCode(const QString &typed)
 {
-    return turkish().toUpper(typed.trimmed());
+    return upperCode(typed.trimmed());
 }
 
 QString CurrencyRules::checkCode(const QString &code)
@@ -212,63 +222,90 @@ QString CurrencyRules::add(const QString &kodTyped, const QString &ack, int sira
     return {};
 }
 
+// Renaming and deleting check and act in one unit with the currency locked (lockById): a card
+// another desk saves in it meanwhile either waits and then finds the currency gone, or holds the
+// change off until it is saved and is then counted as a use.
 QString CurrencyRules::change(qint64 id, const QString &kodTyped, const QString &ack, int sira, bool yerel)
 {
-    const QList<CurrencyRow> rows = all();
-    std::optional<CurrencyRow> old;
-    for (const CurrencyRow &r : rows) {
-        if (r.id == id)
-            old = r;
-    }
-    if (!old)
-        return u"Para birimi bulunamadı; başka bir kullanıcı silmiş olabilir."_s;
-    QString kod = normalizeCode(kodTyped);
-    // The code as it stands (an older program may have stored it in lower case) is kept as it
-    // is: what refers to it refers to those letters.
-    const bool sameAsStored = kod == normalizeCode(old->kod);
-    if (sameAsStored)
-        kod = old->kod;
-    for (const QString &why : {sameAsStored ? QString() : checkCode(kod), checkName(ack), checkOrder(sira)}) {
-        if (!why.isEmpty())
-            return why;
-    }
-    if (sameCode(rows, normalizeCode(kod), id))
-        return u"%1 kodlu bir para birimi zaten var."_s.arg(normalizeCode(kod));
-    if (kod != old->kod) {
-        const CurrencyUsage u = usage(old->kod);
-        if (u.any())
-            return u"%1 kullanımda, kodu değiştirilemez: %2."_s.arg(old->kod, u.describe());
-    }
-    if (old->yerel && !yerel)
-        return u"Her zaman bir yerel para birimi olmalı: yerel yapmak istediğiniz para birimini seçip "
-               "\"Yerel para birimi\" kutusunu işaretleyin."_s;
-    const bool becomesLocal = yerel && (!old->yerel || localCount(rows) != 1);
-    // A book with no local currency, or with several, may be put right whatever it holds.
-    if (becomesLocal && localCount(rows) == 1 && bookHasOperations())
-        return localChangeRefused();
-    TOdmParaBirimKartlar pb;
-    pb.KayitDuzelt(id, kod, ack.trimmed(), sira);
-    if (becomesLocal)
-        pb.setLocal(id);
-    refreshLocal();
-    return {};
+    QString refusal;
+    runUnitOrThrow([&] {
+        refusal.clear();
+        TOdmParaBirimKartlar pb;
+        if (!pb.lockById(id)) {
+            refusal = u"Para birimi bulunamadı; başka bir kullanıcı silmiş olabilir."_s;
+            return;
+        }
+        const CurrencyRow old = currentRow(pb);
+        const QList<CurrencyRow> rows = all();
+        QString kod = normalizeCode(kodTyped);
+        // The code as it stands (an older program may have stored it in lower case) is kept as it
+        // is: what refers to it refers to those letters.
+        const bool sameAsStored = kod == normalizeCode(old.kod);
+        if (sameAsStored)
+            kod = old.kod;
+        for (const QString &why :
+             {sameAsStored ? QString() : checkCode(kod), checkName(ack), checkOrder(sira)}) {
+            if (!why.isEmpty()) {
+                refusal = why;
+                return;
+            }
+        }
+        if (sameCode(rows, normalizeCode(kod), id)) {
+            refusal = u"%1 kodlu bir para birimi zaten var."_s.arg(normalizeCode(kod));
+            return;
+        }
+        if (kod != old.kod) {
+            const CurrencyUsage u = usage(old.kod);
+            if (u.any()) {
+                refusal = u"%1 kullanımda, kodu değiştirilemez: %2."_s.arg(old.kod, u.describe());
+                return;
+            }
+        }
+        if (old.yerel && !yerel) {
+            refusal = u"Her zaman bir yerel para birimi olmalı: yerel yapmak istediğiniz para birimini seçip "
+                      "\"Yerel para birimi\" kutusunu işaretleyin."_s;
+            return;
+        }
+        const bool becomesLocal = yerel && (!old.yerel || localCount(rows) != 1);
+        // A book with no local currency, or with several, may be put right whatever it holds.
+        if (becomesLocal && localCount(rows) == 1 && bookHasOperations()) {
+            refusal = localChangeRefused();
+            return;
+        }
+        pb.KayitDuzelt(id, kod, ack.trimmed(), sira);
+        if (becomesLocal)
+            pb.setLocal(id);
+    });
+    if (refusal.isEmpty())
+        refreshLocal();
+    return refusal;
 }
 
 QString CurrencyRules::remove(qint64 id)
 {
-    TOdmParaBirimKartlar pb;
-    if (!pb.GetById(id))
-        return u"Para birimi bulunamadı; başka bir kullanıcı silmiş olabilir."_s;
-    pb.First();
-    const CurrencyRow row = currentRow(pb);
-    if (row.yerel)
-        return u"%1 yerel para birimi, silinemez."_s.arg(row.kod);
-    const CurrencyUsage u = usage(row.kod);
-    if (u.any())
-        return u"%1 kullanımda, silinemez: %2."_s.arg(row.kod, u.describe());
-    pb.deleteById(id);
-    refreshLocal();
-    return {};
+    QString refusal;
+    runUnitOrThrow([&] {
+        refusal.clear();
+        TOdmParaBirimKartlar pb;
+        if (!pb.lockById(id)) {
+            refusal = u"Para birimi bulunamadı; başka bir kullanıcı silmiş olabilir."_s;
+            return;
+        }
+        const CurrencyRow row = currentRow(pb);
+        if (row.yerel) {
+            refusal = u"%1 yerel para birimi, silinemez."_s.arg(row.kod);
+            return;
+        }
+        const CurrencyUsage u = usage(row.kod);
+        if (u.any()) {
+            refusal = u"%1 kullanımda, silinemez: %2."_s.arg(row.kod, u.describe());
+            return;
+        }
+        pb.deleteById(id);
+    });
+    if (refusal.isEmpty())
+        refreshLocal();
+    return refusal;
 }
 
 void CurrencyRules::refreshLocal()

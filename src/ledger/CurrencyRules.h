@@ -25,7 +25,7 @@ struct CurrencyRow
 };
 
 // The rules of the currency table ("Para Birimleri") on every back-end: a code of 1 to 15
-// letters, digits or "-_.", stored in Turkish upper case and unique; a currency that anything
+// letters, digits or "-_.", stored in upper case (normalizeCode) and unique; a currency that anything
 // uses keeps its code and cannot be deleted; exactly one currency is local, and which one may
 // change only while the book holds no operations. Each change answers the refusal in Turkish
 // (empty when done); database failures raise DbError. After a change the local currency of the
@@ -35,7 +35,10 @@ class CurrencyRules
 public:
     CurrencyRules() = delete;
 
-    // Blanks trimmed, upper case by the Turkish rules ("iqd" → "İQD").
+    // ASCII letters in ASCII upper case ("inr" → "INR", as ISO codes are written), other
+    // letters by the Turkish rules ("ırk" → "IRK", "çş" → "ÇŞ").
+    static QString upperCode(const QString &text);
+    // Blanks trimmed, then upperCode.
     static QString normalizeCode(const QString &typed);
     // Why a normalised code cannot be stored; empty when it can.
     static QString checkCode(const QString &code);

@@ -2,6 +2,9 @@
 
 #include "data/K.h"
 #include "data/TurkishOrder.h"
+#include "ledger/TOdmHrkCount.h"
+#include "ledger/TOdmParaBirimKartlar.h"
+#include "posting/WriteUnit.h"
 
 #include <algorithm>
 #include <numeric>
@@ -136,13 +139,33 @@ QString TOdmKartlar::addItemsOnSpinner2(QStringList *items)
     return {};
 }
 
+void TOdmKartlar::requireCurrency(const QString &pb)
+{
+    if (pb.isEmpty())
+        return;
+    TOdmParaBirimKartlar currencies;
+    requireStep(currencies.lockByKod(pb),
+                u"%1 para birimi tanımlı değil (başka bir bilgisayarda silinmiş ya da kodu değiştirilmiş "
+                "olabilir); kart kaydedilmedi."_s.arg(pb));
+}
+
 qint64 TOdmKartlar::insertCard(const ContentValues &values)
 {
+    requireCurrency(values.value(u"PB"_s));
     ContentValues v = values;
     return ins(m_def.capAdd, v);
 }
 
 bool TOdmKartlar::updateCard(qint64 id, const ContentValues &values)
 {
+    if (values.contains(u"PB"_s)) {
+        // A card kept in its currency is left alone (an older book may hold a code the currency
+        // table lacks); a new currency must be there.
+        const QString pb = values.value(u"PB"_s);
+        TOdmHrkCount same;
+        if (same.GetCountWhere(TBLNM, idColumn + u" = "_s + QString::number(id) + u" and pb = "_s +
+                                          quoteSql(pb)) == 0)
+            requireCurrency(pb);
+    }
     return upd(m_def.capChange, values, id);
 }

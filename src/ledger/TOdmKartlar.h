@@ -53,11 +53,15 @@ public:
     const KartTablosu &tablo() const { return m_def; }
 
 protected:
+    // A card is written only in a currency the book defines (StepFailed otherwise), looked up
+    // right before the write (TOdmParaBirimKartlar::lockByKod): a new card, or a card whose
+    // currency changes. Run them inside a unit.
     qint64 insertCard(const ContentValues &values);
     bool updateCard(qint64 id, const ContentValues &values);
     virtual int countMovements(const QString &kod) = 0;
 
 private:
+    void requireCurrency(const QString &pb);
     // On the phone: the rows of a list query in the order the Firebird book gives them.
     void phoneInListOrder();
 

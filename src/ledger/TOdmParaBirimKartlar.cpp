@@ -74,6 +74,27 @@ bool TOdmParaBirimKartlar::KayitDuzelt(qint64 id, const QString &kod, const QStr
     return upd(u"Para Birimi Değiştir"_s, values(kod, ack, sira), id);
 }
 
+static QString withLock(Backend backend)
+{
+    return backend == Backend::Firebird ? u" WITH LOCK"_s : QString();
+}
+
+bool TOdmParaBirimKartlar::lockById(qint64 id)
+{
+    query(u"Para Birimi Denetimi"_s, u"select * from "_s + TBLNM + u" where "_s + idColumn + u" = "_s +
+                                         QString::number(id) + withLock(DbType()));
+    First();
+    return RecordCount() == 1;
+}
+
+bool TOdmParaBirimKartlar::lockByKod(const QString &kod)
+{
+    query(u"Para Birimi Denetimi"_s,
+          u"select * from "_s + TBLNM + u" where pbkod = "_s + quoteSql(kod) + withLock(DbType()));
+    First();
+    return RecordCount() > 0;
+}
+
 bool TOdmParaBirimKartlar::deleteById(qint64 id)
 {
     return del(u"Para Birimi Sil"_s, idColumn + u" = "_s + QString::number(id)) > 0;

@@ -21,6 +21,11 @@ public:
     qint64 KayitEkle(const QString &kod, const QString &ack, int sira);
     bool KayitDuzelt(qint64 id, const QString &kod, const QString &ack, int sira);
     bool deleteById(qint64 id);
+    // Inside a unit: the currency read again, on Firebird locked until the unit ends, so that its
+    // deletion or renaming and another desk's card written in it cannot cross (the phone has no
+    // locks: the look comes right before the write). False when the book has no such currency.
+    bool lockById(qint64 id);
+    bool lockByKod(const QString &kod);
     // Flags `id` local and every other currency not, in one statement: the book never holds
     // two local currencies or none, not even on the phone, which has no transactions.
     void setLocal(qint64 id);

@@ -34,5 +34,10 @@ private:
 // Inside another unit it is part of that one: a failure goes on to the enclosing unit, which decides.
 bool runUnit(const std::function<void()> &steps, const QString &phoneHint = {});
 
+// The same unit, retried the same way, for work that answers its caller rather than the user: a
+// failure is thrown instead of shown (a lock conflict that outlasts the retries with the message
+// runUnit would show).
+void runUnitOrThrow(const std::function<void()> &steps);
+
 // Throws StepFailed with `message` when `ok` is false.
 void requireStep(bool ok, const QString &message);

@@ -1,5 +1,7 @@
 #include "rates/Bulletin.h"
 
+#include "ledger/CurrencyRules.h"
+
 #include <QXmlStreamReader>
 #include <limits>
 
@@ -121,9 +123,9 @@ std::optional<Bulletin> parseBulletin(const QByteArray &xml, QString *error)
         return fail(u"boş sayfa."_s);
 
     for (const RawCurrency &c : raw) {
-        QString code = c.code.trimmed().toUpper();
+        QString code = CurrencyRules::normalizeCode(c.code);
         if (code.isEmpty())
-            code = c.kod.trimmed().toUpper();
+            code = CurrencyRules::normalizeCode(c.kod);
         if (code.isEmpty() || code.size() > 15) {
             b.notes << u"Kodu okunamayan bir para birimi atlandı (\"%1\")."_s.arg(c.name.trimmed().left(40));
             continue;

@@ -164,6 +164,14 @@ QDate RateBook::previousWeekday(const QDate &day)
     return d;
 }
 
+QDate RateBook::weekdaysBefore(const QDate &day, int count)
+{
+    QDate d = day;
+    for (int i = 0; i < count; ++i)
+        d = previousWeekday(d);
+    return d;
+}
+
 bool RateBook::isStale(const QDate &rateDate, const QDate &today)
 {
     return !rateDate.isValid() || rateDate < previousWeekday(today);

@@ -59,6 +59,8 @@ public:
     // The weekday before `day` (Friday for a Monday, a Saturday or a Sunday). Public holidays are
     // not known.
     static QDate previousWeekday(const QDate &day);
+    // The weekday `count` weekdays before `day` (Monday to Friday; the previous weekday for 1).
+    static QDate weekdaysBefore(const QDate &day, int count);
     // Whether a rate of `rateDate` is older than the previous weekday of `today`: a working day
     // has passed without a new one.
     static bool isStale(const QDate &rateDate, const QDate &today);

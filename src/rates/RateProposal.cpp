@@ -19,7 +19,7 @@ std::optional<ProposedRate> proposeRate(int ikod, const QString &code, bool from
         return std::nullopt;
     const KurYonu side = proposedSide(ikod, fromSide);
     const std::optional<DailyRate> r = RateBook::rateInForce(code, date, side);
-    if (!r)
+    if (!r || r->date < RateBook::weekdaysBefore(date, kProposalMaxAgeWeekdays))
         return std::nullopt;
     return ProposedRate{code, side, r->side(side), r->date};
 }

@@ -18,9 +18,15 @@ struct ProposedRate
     QDate date; // the day of the rate in force, on or before the voucher's date
 };
 
+// A rate older than this many weekdays before the operation's date is never proposed: the
+// business has not kept the currency's rates lately (a new book holds only the samples of 2012),
+// and a hurried save would post at a rate nobody looked at.
+inline constexpr int kProposalMaxAgeWeekdays = 7;
+
 // The rate in force on `date` for the currency the panel converts from (fromSide) or to, on the
-// side the operation code calls for; nothing when the book knows none, for an unknown code, or
-// for the local currency (which has no rate).
+// side the operation code calls for; nothing when the book knows none or only one older than
+// kProposalMaxAgeWeekdays weekdays before `date`, for an unknown code, or for the local
+// currency (which has no rate).
 std::optional<ProposedRate> proposeRate(int ikod, const QString &code, bool fromSide, const QDate &date,
                                         const QString &local);
 

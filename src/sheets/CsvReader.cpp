@@ -86,13 +86,58 @@ CsvReader::Encoding CsvReader::detectEncoding(const QByteArray &bytes)
     return utf8.hasError() ? Encoding::Windows1254 : Encoding::Utf8;
 }
 
+namespace {
+
+constexpr int kSeparatorLines = 20;
+
+// How many fields each of the first non-empty lines has when split at `separator`.
+QList<qsizetype> fieldCounts(const QString &text, QChar separator)
+{
+    // The first lines are enough; a row cut off by the end of the prefix does not count.
+    constexpr qsizetype prefixSize = 256 * 1024;
+    const bool cut = text.size() > prefixSize;
+    QList<QStringList> rows = parse(cut ? text.left(prefixSize) : text, separator);
+    if (cut && !rows.isEmpty())
+        rows.removeLast();
+    QList<qsizetype> counts;
+    for (const QStringList &row : rows) {
+        if (!row.isEmpty())
+            counts << row.size();
+        if (counts.size() == kSeparatorLines)
+            break;
+    }
+    return counts;
+}
+
+// The number of fields every line has, or 0 when they differ or there is one field a line.
+qsizetype sameFieldCount(const QList<qsizetype> &counts)
+{
+    if (counts.isEmpty() || counts.first() < 2)
+        return 0;
+    for (const qsizetype n : counts) {
+        if (n != counts.first())
+            return 0;
+    }
+    return counts.first();
+}
+
+} // namespace
+
 QChar CsvReader::detectSeparator(const QString &text)
 {
-    // Counted outside quotes over the first lines: the one that splits them most wins; a tie
-    // (none at all) keeps ";", which Turkish spreadsheet programs write.
+    // The separator is the one that gives every one of the first lines the same number of fields,
+    // more than one: a table's columns. Counting the characters is not enough, as descriptions
+    // hold commas ("Kira, Ocak") in a file separated by ";". Both give columns: the one that gives
+    // more; a tie keeps ";", which Turkish spreadsheet programs write.
+    const qsizetype bySemicolon = sameFieldCount(fieldCounts(text, u';'));
+    const qsizetype byComma = sameFieldCount(fieldCounts(text, u','));
+    if (bySemicolon > 0 || byComma > 0)
+        return byComma > bySemicolon ? u',' : u';';
+    // Ragged lines (short rows, a line break inside a quoted field): the one found more often
+    // outside quotes over the first lines.
     int semicolons = 0, commas = 0, lines = 0;
     bool quoted = false;
-    for (qsizetype i = 0; i < text.size() && lines < 20; ++i) {
+    for (qsizetype i = 0; i < text.size() && lines < kSeparatorLines; ++i) {
         const QChar c = text[i];
         if (c == u'"')
             quoted = !quoted;

@@ -7,7 +7,8 @@
 #include <QString>
 
 // Text files of comma- or semicolon-separated values, as spreadsheet programs and banks write them:
-// the separator (";" or ",") is told by the first lines, the encoding is UTF-8 when the bytes are
+// the separator (";" or ",") is the one that splits the first lines into the same number of
+// fields (more than one), the encoding is UTF-8 when the bytes are
 // valid UTF-8 (with or without its mark) and Windows-1254 otherwise, fields may be quoted (a
 // quoted field may hold separators, quotes doubled and line breaks). A field that reads as a
 // number becomes a number cell, with its exact decimal text: "1.234,56" and "1234,56" with a

@@ -217,9 +217,22 @@ void UiMessageService::showUnexpectedError(const QString &message, const QString
 
 bool UiMessageService::askYesNo(const QString &message)
 {
+    return ask(message, DefaultButton::Yes);
+}
+
+bool UiMessageService::askYesNoDefaultNo(const QString &message)
+{
+    return ask(message, DefaultButton::No);
+}
+
+bool UiMessageService::ask(const QString &message, DefaultButton enter)
+{
     QMessageBox box(QMessageBox::Question, kTitleQuestion, message, QMessageBox::Yes | QMessageBox::No,
                     boxParent());
     box.setWindowModality(Qt::ApplicationModal);
+    box.button(QMessageBox::Yes)->setText(u"Evet"_s);
+    box.button(QMessageBox::No)->setText(u"Hayır"_s);
+    box.setDefaultButton(enter == DefaultButton::No ? QMessageBox::No : QMessageBox::Yes);
     // Only Yes or No ends the box: Esc and the close button choose nothing.
     box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);

@@ -84,6 +84,7 @@ public:
     void showError(const QString &message) override;
     void showUnexpectedError(const QString &message, const QStringList &logLines) override;
     bool askYesNo(const QString &message) override;
+    bool askYesNoDefaultNo(const QString &message) override;
     Answer askYesNoCancel(const QString &message) override;
     void showStatus(const QString &text) override;
     void logLine(const QString &line) override;
@@ -107,6 +108,7 @@ public:
     TfLogWindow *logWindow() const { return m_log; }
 
 private:
+    static bool ask(const QString &message, DefaultButton enter);
     bool onOwnThread() const;
     void beginActivity();
     void endActivity();

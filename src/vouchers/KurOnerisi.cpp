@@ -63,8 +63,9 @@ bool confirmProposedRates(TfC2C2C *panel, int ikod, const QDate &date)
         if (!p || !RateBook::isStale(p->date, date))
             continue;
         if (!AskYesNo(u"Önerilen %1 %2 kuru (%3) %4 tarihli; işlem tarihi %5. Bu kurla kaydedilsin mi?"_s.arg(
-                p->code, kurYonuAdi(p->side), aBF(panel->logic().value(s.field)), dayText(p->date),
-                dayText(date)))) {
+                          p->code, kurYonuAdi(p->side), aBF(panel->logic().value(s.field)), dayText(p->date),
+                          dayText(date)),
+                      DefaultButton::No)) {
             (s.field == C2C2CLogic::Field::FromKur ? panel->edFromKur : panel->edToKur)
                 ->setFocus(Qt::OtherFocusReason);
             return false;

@@ -12,9 +12,10 @@ class TfC2C2C;
 
 // Proposes the panel's empty or still proposed rates for operation code `ikod` on `date`.
 void proposeRates(TfC2C2C *panel, int ikod, const QDate &date);
-// Before a save: a proposed rate older than the previous weekday of `date` (the book's last
-// rate may be months old) is confirmed by the user; false when the user would rather look at it
-// (the focus is then in that rate).
+// Before a save: a proposed rate older than the previous weekday of `date` (a rate of the last
+// kProposalMaxAgeWeekdays weekdays; older ones are never proposed) is confirmed by the user,
+// with "Hayır" under Enter; false when the user would rather look at it (the focus is then in
+// that rate).
 bool confirmProposedRates(TfC2C2C *panel, int ikod, const QDate &date);
 // Asks (through the message service) whether the rates typed by hand that the book does not
 // already hold for `date` are to be kept, and keeps them on Yes. Throws DbError.

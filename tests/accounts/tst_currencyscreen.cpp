@@ -87,17 +87,17 @@ private slots:
         QCOMPARE(s->caption(), u"Para Birimleri"_s);
         QCOMPARE(gridCodes(s->grdPB), (QStringList{u"TL*"_s, u"USD"_s, u"EUR"_s, u"ALT"_s}));
 
-        // A new one, typed in lower case with a Turkish i: stored and shown in upper case.
+        // A new one, typed in lower case: stored and shown in upper case, an ISO code's i as I.
         s->btYeni->click();
         QCOMPARE(s->edSira->value(), 5);
         s->edKod->setFocus();
         typeText(s->edKod, u"iqd"_s);
-        QCOMPARE(s->edKod->text(), u"İQD"_s);
+        QCOMPARE(s->edKod->text(), u"IQD"_s);
         typeText(s->edAdi, u"Irak Dinarı"_s);
         s->acSave->trigger();
         QVERIFY2(desk.rec.errors.isEmpty(), qPrintable(desk.rec.errors.join(u'|')));
-        QCOMPARE(gridCodes(s->grdPB), (QStringList{u"TL*"_s, u"USD"_s, u"EUR"_s, u"ALT"_s, u"İQD"_s}));
-        QCOMPARE(s->edKod->text(), u"İQD"_s); // the saved one stays selected
+        QCOMPARE(gridCodes(s->grdPB), (QStringList{u"TL*"_s, u"USD"_s, u"EUR"_s, u"ALT"_s, u"IQD"_s}));
+        QCOMPARE(s->edKod->text(), u"IQD"_s); // the saved one stays selected
         QVERIFY(s->editedId() > 0);
 
         // The same code again is refused with the rule's words.
@@ -118,11 +118,11 @@ private slots:
         QCOMPARE(s->grdPB->rowCount(), 5);
         // An unused one goes, after the question.
         desk.rec.clear();
-        QVERIFY(selectRow(s->grdPB, u"İQD"_s));
+        QVERIFY(selectRow(s->grdPB, u"IQD"_s));
         QCOMPARE(s->lblKullanim->text(), u"Hiçbir yerde kullanılmıyor."_s);
         desk.rec.answers = {true};
         s->btSil->click();
-        QCOMPARE(desk.rec.questions, QStringList{u"İQD para birimi silinsin mi?"_s});
+        QCOMPARE(desk.rec.questions, QStringList{u"IQD para birimi silinsin mi?"_s});
         QCOMPARE(s->grdPB->rowCount(), 4);
 
         // Another local currency while the book is empty: YPB follows at once.

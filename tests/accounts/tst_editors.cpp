@@ -509,8 +509,12 @@ void TestEditors::currencyOnlyDefined()
     for (int i = 0; i < e->edPB->count(); ++i)
         listed << e->edPB->itemText(i);
     QCOMPARE(listed, all);
-    // A card whose currency row is gone still shows its code, but it cannot be chosen anew.
+    // A card whose currency row is gone (removed by an older program) still shows its code, but
+    // it cannot be chosen anew.
+    TOdmParaBirimKartlar pb;
+    const qint64 dem = pb.KayitEkle(u"DEM"_s, u"MARK"_s, 9);
     const qint64 id = addCari(u"C9"_s, u"Eski"_s, {}, u"DEM"_s);
+    QVERIFY(pb.deleteById(dem));
     e->doLoad(id, ScreenMode::Change, {});
     QCOMPARE(e->edPB->currentText(), u"DEM"_s);
     e->acSaveExecute();

@@ -25,6 +25,12 @@ public:
         answers.pop_front();
         return a;
     }
+    // Asked like askYesNo, and listed in `defaultNo` too.
+    bool askYesNoDefaultNo(const QString &message) override
+    {
+        defaultNo << message;
+        return askYesNo(message);
+    }
     Answer askYesNoCancel(const QString &message) override
     {
         questions << message;
@@ -59,6 +65,7 @@ public:
         infos.clear();
         errors.clear();
         questions.clear();
+        defaultNo.clear();
         statuses.clear();
         log.clear();
         answers.clear();
@@ -69,6 +76,7 @@ public:
     }
 
     QStringList infos, errors, questions, statuses, log;
+    QStringList defaultNo; // the questions asked with "Hayır" as the button Enter presses
     std::deque<bool> answers;
     std::deque<Answer> choices; // scripted answers of askYesNoCancel
     QStringList waits;          // captions of the waits, in order

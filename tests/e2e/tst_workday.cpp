@@ -399,7 +399,8 @@ private:
     void addCari(const QString &kod, const QString &adi, const QString &pb, const QString &tel);
     void selectRow(QTableView *grid, int column, const QString &text);
     TfKarsiHesapliFis *startVoucher(const QString &kod, const QString &caption);
-    void collection(const QString &kod, const QString &amount, const QString &rate, const QString &readme);
+    void collection(const QString &kod, const QString &amount, const QString &rate, bool proposed,
+                    const QString &readme);
     TfCariExtre *openStatement(const QString &kod, const QString &readme = {});
     void printToPdf(TfExtre *extre, const QString &pdf, const QString &readme = {});
     void collectionAndStatement(const QString &backend);
@@ -563,7 +564,7 @@ TfKarsiHesapliFis *TestWorkday::startVoucher(const QString &kod, const QString &
     return top<TfKarsiHesapliFis>();
 }
 
-void TestWorkday::collection(const QString &kod, const QString &amount, const QString &rate,
+void TestWorkday::collection(const QString &kod, const QString &amount, const QString &rate, bool proposed,
                              const QString &readme)
 {
     auto *v = qobject_cast<TfCariTahsilat *>(startVoucher(kod, u"Tahsilat"_s));
@@ -576,9 +577,12 @@ void TestWorkday::collection(const QString &kod, const QString &amount, const QS
     QVERIFY(v->fC2C2C1->isVisible());
     QVERIFY(v->fC2C2C1->edFromKur->isVisible());
     QVERIFY(!v->fC2C2C1->edToKur->isVisible());
-    // The rate in force today is proposed (the sample rate of 2012 in a book without newer ones).
-    QVERIFY(v->fC2C2C1->isProposed(C2C2CLogic::Field::FromKur));
-    QVERIFY(v->fC2C2C1->lbOneri->isVisible());
+    // Today's rate is proposed once the book keeps one; the sample rates of 2012 of a book
+    // without newer ones never are, and the field waits for the rate.
+    QCOMPARE(v->fC2C2C1->isProposed(C2C2CLogic::Field::FromKur), proposed);
+    QCOMPARE(v->fC2C2C1->lbOneri->isVisible(), proposed);
+    if (!proposed)
+        QCOMPARE(v->fC2C2C1->FromKur(), Money());
     if (!readme.isEmpty())
         shot(&ws(), u"collection-proposed-rate"_s, u"proposed-rate.png"_s);
     typeInto(v->fC2C2C1->edFromKur, rate);
@@ -657,7 +661,7 @@ void TestWorkday::collectionAndStatement(const QString &backend)
 {
     STEP(openCariList());
     STEP(addCari(u"C001"_s, u"Şükrü Öztürk Gıda"_s, u"TL"_s, u"05441234567"_s));
-    STEP(collection(u"C001"_s, u"100"_s, u"1,7682"_s, {}));
+    STEP(collection(u"C001"_s, u"100"_s, u"1,7682"_s, false, {}));
     QCOMPARE(balances(), u"C001=-176.82 USD=100"_s);
     QCOMPARE(cariOperations(), QStringList{u"C001:65537:100"_s});
 
@@ -858,7 +862,7 @@ void TestWorkday::localDay()
     QCOMPARE(list->gridModel->rowCount(), 2);
 
     // 100 USD into the USD cash box from the TL customer at 1.7682: 176.82 on the account.
-    STEP(collection(u"C001"_s, u"100"_s, u"1,7682"_s, u"collection-voucher.png"_s));
+    STEP(collection(u"C001"_s, u"100"_s, u"1,7682"_s, true, u"collection-voucher.png"_s));
     QCOMPARE(balances(), u"C001=-176.82 USD=100"_s);
 
     // A payment to the same customer through the bank.

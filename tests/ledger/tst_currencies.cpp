@@ -6,7 +6,9 @@
 #include "ledger/TOdmBankaKartlar.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "ledger/TOdmHrkCount.h"
+#include "ledger/TOdmKasaKartlar.h"
 #include "ledger/TOdmParaBirimKartlar.h"
+#include "posting/WriteUnit.h"
 #include "rates/RateBook.h"
 
 #include <QTest>
@@ -56,8 +58,10 @@ private slots:
         const Row rows[] = {
             {"upper case kept", u"GBP"_s, u"GBP"_s, {}},
             {"lower case stored upper", u" chf "_s, u"CHF"_s, {}},
-            {"Turkish i becomes İ", u"iqd"_s, u"İQD"_s, {}},
+            // An ISO code keeps ASCII letters: "inr" is the bulletin's INR, never "İNR".
+            {"ASCII i stays ASCII", u"inr"_s, u"INR"_s, {}},
             {"Turkish ı becomes I", u"ırk"_s, u"IRK"_s, {}},
+            {"other letters by the Turkish rules", u"çşğ"_s, u"ÇŞĞ"_s, {}},
             {"fifteen characters", u"ABCDEFGHIJKLMNO"_s, u"ABCDEFGHIJKLMNO"_s, {}},
             {"duplicate", u"USD"_s, {}, u"USD kodlu bir para birimi zaten var."_s},
             {"duplicate in lower case", u"usd"_s, {}, u"USD kodlu bir para birimi zaten var."_s},
@@ -187,6 +191,75 @@ private slots:
         // The local currency is never deleted.
         QCOMPARE(CurrencyRules::remove(idOf(u"TL"_s)), u"TL yerel para birimi, silinemez."_s);
         QVERIFY(rec.errors.isEmpty());
+    }
+
+    // A card is written only in a currency the book defines, looked up as it is written: one
+    // deleted (here or at another desk) after a card screen listed it is refused. A card that
+    // keeps an undefined currency an older book gave it keeps it.
+    void cardNeedsItsCurrency_data()
+    {
+        QTest::addColumn<int>("backend");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("refused");
+        for (int k : {0, 1}) {
+            const QString be = TestBackend::kindName(TestBackend::Kind(k));
+            const QList<std::pair<QString, bool>> rows{
+                {u"new current account"_s, true},
+                {u"new cash box"_s, true},
+                {u"new bank account"_s, true},
+                {u"card moved into it"_s, true},
+                {u"card kept in an undefined one"_s, false},
+            };
+            for (const auto &[write, refused] : rows)
+                QTest::newRow(qPrintable(write + u'@' + be)) << k << write << refused;
+        }
+    }
+    void cardNeedsItsCurrency()
+    {
+        VEZA_BACKEND(be);
+        QFETCH(QString, write);
+        QFETCH(bool, refused);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        const qint64 c1 = cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s);
+        QVERIFY(c1 > 0);
+        // GBP was there when the screen was opened, and is gone when the card is saved.
+        QVERIFY(CurrencyRules::add(u"GBP"_s, u"İNGİLİZ STERLİNİ"_s, 5, false).isEmpty());
+        QVERIFY(CurrencyRules::remove(idOf(u"GBP"_s)).isEmpty());
+        if (write == u"card kept in an undefined one"_s)
+            be.exec(
+                u"INSERT INTO carkart (%1, carkod, adi, pb, bakiye) VALUES (700, 'C9', 'Eski', 'GBP', 0)"_s
+                    .arg(key(be)));
+        const bool done = runUnit([&] {
+            if (write == u"new current account"_s) {
+                cari.KayitEkle(u"C9"_s, u"Londra"_s, {}, {}, u"GBP"_s);
+            } else if (write == u"new cash box"_s) {
+                TOdmKasaKartlar kasa;
+                kasa.KayitEkle(u"K9"_s, u"Sterlin"_s, u"GBP"_s, u"9"_s);
+            } else if (write == u"new bank account"_s) {
+                TOdmBankaKartlar banka;
+                banka.KayitEkle(u"B9"_s, u"Lloyds"_s, u"GBP"_s, u"GB1"_s);
+            } else if (write == u"card moved into it"_s) {
+                cari.KayitDuzelt(c1, u"C1"_s, u"Ali Şahin"_s, {}, {}, u"GBP"_s);
+            } else {
+                cari.KayitDuzelt(700, u"C9"_s, u"Eski Müşteri"_s, {}, {}, u"GBP"_s);
+            }
+        });
+        QCOMPARE(done, !refused);
+        TOdmHrkCount count;
+        int inGbp = 0;
+        for (const QString &table : {u"carkart"_s, u"kaskart"_s, u"bankart"_s})
+            inGbp += count.GetCountWhere(table, u"pb = 'GBP'"_s);
+        if (refused) {
+            QCOMPARE(rec.errors,
+                     QStringList{u"GBP para birimi tanımlı değil (başka bir bilgisayarda silinmiş ya da "
+                                 "kodu değiştirilmiş olabilir); kart kaydedilmedi."_s});
+            QCOMPARE(inGbp, 0);
+            QCOMPARE(count.GetCountWhere(u"carkart"_s, u"carkod = 'C1' and pb = 'TL'"_s), 1);
+        } else {
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+            QCOMPARE(count.GetCountWhere(u"carkart"_s, u"adi = 'Eski Müşteri' and pb = 'GBP'"_s), 1);
+        }
     }
 
     // Exactly one local currency; which one changes only while the book holds no operations, and

@@ -1,18 +1,27 @@
 #include "ConsistencyCheck.h"
+#include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "PostingSupport.h"
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "codes/IslemKodlari.h"
+#include "data/CreateScript.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
+#include "data/ResultSet.h"
+#include "ledger/CurrencyRules.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartlar.h"
+#include "ledger/TOdmHrkCount.h"
 #include "posting/IslemlerCRUD.h"
+#include "posting/WriteUnit.h"
 
 #include <QTest>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +128,163 @@ private slots:
             QVERIFY(islem.GetById(id));
             QCOMPARE(kartBakiyesi(u"C4"_s), -Money::fromWhole(100));
         }
+    }
+
+    // This desk deletes or renames a currency on a server while another desk saves a card in
+    // it: whichever holds the currency first, the other waits for it, and no card is left in a
+    // currency the book no longer has.
+    void currencyChangeMeetsACardSave_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<bool>("cardFirst"); // the card save began before this desk's change
+        QTest::newRow("deleted while a card is saved") << false << false;
+        QTest::newRow("deleted after a card save began") << false << true;
+        QTest::newRow("renamed while a card is saved") << true << false;
+        QTest::newRow("renamed after a card save began") << true << true;
+    }
+    void currencyChangeMeetsACardSave()
+    {
+        QFETCH(bool, rename);
+        QFETCH(bool, cardFirst);
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        StatementHook rec;
+        const QString db = server.databasePath(u"kur.fdb"_s);
+        createDatabase(db, u"plok"_s, u"plok"_s);
+        DM().DbType = Backend::Firebird;
+        DMdb().setDatabaseName(db);
+        qint64 newId = 0;
+        QVERIFY(CurrencyRules::add(u"GBP"_s, u"İNGİLİZ STERLİNİ"_s, 5, false, &newId).isEmpty());
+        const qint64 id = newId;
+
+        FbConnection otherDesk;
+        otherDesk.attach(db, u"plok"_s, u"plok"_s);
+        std::unique_ptr<FbTransaction> save; // the other desk's card save while it is under way
+        QStringList met;                     // what the other desk met, in order
+        // A card save as the card screens make it: the currency read with a lock, then the card.
+        auto beginCardSave = [&] {
+            save = std::make_unique<FbTransaction>(otherDesk);
+            try {
+                ResultSet rs;
+                otherDesk.select(*save, u"SELECT id FROM pb WHERE pbkod = 'GBP' WITH LOCK"_s, rs);
+                if (rs.rowCount() == 0) {
+                    save.reset();
+                    met << u"no currency"_s;
+                    return;
+                }
+                otherDesk.execute(*save, u"INSERT INTO carkart (id, carkod, adi, pb, bakiye) "
+                                         "VALUES (gen_id(IDG, 1), 'C9', 'Londra Ltd', 'GBP', 0)"_s);
+                met << u"card written"_s;
+            } catch (const DbError &) {
+                save.reset(); // rolled back: its unit tries again later
+                met << u"waits"_s;
+            }
+        };
+        auto endCardSave = [&] {
+            if (save) {
+                save->commit();
+                save.reset();
+                met << u"saved"_s;
+            }
+        };
+
+        if (cardFirst) {
+            beginCardSave();
+            QCOMPARE(met, QStringList{u"card written"_s});
+            // This desk's change meets the held currency and tries again: the card is saved meanwhile.
+            rec.onStatement = [&](const QString &line) {
+                if (line.contains(u"tekrar deneniyor"_s))
+                    endCardSave();
+            };
+        } else {
+            // The other desk saves its card the moment this desk is about to act.
+            const QString act = rename ? u"UPDATE pb SET"_s : u"delete from pb"_s;
+            rec.onStatement = [&](const QString &line) {
+                if (met.isEmpty() && line.contains(act)) {
+                    beginCardSave();
+                    endCardSave();
+                }
+            };
+        }
+        QString refusal;
+        try {
+            refusal = rename ? CurrencyRules::change(id, u"GBX"_s, u"İNGİLİZ STERLİNİ"_s, 5, false)
+                             : CurrencyRules::remove(id);
+        } catch (const DbError &e) {
+            refusal = u"DbError: "_s + e.message();
+        }
+        rec.onStatement = {};
+        endCardSave();
+        if (!cardFirst) {
+            // The waiting card save tries again once this desk is done.
+            beginCardSave();
+            endCardSave();
+        }
+        save.reset();
+        otherDesk.detach();
+
+        TOdmHrkCount count;
+        QCOMPARE(count.GetCountWhere(u"carkart"_s, u"pb not in (select pbkod from pb)"_s), 0);
+        if (cardFirst) {
+            QCOMPARE(refusal, rename ? u"GBP kullanımda, kodu değiştirilemez: 1 cari hesap kartı."_s
+                                     : u"GBP kullanımda, silinemez: 1 cari hesap kartı."_s);
+            QCOMPARE(met, (QStringList{u"card written"_s, u"saved"_s}));
+            QCOMPARE(count.GetCountWhere(u"pb"_s, u"pbkod = 'GBP'"_s), 1);
+        } else {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(met, (QStringList{u"waits"_s, u"no currency"_s}));
+            QCOMPARE(count.GetCountWhere(u"pb"_s, u"pbkod = 'GBX'"_s), rename ? 1 : 0);
+            QCOMPARE(count.GetCountWhere(u"carkart"_s, u"carkod = 'C9'"_s), 0);
+        }
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        DMdb().close();
+        DMdb().setDatabaseName(QString());
+    }
+
+    // The other way round: this desk saves a card in a currency another desk is deleting. The
+    // save waits for the deletion, then finds the currency gone and says so.
+    void cardSaveMeetsACurrencyDeletion()
+    {
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        StatementHook rec;
+        const QString db = server.databasePath(u"kart.fdb"_s);
+        createDatabase(db, u"plok"_s, u"plok"_s);
+        DM().DbType = Backend::Firebird;
+        DMdb().setDatabaseName(db);
+        QVERIFY(CurrencyRules::add(u"GBP"_s, u"İNGİLİZ STERLİNİ"_s, 5, false).isEmpty());
+
+        FbConnection otherDesk;
+        otherDesk.attach(db, u"plok"_s, u"plok"_s);
+        auto deletion = std::make_unique<FbTransaction>(otherDesk);
+        // The deletion as the currency screen makes it: locked, found unused, deleted.
+        ResultSet rs;
+        otherDesk.select(*deletion, u"SELECT id FROM pb WHERE pbkod = 'GBP' WITH LOCK"_s, rs);
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(otherDesk.execute(*deletion, u"DELETE FROM pb WHERE pbkod = 'GBP'"_s), 1);
+        int retries = 0;
+        rec.onStatement = [&](const QString &line) {
+            if (line.contains(u"tekrar deneniyor"_s) && ++retries == 1) {
+                deletion->commit();
+                deletion.reset();
+            }
+        };
+        TOdmCariKartlar cari;
+        const bool saved = runUnit([&] { cari.KayitEkle(u"C9"_s, u"Londra Ltd"_s, {}, {}, u"GBP"_s); });
+        rec.onStatement = {};
+        deletion.reset();
+        otherDesk.detach();
+
+        QVERIFY(!saved);
+        QCOMPARE(retries, 1);
+        QCOMPARE(rec.errors,
+                 QStringList{u"GBP para birimi tanımlı değil (başka bir bilgisayarda silinmiş ya da "
+                             "kodu değiştirilmiş olabilir); kart kaydedilmedi."_s});
+        TOdmHrkCount count;
+        QCOMPARE(count.GetCountWhere(u"carkart"_s, u"carkod = 'C9'"_s), 0);
+        QCOMPARE(count.GetCountWhere(u"pb"_s, u"pbkod = 'GBP'"_s), 0);
+        DMdb().close();
+        DMdb().setDatabaseName(QString());
     }
 };
 

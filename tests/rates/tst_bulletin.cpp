@@ -2,6 +2,7 @@
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "data/K.h"
+#include "ledger/CurrencyRules.h"
 #include "rates/BulletinFetcher.h"
 #include "rates/BulletinImport.h"
 
@@ -251,6 +252,37 @@ private slots:
         QCOMPARE(xdr->satis, m("58.5")); // the bulletin has no selling rate: the book's stays
         p = BulletinImport::plan(b);
         QCOMPARE(line(p, u"XDR"_s)->durum, ImportLine::Durum::Ayni);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // A currency the user added typed in lower case is the bulletin's: its rates are stored
+    // under it, and no second currency is defined.
+    void lowerCaseCodeMeetsTheBulletin_data()
+    {
+        addBackendColumn();
+        addBackendRows("inr");
+    }
+    void lowerCaseCodeMeetsTheBulletin()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        QVERIFY(CurrencyRules::add(u"inr"_s, u"HİNDİSTAN RUPİSİ"_s, 5, false).isEmpty());
+        QString error;
+        const std::optional<Bulletin> b = parseBulletin(
+            "<Tarih_Date Tarih=\"11.12.2026\" Bulten_No=\"2026/234\"><Currency Kod=\"INR\" "
+            "CurrencyCode=\"INR\"><Unit>1</Unit><Isim>HİNDİSTAN RUPİSİ</Isim><ForexBuying>0.4710"
+            "</ForexBuying><ForexSelling>0.4745</ForexSelling></Currency></Tarih_Date>",
+            &error);
+        QVERIFY2(b, qPrintable(error));
+        const ImportPlan p = BulletinImport::plan(*b);
+        QVERIFY(line(p, u"INR"_s));
+        QCOMPARE(line(p, u"INR"_s)->durum, ImportLine::Durum::Yeni);
+        QCOMPARE(BulletinImport::store(p, BulletinImport::defaultChoice(p)), 1);
+        QCOMPARE(RateBook::rateOn(u"INR"_s, QDate(2026, 12, 11))->alis, m("0.471"));
+        QStringList codes;
+        for (const CurrencyRow &r : CurrencyRules::all())
+            codes << r.kod;
+        QCOMPARE(codes, (QStringList{u"TL"_s, u"USD"_s, u"EUR"_s, u"ALT"_s, u"INR"_s}));
         QVERIFY(rec.errors.isEmpty());
     }
 };

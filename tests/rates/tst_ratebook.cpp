@@ -212,6 +212,44 @@ private slots:
         QVERIFY(!proposeRate(0, u"USD"_s, true, d(2026, 12, 13), u"TL"_s));                    // no such code
     }
 
+    // A rate is proposed up to seven weekdays (Monday to Friday) before the operation's date;
+    // an older one, such as the sample rates of 2012 in a new book, never is.
+    void proposalAge_data()
+    {
+        QTest::addColumn<QDate>("operation");
+        QTest::addColumn<QDate>("rate");
+        QTest::addColumn<bool>("proposed");
+        const QDate wednesday = d(2026, 12, 16), monday = d(2026, 12, 14), sunday = d(2026, 12, 13);
+        QTest::newRow("the same day") << wednesday << wednesday << true;
+        QTest::newRow("the seventh weekday before a Wednesday") << wednesday << d(2026, 12, 7) << true;
+        QTest::newRow("the Sunday before it") << wednesday << d(2026, 12, 6) << false;
+        QTest::newRow("the seventh weekday before a Monday") << monday << d(2026, 12, 3) << true;
+        QTest::newRow("the eighth weekday before a Monday") << monday << d(2026, 12, 2) << false;
+        QTest::newRow("a Sunday's operation, seven weekdays") << sunday << d(2026, 12, 3) << true;
+        QTest::newRow("a Sunday's operation, eight weekdays") << sunday << d(2026, 12, 2) << false;
+        QTest::newRow("the seed of 2012") << wednesday << QDate() << false;
+    }
+    void proposalAge()
+    {
+        QFETCH(QDate, operation);
+        QFETCH(QDate, rate);
+        QFETCH(bool, proposed);
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        MessageRecorder rec;
+        if (rate.isValid()) {
+            be.exec(u"delete from doviz"_s);
+            RateBook::setRate(u"USD"_s, rate, m("42.6870"), m("42.7639"));
+        }
+        QVERIFY(RateBook::rateInForce(u"USD"_s, operation)); // the book knows a rate in force
+        const auto p = proposeRate(IslemKodu::CariTahsilat, u"USD"_s, true, operation, u"TL"_s);
+        QCOMPARE(bool(p), proposed);
+        if (p)
+            QCOMPARE(p->date, rate);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     void staleness_data()
     {
         QTest::addColumn<QDate>("today");

@@ -78,6 +78,34 @@ private slots:
             << u"C1,Ödeme,\"1.234,56\"\nC2,İade,\"0,5\"\n"_s.toUtf8() << u","_s << true << true
             << QStringList{u"1\t1\ts\tC1"_s, u"1\t2\ts\tÖdeme"_s, u"1\t3\tn\t1234.56"_s,
                            u"2\t1\ts\tC2"_s, u"2\t2\ts\tİade"_s,  u"2\t3\tn\t0.5"_s};
+        // The separator is the one that gives every line the same columns: more commas than
+        // semicolons in the descriptions do not make the file comma-separated, nor the reverse.
+        QTest::newRow("semicolons, descriptions full of commas")
+            << u"Kod;Açıklama;Tutar\nC1;Kira: Ocak, Şubat, Mart, Nisan;1.500,00\nC2;Aidat, Ocak, Şubat, Mart;250\n"_s
+                   .toUtf8()
+            << u";"_s << true << true
+            << QStringList{u"1\t1\ts\tKod"_s,
+                           u"1\t2\ts\tAçıklama"_s,
+                           u"1\t3\ts\tTutar"_s,
+                           u"2\t1\ts\tC1"_s,
+                           u"2\t2\ts\tKira: Ocak, Şubat, Mart, Nisan"_s,
+                           u"2\t3\tn\t1500"_s,
+                           u"3\t1\ts\tC2"_s,
+                           u"3\t2\ts\tAidat, Ocak, Şubat, Mart"_s,
+                           u"3\t3\tn\t250"_s};
+        QTest::newRow("commas, descriptions full of semicolons")
+            << QByteArray(
+                   "kod,ack,tutar\nC1,kira;ocak;subat;mart;nisan,1500.5\nC2,aidat;ocak;subat;mart,20\n")
+            << u","_s << false << true
+            << QStringList{u"1\t1\ts\tkod"_s,
+                           u"1\t2\ts\tack"_s,
+                           u"1\t3\ts\ttutar"_s,
+                           u"2\t1\ts\tC1"_s,
+                           u"2\t2\ts\tkira;ocak;subat;mart;nisan"_s,
+                           u"2\t3\tn\t1500.5"_s,
+                           u"3\t1\ts\tC2"_s,
+                           u"3\t2\ts\taidat;ocak;subat;mart"_s,
+                           u"3\t3\tn\t20"_s};
         QTest::newRow("codes keep their zeros; empty lines keep their row; a break inside quotes")
             << QByteArray("007;\"iki\nsatır\";10\n\n\n0042;x;0\n\n") << u";"_s << true << true
             << QStringList{u"1\t1\ts\t007"_s,  u"1\t2\ts\tiki\\nsatır"_s, u"1\t3\tn\t10"_s,

@@ -1,12 +1,16 @@
 #include "TestSupport.h"
 #include "VoucherTestSupport.h"
 #include "rates/RateBook.h"
+#include "shell/UiMessageService.h"
 #include "vouchers/TfCariTahsilat.h"
 #include "vouchers/TfCariVirman.h"
 #include "vouchers/TfHesapIslemFisi.h"
 
 #include <QDateEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // Rates that follow the user: a new voucher's conversion panel gets the rate in force on its
 // date, on the side the operation table names, marked as proposed; a rate typed over it is
@@ -14,6 +18,7 @@
 // the voucher is as it always was.
 namespace {
 
+const QDate kMonday(2026, 12, 7); // four weekdays before kFriday
 const QDate kFriday(2026, 12, 11);
 const QDate kSunday(2026, 12, 13);
 
@@ -237,50 +242,105 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
-    // No rate known: nothing is proposed and the save asks for a rate, as always.
-    void noRateKnown()
+    // No rate to propose: none known, only the sample rates of 2012 a new book holds, or one older
+    // than seven weekdays before the voucher's date. The field stays empty and the save asks for
+    // a rate, as always; no question can let a hurried Enter post 100 USD at the rate of 2012.
+    void noRateProposed_data()
     {
-        RATES_DESK(TestBackend::Firebird);
+        QTest::addColumn<QDate>("rate"); // the book's only USD rate; invalid: the seed of 2012
+        QTest::addColumn<bool>("seed");
+        QTest::newRow("none") << QDate() << false;
+        QTest::newRow("the samples of 2012") << QDate() << true;
+        QTest::newRow("eight weekdays old") << QDate(2026, 12, 1) << false;
+    }
+    void noRateProposed()
+    {
+        QFETCH(QDate, rate);
+        QFETCH(bool, seed);
+        MessageRecorder rec;
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        DM().YPB = u"TL"_s;
+        if (!seed)
+            be.exec(u"delete from doviz"_s);
+        if (rate.isValid())
+            RateBook::setRate(u"USD"_s, rate, money("42.1"), money("42.2"));
+        addCards();
+        Desk desk;
         auto *v = start<TfCariTahsilat>(desk, IslemKodu::CariTahsilat, u"C1"_s, u"USD"_s, kFriday);
         QVERIFY(v);
         QCOMPARE(v->fC2C2C1->FromKur(), Money());
         QVERIFY(!v->fC2C2C1->isProposed(C2C2CLogic::Field::FromKur));
         QVERIFY(!v->fC2C2C1->lbOneri->isVisibleTo(v->fC2C2C1));
         typeText(v->edTutar, u"100"_s);
+        rec.answers = {true, true}; // a hurried Yes to whatever is asked
         desk.pressF2();
         QCOMPARE(desk.called, 0);
         QCOMPARE(rec.errors,
                  QStringList{u"Hesaba İşlenecek Tutar boş olamaz. Döviz Kurlarını Kontrol Edin"_s});
         QVERIFY(rec.questions.isEmpty());
+        QCOMPARE(balances(), QString());
     }
 
-    // The book's last rate may be years old (a new book holds the rates of 2012): it is shown as
-    // old, and saving with it is confirmed first.
+    // A rate of the last seven weekdays but older than the previous one is proposed, shown as
+    // old, and saving with it is confirmed first, with "Hayır" as the answer Enter gives.
     void staleProposalIsConfirmed()
     {
-        MessageRecorder rec;
-        TestBackend be(TestBackend::Firebird);
-        if (!be.isReady())
-            VEZA_SKIP(qPrintable(be.errorString()));
-        DM().YPB = u"TL"_s;
-        addCards();
-        Desk desk;
+        RATES_DESK(TestBackend::Firebird);
+        RateBook::setRate(u"USD"_s, kMonday, money("42.1"), money("42.2"));
         auto *v = start<TfCariTahsilat>(desk, IslemKodu::CariTahsilat, u"C1"_s, u"USD"_s, kFriday);
         QVERIFY(v);
-        QCOMPARE(v->fC2C2C1->FromKur(), money("1.7682"));
-        QVERIFY(v->fC2C2C1->lbOneri->text().contains(u"USD alış kuru, 07.11.2012 (eski kur"_s));
+        QCOMPARE(v->fC2C2C1->FromKur(), money("42.1"));
+        QVERIFY(v->fC2C2C1->lbOneri->text().contains(u"USD alış kuru, 07.12.2026 (eski kur"_s));
         typeText(v->edTutar, u"100"_s);
         rec.answers = {false};
         desk.pressF2();
         QCOMPARE(desk.called, 0);
-        QCOMPARE(rec.questions,
-                 QStringList{u"Önerilen USD alış kuru (1,7682) 07.11.2012 tarihli; işlem tarihi "
-                             "11.12.2026. Bu kurla kaydedilsin mi?"_s});
+        const QString question = u"Önerilen USD alış kuru (42,1000) 07.12.2026 tarihli; işlem tarihi "
+                                 "11.12.2026. Bu kurla kaydedilsin mi?"_s;
+        QCOMPARE(rec.questions, QStringList{question});
+        QCOMPARE(rec.defaultNo, QStringList{question});
         QCOMPARE(QApplication::focusWidget(), v->fC2C2C1->edFromKur);
         rec.answers = {true};
         desk.pressF2();
         QCOMPARE(desk.called, 1);
-        QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
+        QCOMPARE(balances(), u"C1=-4210 USD=100"_s);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // The same question in a real box: Enter presses "Hayır", and nothing is saved.
+    void hurriedEnterSavesNothing()
+    {
+        RATES_DESK(TestBackend::Firebird);
+        RateBook::setRate(u"USD"_s, kMonday, money("42.1"), money("42.2"));
+        auto *v = start<TfCariTahsilat>(desk, IslemKodu::CariTahsilat, u"C1"_s, u"USD"_s, kFriday);
+        QVERIFY(v);
+        typeText(v->edTutar, u"100"_s);
+        UiMessageService ui;
+        IMessageService *previous = setMessageService(&ui);
+        QStringList boxes; // each box's text, then its buttons with the one under Enter starred
+        QTimer enter;
+        connect(&enter, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QStringList buttons;
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text() + (b == box->defaultButton() ? u"*"_s : QString());
+            buttons.sort();
+            boxes << box->text() + u" ["_s + buttons.join(u' ') + u']';
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        enter.start(20);
+        desk.pressF2();
+        enter.stop();
+        setMessageService(previous);
+        QCOMPARE(boxes,
+                 QStringList{u"Önerilen USD alış kuru (42,1000) 07.12.2026 tarihli; işlem tarihi 11.12.2026. "
+                             "Bu kurla kaydedilsin mi? [Evet Hayır*]"_s});
+        QCOMPARE(desk.called, 0);
+        QCOMPARE(balances(), QString());
         QVERIFY(rec.errors.isEmpty());
     }
 };
