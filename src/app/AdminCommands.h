@@ -1,8 +1,11 @@
 // Commands of veza-admin that live in their own files. Each returns the process exit code.
 #pragma once
 
+#include "backup/Backups.h"
+
 #include <QDate>
 #include <QStringList>
+#include <optional>
 
 // One line on standard output, flushed at once: a script or a cron log sees the stages as they
 // happen.
@@ -31,7 +34,11 @@ int adminRates(const QStringList &args);
 int adminBackup(const QStringList &args);
 int adminRestore(const QStringList &args);
 int adminVerify(const QStringList &args);
-// upgrade-db's backup of the book first; false (the user told why) when none could be taken.
-bool backupBeforeUpgrade(const QString &path);
+// upgrade-db's backup of the book first (checked unless `verify` is false); nothing (the user
+// told why) when none could be taken, its check failed or it could not be recorded.
+std::optional<Backups::Taken> backupBeforeUpgrade(const QString &path, bool verify);
+// Once upgraded, the book has its own record of backups: the backup taken before goes in.
+// False (the user told why) when it could not be written.
+bool recordBackupAfterUpgrade(const QString &path, Backups::Taken &taken);
 int adminFindOperations(const QStringList &args);
 int adminReport(const QStringList &args);

@@ -48,8 +48,18 @@ bool readCount(const QString &text, int *out)
 }
 
 const QString kBackupUsage =
-    u"Kullanım: veza-admin backup YOL [DOSYA|KLASÖR] [--keep N] [--verify]\n"
-    "YOL: dosya, sunucu/port:yol ya da phone:makine:port. Hedef verilmezse veza.ini'deki yedek klasörü."_s;
+    u"Kullanım: veza-admin backup YOL [DOSYA|KLASÖR] [--keep N] [--no-verify]\n"
+    "YOL: dosya, sunucu/port:yol ya da phone:makine:port. Hedef verilmezse veza.ini'deki yedek klasörü.\n"
+    "Yedek alındıktan sonra doğrulanır (--verify de kabul edilir); --no-verify doğrulamayı atlar."_s;
+
+// The backup is there, but a record of backups does not know it: told, and the command fails,
+// so that a scheduled job does not pass it by.
+bool sayRecordErrors(const QStringList &errors)
+{
+    for (const QString &e : errors)
+        ShowError(e);
+    return errors.isEmpty();
+}
 
 } // namespace
 
@@ -58,11 +68,13 @@ int adminBackup(const QStringList &args)
     QStringList plain;
     Backups::TakeOptions options;
     options.origin = BackupManifest::Origin::Command;
-    options.verify = false;
+    options.verify = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == u"--verify") {
             options.verify = true;
+        } else if (a == u"--no-verify") {
+            options.verify = false;
         } else if (a == u"--keep") {
             if (i + 1 >= args.size() || !readCount(args.at(i + 1), &options.keep)) {
                 ShowError(u"--keep için 1 ile 999 arasında bir sayı verin.\n"_s + kBackupUsage);
@@ -98,10 +110,18 @@ int adminBackup(const QStringList &args)
         if (t.verifyRan) {
             if (!t.verification.ok) {
                 ShowError(u"Yedek doğrulanamadı:\n"_s + t.verification.failure);
+                sayRecordErrors(t.recordErrors);
                 return 1;
             }
             say(u"Yedek doğrulandı: geri yüklenip denetlendi."_s);
         }
+        if (t.inBook)
+            say(u"Yedek defterin yedek kaydına yazıldı."_s);
+        else if (!book.isPhone() && t.recordErrors.isEmpty())
+            say(u"Bu defterde yedek kaydı yok; yedek yalnız bu bilgisayarın kaydına yazıldı. Bütün "
+                "bilgisayarların görmesi için: veza-admin upgrade-db %1"_s.arg(plain.at(0)));
+        if (!sayRecordErrors(t.recordErrors))
+            return 1;
     } catch (const BackupCancelled &) {
         ShowError(u"Yedekleme durduruldu."_s);
         return 1;
@@ -128,6 +148,10 @@ int adminRestore(const QStringList &args)
     if (target.isPhone()) {
         const PhoneBackup::Restored r = PhoneBackup::restore(file, target, stages());
         say(u"Telefona yazılan kayıt: %1, zaten yerinde olan: %2"_s.arg(r.written).arg(r.kept));
+        if (!r.check.consistent) {
+            ShowError(r.failure());
+            return 1;
+        }
         say(r.check.summary);
         return 0;
     }
@@ -162,26 +186,45 @@ int adminVerify(const QStringList &args)
     const RestoreCheck r = Backups::verify(file, stages());
     if (!r.ok) {
         ShowError(u"Yedek doğrulanamadı:\n"_s + r.failure);
+        sayRecordErrors(r.recordErrors);
         return 1;
     }
     say(r.checkSummary);
     say(u"Yedek sağlam: geri yüklenebilir, denetimden geçti."_s);
-    return 0;
+    return sayRecordErrors(r.recordErrors) ? 0 : 1;
 }
 
-bool backupBeforeUpgrade(const QString &path)
+std::optional<Backups::Taken> backupBeforeUpgrade(const QString &path, bool verify)
 {
     Backups::TakeOptions options;
     options.origin = BackupManifest::Origin::Command;
-    options.verify = false;
+    options.verify = verify;
     try {
-        const Backups::Taken t =
-            Backups::take(BookRef::parse(path), BackupSettings::folder() + u'/', options);
+        Backups::Taken t = Backups::take(BookRef::parse(path), BackupSettings::folder() + u'/', options);
         say(u"Güncellemeden önce yedek alındı: %1"_s.arg(QDir::toNativeSeparators(t.file)));
-        return true;
+        if (t.verifyRan && !t.verification.ok) {
+            ShowError(u"Güncellemeden önce alınan yedek doğrulanamadı; veritabanı güncellenmedi:\n"_s +
+                      t.verification.failure);
+            return std::nullopt;
+        }
+        if (t.verifyRan)
+            say(u"Yedek doğrulandı: geri yüklenip denetlendi."_s);
+        if (!sayRecordErrors(t.recordErrors))
+            return std::nullopt;
+        return t;
     } catch (const DbError &e) {
         ShowError(u"Yedek alınamadığı için veritabanı güncellenmedi:\n"_s + e.message());
     } catch (const BackupCancelled &) {
     }
-    return false;
+    return std::nullopt;
+}
+
+bool recordBackupAfterUpgrade(const QString &path, Backups::Taken &taken)
+{
+    if (taken.inBook)
+        return true;
+    Backups::recordInBook(BookRef::parse(path), taken);
+    if (taken.inBook)
+        say(u"Güncellemeden önce alınan yedek defterin yedek kaydına yazıldı."_s);
+    return sayRecordErrors(taken.recordErrors);
 }

@@ -66,14 +66,30 @@ int createDb(const QStringList &args)
 }
 
 // upgrade-db: adds what a database made by an older creation script lacks (lookup indexes,
-// four-decimal rates), after a backup of it.
+// four-decimal rates) and the schema steps it has not had, after a checked backup of it.
 int upgradeDb(const QStringList &args)
 {
-    if (args.size() != 1) {
-        ShowError(u"Kullanım: veza-admin upgrade-db YOL   (YOL: dosya ya da sunucu/port:yol)"_s);
+    const QString usage =
+        u"Kullanım: veza-admin upgrade-db YOL [--no-verify]   (YOL: dosya ya da sunucu/port:yol)"_s;
+    QStringList plain;
+    bool verify = true;
+    for (const QString &a : args) {
+        if (a == u"--verify")
+            verify = true;
+        else if (a == u"--no-verify")
+            verify = false;
+        else if (!a.startsWith(u"--"))
+            plain << a;
+        else {
+            ShowError(u"Tanınmayan seçenek: %1\n"_s.arg(a) + usage);
+            return 2;
+        }
+    }
+    if (plain.size() != 1) {
+        ShowError(usage);
         return 2;
     }
-    QString path = args.first();
+    QString path = plain.first();
     // The phone app keeps its own tables; this program never changes them.
     if (!notPhoneBook(path,
                       u"Telefondaki defter güncellenmez: upgrade-db yalnız bir veritabanı dosyasını ya da "
@@ -88,13 +104,14 @@ int upgradeDb(const QStringList &args)
             return 1;
         }
     }
-    if (!backupBeforeUpgrade(path))
+    std::optional<Backups::Taken> backup = backupBeforeUpgrade(path, verify);
+    if (!backup)
         return 1;
     const QStringList added = upgradeDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
     say(added.isEmpty()
             ? u"Veritabanı güncel: %1"_s.arg(path)
             : u"Veritabanı güncellendi: %1\nYapılan değişiklikler: %2"_s.arg(path, added.join(u"; "_s)));
-    return 0;
+    return recordBackupAfterUpgrade(path, *backup) ? 0 : 1;
 }
 
 // read-sheet: what the spreadsheet import reads from a file's first worksheet, cell by cell.
@@ -128,7 +145,8 @@ const Command kCommands[] = {
     {"create-db", "create-db YOL      yeni bir VEZA veritabanı oluşturur (YOL: dosya ya da sunucu/port:yol)",
      createDb},
     {"upgrade-db",
-     "upgrade-db YOL     eski bir VEZA veritabanına arama dizinlerini ekler, kurları dört ondalıklı yapar",
+     "upgrade-db YOL [--no-verify]  eski bir VEZA veritabanını bu sürüme getirir (arama dizinleri, dört "
+     "ondalıklı kurlar, şema adımları); önce doğrulanmış bir yedek alır",
      upgradeDb},
     {"read-sheet",
      "read-sheet DOSYA  bir tablonun (.xlsx, .xls, .csv) ilk sayfasında okunan hücreleri listeler",
@@ -149,8 +167,8 @@ const Command kCommands[] = {
      "günlük kurları alır, bir bülten dosyasını okur ya da kitaptaki kurları listeler",
      adminRates},
     {"backup",
-     "backup YOL [DOSYA|KLASÖR] [--keep N] [--verify]  defterin yedeğini bu bilgisayara alır (YOL: dosya, "
-     "sunucu/port:yol ya da phone:makine:port)",
+     "backup YOL [DOSYA|KLASÖR] [--keep N] [--no-verify]  defterin yedeğini bu bilgisayara alır ve "
+     "doğrular (YOL: dosya, sunucu/port:yol ya da phone:makine:port)",
      adminBackup},
     {"restore",
      "restore DOSYA YOL  yedeği yeni bir deftere (dosya, sunucuda yeni ad ya da boş telefon) geri yükler",

@@ -1,5 +1,6 @@
 #include "backup/BackupRecord.h"
 
+#include "backup/BookBackupRecord.h"
 #include "data/DM.h"
 #include "data/Messages.h"
 
@@ -44,15 +45,29 @@ std::string iso(const QDateTime &t)
     return t.isValid() ? t.toString(Qt::ISODateWithMs).toStdString() : std::string();
 }
 
+[[noreturn]] void damaged()
+{
+    const QString text = u"Bu bilgisayarın yedek kaydı okunamadı, dosya bozuk: %1\nDosya olduğu gibi "
+                         "bırakıldı, üzerine yazılmadı. Dosyayı başka bir yere taşıyın ya da silin; program "
+                         "yeni bir kayıt başlatır (yedek dosyaları yerinde kalır)."_s.arg(
+                             QDir::toNativeSeparators(BackupRecord::path()));
+    WriteLogError(text);
+    throw BackupRecordError(text);
+}
+
+// An absent record is an empty one; one that cannot be read raises BackupRecordError, so that
+// nobody takes it for empty and writes over what it held.
 Data load()
 {
     Data d;
     QFile f(BackupRecord::path());
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return d;
+    if (!f.open(QIODevice::ReadOnly))
+        damaged();
     json j = json::parse(f.readAll().toStdString(), nullptr, false);
     if (j.is_discarded() || !j.is_object())
-        return d;
+        damaged();
     if (const auto list = j.find("backups"); list != j.end() && list->is_array()) {
         for (const json &e : *list) {
             if (!e.is_object())
@@ -115,8 +130,12 @@ void save(const Data &d)
     QDir().mkpath(QFileInfo(BackupRecord::path()).absolutePath());
     QSaveFile out(BackupRecord::path());
     if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray::fromStdString(j.dump(1))) < 0 ||
-        !out.commit())
-        WriteLogError(u"Yedek kaydı yazılamadı: "_s + QDir::toNativeSeparators(BackupRecord::path()));
+        !out.commit()) {
+        const QString text = u"Bu bilgisayarın yedek kaydı yazılamadı: %1 (%2)"_s.arg(
+            QDir::toNativeSeparators(BackupRecord::path()), out.errorString());
+        WriteLogError(text);
+        throw BackupRecordError(text);
+    }
 }
 
 // One read-modify-write, locked against the other threads and processes.
@@ -226,26 +245,52 @@ std::optional<BackupRecord::Failure> BackupRecord::takeAutomaticFailure()
 
 QString BackupReminder::text() const
 {
-    if (!lastGood)
-        return u"Bu defterin hiç yedeği yok; bir yedek alın (Ayarlar → Yedekle Geri Yükle)."_s;
-    const qint64 days = lastGood->daysTo(QDateTime::currentDateTime());
-    const QString age = days <= 0 ? u"bugün"_s : u"%1 gün önce"_s.arg(days);
-    if (overdue)
-        return u"Son yedek %1 alındı (%2); yeni bir yedek alın (Ayarlar → Yedekle Geri Yükle)."_s.arg(
-            age, lastGood->toString(u"dd.MM.yyyy HH:mm"_s));
-    return u"Son yedek: %1 (%2)"_s.arg(lastGood->toString(u"dd.MM.yyyy HH:mm"_s), age);
+    QString line;
+    if (!lastGood) {
+        line = u"Bu defterin hiç yedeği yok; bir yedek alın (Ayarlar → Yedekle Geri Yükle)."_s;
+    } else {
+        const qint64 days = lastGood->daysTo(QDateTime::currentDateTime());
+        const QString age = days <= 0 ? u"bugün"_s : u"%1 gün önce"_s.arg(days);
+        const QString where = desk.isEmpty() ? QString() : u", "_s + desk;
+        line = overdue
+                   ? u"Son yedek %1 alındı (%2%3); yeni bir yedek alın (Ayarlar → Yedekle Geri Yükle)."_s.arg(
+                         age, lastGood->toString(u"dd.MM.yyyy HH:mm"_s), where)
+                   : u"Son yedek: %1 (%2%3)"_s.arg(lastGood->toString(u"dd.MM.yyyy HH:mm"_s), age, where);
+    }
+    return problem.isEmpty() ? line : line + u" — "_s + problem;
 }
 
 BackupReminder backupReminder(const BookRef &book, const QDateTime &now)
 {
     BackupReminder r;
-    for (const BackupRecord::Entry &e : BackupRecord::entriesOf(book.key())) {
-        if (e.verifyFailed)
-            continue;
-        r.lastGood = e.taken;
-        r.file = e.file;
-        r.verified = e.verified();
-        break;
+    bool answered = false;
+    try {
+        if (const auto fromBook = BookBackupRecord::lastGood(book)) {
+            answered = true;
+            r.fromBook = true;
+            if (*fromBook) {
+                r.lastGood = (*fromBook)->taken;
+                r.file = (*fromBook)->file;
+                r.desk = (*fromBook)->desk;
+                r.verified = (*fromBook)->verified;
+            }
+        }
+    } catch (const DbError &e) {
+        r.problem = u"Defterdeki yedek kaydı okunamadı: "_s + e.message();
+    }
+    if (!answered) {
+        try {
+            for (const BackupRecord::Entry &e : BackupRecord::entriesOf(book.key())) {
+                if (e.verifyFailed)
+                    continue;
+                r.lastGood = e.taken;
+                r.file = e.file;
+                r.verified = e.verified();
+                break;
+            }
+        } catch (const BackupRecordError &e) {
+            r.problem = e.message();
+        }
     }
     r.overdue = !r.lastGood || r.lastGood->daysTo(now) > BackupReminder::kOverdueDays ||
                 r.lastGood->secsTo(now) > qint64(BackupReminder::kOverdueDays) * 86400;

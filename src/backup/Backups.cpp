@@ -1,7 +1,10 @@
 #include "backup/Backups.h"
 
 #include "backup/BackupFile.h"
+#include "backup/BookBackupRecord.h"
+#include "backup/Sha256.h"
 #include "data/DbError.h"
+#include "data/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +19,62 @@ namespace {
 
 const QString kManifestEntry = u"manifest.json"_s;
 
+QString fileSha256(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw BackupFileError(u"Yedek dosyası okunamadı: %1"_s.arg(QDir::toNativeSeparators(path)));
+    Sha256 sha;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 n = f.read(buffer.data(), buffer.size()); n > 0; n = f.read(buffer.data(), buffer.size()))
+        sha.addData(QByteArrayView(buffer.constData(), n));
+    return QString::fromLatin1(sha.hexResult());
+}
+
+// The desk's record refuses a damaged file: the backup is there all the same, and the user is
+// told that the record does not know it.
+template <class F> void intoDeskRecord(QStringList &errors, F &&f)
+{
+    try {
+        f();
+    } catch (const BackupRecordError &e) {
+        errors << e.message();
+    }
+}
+
 } // namespace
+
+void recordInBook(const BookRef &book, Taken &t)
+{
+    if (book.isPhone())
+        return;
+    BookBackupRecord::Row row = BookBackupRecord::rowHere();
+    row.taken = t.manifest.created;
+    row.file = t.file;
+    row.bytes = t.bytes;
+    row.sha256 = t.sha256;
+    row.origin = t.manifest.origin;
+    if (t.verifyRan) {
+        row.verified = t.verification.ok;
+        row.verifiedAt = QDateTime::currentDateTime();
+        if (!t.verification.ok)
+            row.verifyFailure =
+                t.verification.failure.isEmpty() ? u"Doğrulanamadı."_s : t.verification.failure;
+    }
+    try {
+        t.inBook = BookBackupRecord::add(book, row);
+        if (!t.inBook)
+            WriteLog(
+                u"%1: bu defterde yedek kaydı yok (şema adımı %2 uygulanmamış); yedek yalnız bu bilgisayarın "
+                "kaydına yazıldı. Bütün bilgisayarların görmesi için defteri güncelleyin: veza-admin "
+                "upgrade-db"_s.arg(book.display(), QString::number(BookBackupRecord::kSchemaVersion)));
+    } catch (const DbError &e) {
+        const QString text =
+            u"Yedek defterin yedek kaydına yazılamadı (%1): %2"_s.arg(book.display(), e.message());
+        WriteLogError(text);
+        t.recordErrors << text;
+    }
+}
 
 QString uniqueFile(const QString &folder, const QString &name)
 {
@@ -74,10 +132,14 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
     };
     Taken t;
     t.file = file;
-    t.manifest = book.isPhone() ? PhoneBackup::backup(book, file, options.origin, taking, cancel)
+    PhoneBackup::Taken phone;
+    if (book.isPhone())
+        phone = PhoneBackup::backup(book, file, options.origin, taking, cancel);
+    t.manifest = book.isPhone() ? phone.manifest
                                 : FirebirdBackup::backup(book, file, options.origin, taking, cancel, owner);
     open.reset();
     t.bytes = QFileInfo(file).size();
+    t.sha256 = fileSha256(file);
 
     BackupRecord::Entry entry;
     entry.file = file;
@@ -87,9 +149,17 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
     entry.taken = t.manifest.created;
     entry.bytes = t.bytes;
     entry.automatic = options.origin == BackupManifest::Origin::Automatic;
-    BackupRecord::add(entry);
+    intoDeskRecord(t.recordErrors, [&] { BackupRecord::add(entry); });
 
-    if (verify) {
+    if (book.isPhone() && !phone.check.consistent) {
+        // Read three times and never consistent: the file is kept, but it is no good backup.
+        t.verifyRan = true;
+        t.verification.manifest = t.manifest;
+        t.verification.ok = false;
+        t.verification.failure = phone.failure();
+        intoDeskRecord(t.recordErrors,
+                       [&] { BackupRecord::markVerified(file, false, t.verification.failure); });
+    } else if (verify) {
         const BackupProgress checking = [&](int percent, const QString &stage) {
             if (progress)
                 progress(share + percent * (100 - share) / 100, stage);
@@ -101,21 +171,36 @@ Taken take(const BookRef &book, const QString &target, const TakeOptions &option
             // The backup is there, but nobody knows it is good: told and recorded as unchecked.
             t.verification.ok = false;
             t.verification.failure = e.message();
-            BackupRecord::markVerified(QFileInfo(file).absoluteFilePath(), false, e.message());
+            intoDeskRecord(t.recordErrors, [&] {
+                BackupRecord::markVerified(QFileInfo(file).absoluteFilePath(), false, e.message());
+            });
         }
+        t.recordErrors << t.verification.recordErrors;
     }
+    recordInBook(book, t);
+    t.recordErrors.removeDuplicates(); // a damaged record refuses the entry and its check alike
     // A backup that failed its check takes no good one's place.
     if (options.keep > 0 && (!t.verifyRan || t.verification.ok))
         t.removed = rotate(folder, book.key(), options.origin, options.keep);
     return t;
 }
 
-RestoreCheck verify(const QString &file, const BackupProgress &progress, const std::atomic<bool> *cancel)
+RestoreCheck verify(const QString &file, const BackupProgress &progress, const std::atomic<bool> *cancel,
+                    const std::optional<BookRef> &book)
 {
     const BackupManifest m = readManifest(file);
     RestoreCheck r = m.kind == BackupManifest::Kind::Phone ? PhoneBackup::verify(file)
                                                            : FirebirdBackup::verify(file, progress, cancel);
-    BackupRecord::markVerified(QFileInfo(file).absoluteFilePath(), r.ok, r.failure);
+    intoDeskRecord(r.recordErrors,
+                   [&] { BackupRecord::markVerified(QFileInfo(file).absoluteFilePath(), r.ok, r.failure); });
+    if (book && !book->isPhone()) {
+        try {
+            BookBackupRecord::markVerified(*book, fileSha256(file), r.ok, r.failure);
+        } catch (const DbError &e) {
+            r.recordErrors << u"Doğrulamanın sonucu defterin yedek kaydına yazılamadı (%1): %2"_s.arg(
+                book->display(), e.message());
+        }
+    }
     return r;
 }
 
@@ -152,7 +237,8 @@ QStringList rotate(const QString &folder, const QString &bookKey, BackupManifest
             continue;
         if (QFile::remove(f.file)) {
             removed << f.file;
-            BackupRecord::forget(f.file);
+            QStringList ignored; // an entry whose file is gone is not listed anyway
+            intoDeskRecord(ignored, [&] { BackupRecord::forget(f.file); });
         }
     }
     return removed;
@@ -163,9 +249,13 @@ bool automaticDue(const BookRef &book, const QDateTime &now)
     if (!BackupSettings::automatic() || !book.isLocal() || book.database.isEmpty() ||
         !QFileInfo::exists(book.database))
         return false;
-    for (const BackupRecord::Entry &e : BackupRecord::entriesOf(book.key()))
-        if (e.automatic && e.taken.date() == now.date())
-            return false;
+    try {
+        for (const BackupRecord::Entry &e : BackupRecord::entriesOf(book.key()))
+            if (e.automatic && e.taken.date() == now.date())
+                return false;
+    } catch (const BackupRecordError &) {
+        // Nothing tells whether one was taken today: one backup too many rather than none.
+    }
     return true;
 }
 

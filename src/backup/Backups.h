@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <optional>
 
 // What the screen, veza-admin and the automatic backup do with backups, on any book: take one
 // (and record it, verify it, rotate the folder), read and verify a file, restore one. The work
@@ -20,10 +21,15 @@ struct Taken
 {
     QString file;
     qint64 bytes = 0;
+    QString sha256; // of the whole file, hex
     BackupManifest manifest;
     bool verifyRan = false;
-    RestoreCheck verification; // when verifyRan
+    RestoreCheck verification; // when verifyRan; a phone book read inconsistently is told here too
     QStringList removed;       // older backups the rotation deleted
+    bool inBook = false;       // recorded in the book's own record (a Firebird book that has one)
+    // Why the backup could not be recorded (in the book, or in this desk's record): the backup
+    // is there, but the reminders may not know it. Told to the user, not only logged.
+    QStringList recordErrors;
 };
 
 struct TakeOptions
@@ -35,13 +41,23 @@ struct TakeOptions
 };
 
 // `target` is a folder (the file gets the name fileNameFor() gives, made unique) or a file.
+// The backup is recorded in this desk's record and, on a Firebird book that has one, in the
+// book's own (BookBackupRecord.h); a book not upgraded yet keeps it in this desk's record only,
+// and the log says so.
 Taken take(const BookRef &book, const QString &target, const TakeOptions &options,
            const BackupProgress &progress = {}, const std::atomic<bool> *cancel = nullptr);
 
 // Any backup file: a Firebird one is restored into a temporary database and checked; a phone
-// one is read whole and checked against its manifest. The record notes the outcome.
+// one is read whole and checked against its manifest and by the rules of veza-admin check. This
+// desk's record notes the outcome, and so does `book`'s own record when given (the book the
+// backup is of).
 RestoreCheck verify(const QString &file, const BackupProgress &progress = {},
-                    const std::atomic<bool> *cancel = nullptr);
+                    const std::atomic<bool> *cancel = nullptr,
+                    const std::optional<BookRef> &book = std::nullopt);
+
+// Writes the row of a backup taken into the book's own record (t.inBook), or notes in the log
+// that the book has none yet; a failure goes to t.recordErrors.
+void recordInBook(const BookRef &book, Taken &t);
 
 // Reads a backup's manifest only; throws BackupFileError for a file that is none.
 BackupManifest readManifest(const QString &file);

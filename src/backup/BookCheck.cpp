@@ -1,27 +1,41 @@
 #include "backup/BookCheck.h"
 
 #include "data/DMdb.h"
-#include "ledger/BalanceCheck.h"
 
 using namespace Qt::StringLiterals;
 
-BookCheckResult verifyBook(const BookRef &book)
+namespace {
+
+BookCheckResult resultOf(const BalanceCheck &check)
 {
     BookCheckResult result;
-    if (book.isPhone()) {
-        // BalanceCheck reads through DMdb only: once it reads phone books, it is called here.
-        result.summary = u"Telefondaki defterin bakiye denetimi bu sürümde yapılamıyor; "
-                         "geri yüklenen satırların sayıları ve bakiye toplamları yedekle karşılaştırıldı."_s;
-        return result;
-    }
-    ThreadDb db(book.database);
-    BalanceCheck check;
-    check.run();
     result.ran = true;
     result.consistent = check.isConsistent();
     result.summary = check.summary();
     result.faults = check.faultLines();
     result.tableRows = check.tableRows();
+    return result;
+}
+
+} // namespace
+
+BookCheckResult checkBook(BalanceCheck::Source &source)
+{
+    BalanceCheck check(source);
+    check.run();
+    return resultOf(check);
+}
+
+BookCheckResult verifyBook(const BookRef &book)
+{
+    if (book.isPhone()) {
+        const std::unique_ptr<BalanceCheck::Source> phone = BalanceCheck::phoneAt(book.host, book.port);
+        return checkBook(*phone);
+    }
+    ThreadDb db(book.database);
+    BalanceCheck check;
+    check.run();
+    BookCheckResult result = resultOf(check);
     DMdb().close();
     return result;
 }

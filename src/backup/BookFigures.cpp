@@ -4,6 +4,7 @@
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/SchemaSteps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -120,5 +121,5 @@ int bookSchemaVersion(FbConnection &db, FbTransaction &tr)
 
 int currentSchemaVersion()
 {
-    return CreateScript::kSchemaVersion;
+    return SchemaSteps::latest();
 }

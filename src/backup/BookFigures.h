@@ -11,8 +11,9 @@ class FbConnection;
 class FbTransaction;
 
 // What a backup says it holds, so that a restore can be checked against it: the rows of every
-// table and, per card kind ("cari", "kasa", "banka") and currency, the sum of the cards'
-// balances. Counts and sums from one snapshot of the book.
+// table of accounts (not the book's records about itself: SchemaSteps::housekeepingTables()) and, per card
+// kind ("cari", "kasa", "banka") and currency, the sum of the cards' balances. Counts and sums from one
+// snapshot of the book.
 struct BookFigures
 {
     std::map<QString, qint64> counts;                     // table → rows
@@ -43,8 +44,8 @@ struct CardTable
 const std::vector<CardTable> &cardTables();
 
 // The level of a Firebird book's schema, read from the book itself: 1 is what the first
-// creation script made; each later change the creation script and upgradeDatabase() add is
-// a row of the table in BookFigures.cpp (its level and how to see it in a book).
+// creation script made, 3 the script with its indexes and four-decimal rates, and above that
+// the schema steps the book has had (CreateScript::schemaVersion(), SchemaSteps.h).
 int bookSchemaVersion(FbConnection &db, FbTransaction &tr);
 // The level a book made by this program has.
 int currentSchemaVersion();

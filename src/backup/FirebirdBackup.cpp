@@ -780,7 +780,15 @@ RestoreCheck restoreAndCheck(const QString &file, const BookRef &target, const B
         if (check.ran && !check.consistent)
             faults << u"Geri yüklenen defterde tutarsızlık var:"_s << check.faults.mid(0, 10)
                    << check.summary;
-        faults << m.figures.differences(actual);
+        // operator== decides, differences() names what differs: a pair that ever disagreed
+        // still refuses the copy, with a line of its own.
+        if (!(m.figures == actual)) {
+            const QStringList lines = m.figures.differences(actual);
+            faults << (lines.isEmpty()
+                           ? QStringList{u"Geri yüklenen defterin sayıları ya da bakiye toplamları "
+                                         "yedek bilgisiyle uyuşmuyor."_s}
+                           : lines);
+        }
         result.ok = faults.isEmpty();
         result.failure = faults.join(u"\n"_s);
     } catch (...) {

@@ -26,7 +26,8 @@ struct RestoreCheck
     QStringList upgrades; // what upgradeDatabase() added to an older schema (empty: none)
     QString checkSummary; // BalanceCheck's summary
     bool ok = false;
-    QString failure; // the reason, when !ok
+    QString failure;          // the reason, when !ok
+    QStringList recordErrors; // the outcome could not be noted in a record of backups
 };
 
 // Backup and restore of Firebird books through the engine's service manager (the embedded

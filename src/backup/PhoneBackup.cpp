@@ -1,6 +1,7 @@
 #include "backup/PhoneBackup.h"
 
 #include "backup/BackupFile.h"
+#include "backup/BookCheck.h"
 #include "backup/FbService.h"
 #include "data/DbError.h"
 #include "data/K.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,8 @@ constexpr qint64 kManifestLimit = 1024 * 1024;
 constexpr qint64 kTableLimit = qint64(2) * 1024 * 1024 * 1024;
 // Rows per insert statement while writing a book back.
 constexpr int kBatch = 100;
+// Readings of a phone book before a backup that fails the check is written all the same.
+constexpr int kAttempts = 3;
 
 QString entryOf(const QString &table)
 {
@@ -193,6 +197,93 @@ BookFigures figuresOf(const std::map<QString, Table> &tables)
     return f;
 }
 
+// The rows a backup read, as the rules of veza-admin check read a book.
+class TablesSource : public BalanceCheck::Source
+{
+public:
+    explicit TablesSource(const std::map<QString, Table> &tables) : m_tables(tables) {}
+
+    ResultSet rows(const QString &table, const QStringList &columns, const QStringList &order) override
+    {
+        static const QStringList integers{u"id"_s, u"ikod"_s, u"srcmdl"_s, u"srcid"_s};
+        static const QStringList amounts{u"borc"_s, u"alck"_s, u"bakiye"_s};
+        ResultSet rs;
+        std::vector<int> at;
+        std::vector<FieldType> types;
+        const auto found = m_tables.find(table);
+        for (const QString &c : columns) {
+            const FieldType type = integers.contains(c)  ? FieldType::Integer
+                                   : amounts.contains(c) ? FieldType::Money
+                                                         : FieldType::Text;
+            rs.addField(c.toUpper(), type);
+            types.push_back(type);
+            at.push_back(found == m_tables.end() ? -1 : found->second.column(c == u"id" ? u"_id"_s : c));
+        }
+        if (found == m_tables.end())
+            return rs;
+        const Table &t = found->second;
+        std::vector<size_t> sequence(t.rows.size());
+        for (size_t i = 0; i < sequence.size(); ++i)
+            sequence[i] = i;
+        if (!order.isEmpty()) {
+            std::vector<int> by;
+            for (const QString &c : order)
+                by.push_back(t.column(c == u"id" ? u"_id"_s : c));
+            std::stable_sort(sequence.begin(), sequence.end(), [&](size_t a, size_t b) {
+                for (size_t k = 0; k < by.size(); ++k) {
+                    if (by[k] < 0)
+                        continue;
+                    const QString x = t.rows[a][size_t(by[k])].value_or(QString());
+                    const QString y = t.rows[b][size_t(by[k])].value_or(QString());
+                    int cmp = x.compare(y);
+                    if (order[qsizetype(k)] == u"id") {
+                        const qint64 p = x.toLongLong(), q = y.toLongLong();
+                        cmp = p < q ? -1 : p > q ? 1 : 0;
+                    }
+                    if (cmp != 0)
+                        return cmp < 0;
+                }
+                return false;
+            });
+        }
+        for (const size_t i : sequence) {
+            const int row = rs.appendRow();
+            for (int c = 0; c < int(at.size()); ++c) {
+                const std::optional<QString> &v =
+                    at[size_t(c)] < 0 ? std::nullopt : t.rows[i][size_t(at[size_t(c)])];
+                if (!v)
+                    continue;
+                if (types[size_t(c)] == FieldType::Integer)
+                    rs.setInteger(row, c, v->toLongLong());
+                else if (types[size_t(c)] == FieldType::Money)
+                    rs.setMoney(row, c, Money::parseSql(*v).value_or(Money()));
+                else
+                    rs.setText(row, c, *v);
+            }
+        }
+        rs.setOpen(true);
+        return rs;
+    }
+
+private:
+    const std::map<QString, Table> &m_tables;
+};
+
+BookCheckResult checkTables(const std::map<QString, Table> &tables)
+{
+    TablesSource source(tables);
+    return checkBook(source);
+}
+
+QString faultText(const BookCheckResult &check)
+{
+    QStringList lines = check.faults.mid(0, 10);
+    if (check.faults.size() > 10)
+        lines << u"…"_s;
+    lines << check.summary;
+    return lines.join(u'\n');
+}
+
 struct FileContents
 {
     BackupManifest manifest;
@@ -269,20 +360,41 @@ bool isSeedRow(const QString &table, qint64 id)
     return false;
 }
 
-BackupManifest backup(const BookRef &phone, const QString &file, BackupManifest::Origin origin,
-                      const BackupProgress &progress, const std::atomic<bool> *cancel)
+QString Taken::failure() const
+{
+    return u"Telefondaki defter %1 kez okundu, hiçbirinde tutarlı değildi (veza-admin check kuralları):\n%2\n"
+           "Yedek dosyası yazıldı ama iyi bir yedek sayılmaz. Telefona başka bir masa işlem kaydediyorsa "
+           "bitmesini bekleyip yeniden yedek alın; tutarsızlık sürerse defteri veza-admin check ile "
+           "denetleyin."_s.arg(attempts)
+               .arg(faultText(check));
+}
+
+Taken backup(const BookRef &phone, const QString &file, BackupManifest::Origin origin,
+             const BackupProgress &progress, const std::atomic<bool> *cancel)
 {
     if (QFileInfo::exists(file))
         throw BackupFileError(
             u"Yedek dosyası zaten var, üzerine yazılmadı: %1"_s.arg(QDir::toNativeSeparators(file)));
+    Taken taken;
     std::map<QString, Table> tables;
-    int done = 0;
-    for (const QString &name : BookFigures::tables()) {
-        throwIfCancelled(cancel);
-        report(progress, done * 85 / int(BookFigures::tables().size()),
-               u"Telefondan okunuyor: %1"_s.arg(name));
-        tables.emplace(name, readTable(phone, name));
-        ++done;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        tables.clear();
+        int done = 0;
+        for (const QString &name : BookFigures::tables()) {
+            throwIfCancelled(cancel);
+            report(progress, done * 80 / int(BookFigures::tables().size()),
+                   attempt == 1 ? u"Telefondan okunuyor: %1"_s.arg(name)
+                                : u"Telefondan yeniden okunuyor (%1. deneme): %2"_s.arg(attempt).arg(name));
+            tables.emplace(name, readTable(phone, name));
+            ++done;
+        }
+        report(progress, 82, u"Okunan defter denetleniyor"_s);
+        taken.attempts = attempt;
+        taken.check = checkTables(tables);
+        if (taken.check.consistent)
+            break;
+        WriteLog(u"Telefondan okunan defter tutarlı değil (%1. okuma): %2"_s.arg(attempt).arg(
+            taken.check.faults.value(0)));
     }
     BackupManifest m;
     m.program = QString::fromUtf8(kVezaVersion);
@@ -313,7 +425,8 @@ BackupManifest backup(const BookRef &phone, const QString &file, BackupManifest:
         throw BackupFileError(u"Yedek dosyası adlandırılamadı: %1"_s.arg(QDir::toNativeSeparators(file)));
     }
     report(progress, 100, u"Yedek alındı"_s);
-    return m;
+    taken.manifest = m;
+    return taken;
 }
 
 RestoreCheck verify(const QString &file)
@@ -321,10 +434,23 @@ RestoreCheck verify(const QString &file)
     RestoreCheck r;
     const FileContents c = readFile(file); // throws on a damaged file
     r.manifest = c.manifest;
-    r.ok = true;
-    r.checkSummary =
-        u"%1 tablo okundu; satır sayıları ve bakiye toplamları yedek bilgisiyle aynı."_s.arg(c.tables.size());
+    const BookCheckResult check = checkTables(c.tables);
+    r.ok = check.consistent;
+    r.checkSummary = u"%1 tablo okundu; satır sayıları ve bakiye toplamları yedek bilgisiyle aynı.\n"_s.arg(
+                         c.tables.size()) +
+                     check.summary;
+    if (!r.ok)
+        r.failure = u"Yedekteki defter tutarlı değil (veza-admin check kuralları):\n"_s + faultText(check);
     return r;
+}
+
+QString Restored::failure() const
+{
+    return u"Yedek telefona yazıldı ama telefondaki defter denetimden geçmedi (veza-admin check "
+           u"kuralları):\n%1\n"
+           "Yazılan satırlar yedektekilerle aynı: tutarsızlık yedeğin kendisinde. Başka bir yedeği deneyin "
+           "ya "
+           "da defteri veza-admin check ile denetleyin."_s.arg(faultText(check));
 }
 
 Restored restore(const QString &file, const BookRef &phone, const BackupProgress &progress,

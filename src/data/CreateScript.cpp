@@ -4,10 +4,12 @@
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/SchemaSteps.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <ibase.h>
 #include <optional>
 
@@ -165,7 +167,11 @@ int CreateScript::textLength(const QString &table, const QString &column)
                                                 QRegularExpression::CaseInsensitiveOption);
         QHash<QString, int> domains;
         QHash<QString, int> out;
-        for (const QString &stmt : statements()) {
+        QStringList all = statements();
+        all << SchemaSteps::versionTableStatement();
+        for (const SchemaStep &step : SchemaSteps::all())
+            all << step.ddl;
+        for (const QString &stmt : all) {
             if (const auto m = domain.match(stmt); m.hasMatch()) {
                 domains.insert(m.captured(1).toUpper(), m.captured(2).toInt());
                 continue;
@@ -296,9 +302,9 @@ int CreateScript::schemaVersion(FbConnection &db, FbTransaction &tr)
     if (!lookupIndexes)
         return version;
     version = 2;
-    if (fourDecimalRates(db, tr) && indexExists(db, tr, u"IX_DOVIZ_PB"_s))
-        version = 3;
-    return version;
+    if (!fourDecimalRates(db, tr) || !indexExists(db, tr, u"IX_DOVIZ_PB"_s))
+        return version;
+    return std::max(SchemaSteps::kBaseVersion, SchemaSteps::storedVersion(db, tr));
 }
 
 bool CreateScript::fourDecimalRates(FbConnection &db, FbTransaction &tr)
@@ -329,6 +335,8 @@ QStringList upgradeDatabase(const QString &path, const QString &user, const QStr
         added << u"DOVIZ.ALIS, DOVIZ.SATIS: NUMERIC(18, 4)"_s;
     createIndexes(db, tr, &added);
     tr.commit();
+    for (const QString &step : SchemaSteps::apply(db))
+        added << u"şema adımı "_s + step;
     db.detach();
     return added;
 }
@@ -363,6 +371,7 @@ void createDatabase(const QString &path, const QString &user, const QString &pas
         }
         createIndexes(db, tr, nullptr);
         tr.commit();
+        SchemaSteps::apply(db);
         db.detach();
         db.attach(path, user, password, FbConnection::ForcedWrites::On);
         db.detach();

@@ -66,17 +66,88 @@ QString BalanceCheck::amountText(Money amount)
     return amount.toFixed2(u',');
 }
 
-ResultSet BalanceCheck::read(const QString &sql)
+namespace {
+
+// SQL on either back-end: the key column is "_id" on the phone.
+class SqlSource : public BalanceCheck::Source
 {
-    if (DM().DbType == Backend::Firebird) {
-        ResultSet rs;
-        DMdb().select(sql, rs);
-        return rs;
+public:
+    ResultSet rows(const QString &table, const QStringList &columns, const QStringList &order) override
+    {
+        const QString id = idColumn();
+        QStringList select;
+        for (const QString &c : columns)
+            select << (c == u"id" ? id + u" id"_s : c);
+        QStringList by;
+        for (const QString &c : order)
+            by << (c == u"id" ? id : c);
+        QString sql = u"select %1 from %2"_s.arg(select.join(u", "_s), table);
+        if (!by.isEmpty())
+            sql += u" order by "_s + by.join(u", "_s);
+        return query(sql);
     }
-    // The phone answers through the table helper; its columns are the query's own.
-    TdsHelper q(u"BalanceCheck"_s, QStringList());
-    q.query(u"Kontrol"_s, sql);
-    return *q.DataSet();
+
+protected:
+    virtual QString idColumn() const = 0;
+    virtual ResultSet query(const QString &sql) = 0;
+};
+
+class ProgramBook : public SqlSource
+{
+protected:
+    QString idColumn() const override { return DM().DbType == Backend::Phone ? u"_id"_s : u"id"_s; }
+    ResultSet query(const QString &sql) override
+    {
+        if (DM().DbType == Backend::Firebird) {
+            ResultSet rs;
+            DMdb().select(sql, rs);
+            return rs;
+        }
+        // The phone answers through the table helper; its columns are the query's own.
+        TdsHelper q(u"BalanceCheck"_s, QStringList());
+        q.query(u"Kontrol"_s, sql);
+        return *q.DataSet();
+    }
+};
+
+class PhoneAt : public SqlSource
+{
+public:
+    PhoneAt(QString host, QString port) : m_host(std::move(host)), m_port(std::move(port)) {}
+
+protected:
+    QString idColumn() const override { return u"_id"_s; }
+    ResultSet query(const QString &sql) override
+    {
+        TdsHelper parser(u"BalanceCheck"_s, QStringList());
+        parser.txt2ds(TdsHelper::phoneRequest(m_host, m_port, u"q;"_s + sql));
+        return *parser.DataSet();
+    }
+
+private:
+    QString m_host;
+    QString m_port;
+};
+
+} // namespace
+
+std::unique_ptr<BalanceCheck::Source> BalanceCheck::programBook()
+{
+    return std::make_unique<ProgramBook>();
+}
+
+std::unique_ptr<BalanceCheck::Source> BalanceCheck::phoneAt(const QString &host, const QString &port)
+{
+    return std::make_unique<PhoneAt>(host, port);
+}
+
+BalanceCheck::BalanceCheck() : m_own(programBook()), m_source(m_own.get()) {}
+
+BalanceCheck::BalanceCheck(Source &source) : m_source(&source) {}
+
+ResultSet BalanceCheck::read(const QString &table, const QStringList &columns, const QStringList &order)
+{
+    return m_source->rows(table, columns, order);
 }
 
 namespace {
@@ -119,7 +190,7 @@ void BalanceCheck::run()
     std::vector<RecordKey> records;
     std::vector<ResultSet> recordSets;
     for (const Table &t : tables) {
-        ResultSet rs = read(u"select %1 id, ikod from %2"_s.arg(idColumn(), latin(t.records)));
+        ResultSet rs = read(latin(t.records), {u"id"_s, u"ikod"_s});
         m_operationCount += rs.rowCount();
         m_tableRows[latin(t.records)] = rs.rowCount();
         for (int r = 0; r < rs.rowCount(); ++r)
@@ -131,8 +202,8 @@ void BalanceCheck::run()
     auto byId = [](const auto &a, const auto &b) { return a.id < b.id; };
     std::vector<RecordKey> named;
     for (const Table &t : tables) {
-        const ResultSet rs = read(u"select %1 id, srcmdl, srcid, %2, borc, alck from %3"_s.arg(
-            idColumn(), latin(t.code), latin(t.movements)));
+        const ResultSet rs =
+            read(latin(t.movements), {u"id"_s, u"srcmdl"_s, u"srcid"_s, latin(t.code), u"borc"_s, u"alck"_s});
         m_movementCount += rs.rowCount();
         m_tableRows[latin(t.movements)] = rs.rowCount();
         named.reserve(named.size() + size_t(rs.rowCount()));
@@ -165,8 +236,7 @@ void BalanceCheck::run()
         if (m_empty.size() == firstEmpty)
             continue;
         // The codes are read only for a table with faults: a sound book never needs them.
-        const ResultSet codes = read(
-            u"select %1 id, %2 from %3"_s.arg(idColumn(), latin(tables[i].code), latin(tables[i].records)));
+        const ResultSet codes = read(latin(tables[i].records), {u"id"_s, latin(tables[i].code)});
         QHash<qint64, QString> codeOf;
         for (int r = 0; r < codes.rowCount(); ++r)
             codeOf.insert(codes.integer(r, 0), codes.text(r, 1));
@@ -176,17 +246,11 @@ void BalanceCheck::run()
     }
 }
 
-QString BalanceCheck::idColumn()
-{
-    return DM().DbType == Backend::Phone ? u"_id"_s : u"id"_s;
-}
-
 void BalanceCheck::readBalances(CardKind kind, const QHash<QString, Money> &movements)
 {
     const KindTables t = tablesOf(kind);
-    const QString id = idColumn();
     const ResultSet cards =
-        read(u"select %1 id, %2 kod, bakiye from %3 order by %2, %1"_s.arg(id, latin(t.code), latin(t.card)));
+        read(latin(t.card), {u"id"_s, latin(t.code), u"bakiye"_s}, {latin(t.code), u"id"_s});
     QHash<QString, int> sameCode;
     for (int r = 0; r < cards.rowCount(); ++r)
         ++sameCode[cards.text(r, 1)];

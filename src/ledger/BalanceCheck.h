@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,26 @@
 class BalanceCheck
 {
 public:
+    // Where the rules read a book: every row of a table, the named columns in that order ("id"
+    // for the key, whatever the back-end calls it), ordered by `order` when given.
+    class Source
+    {
+    public:
+        virtual ~Source() = default;
+        virtual ResultSet rows(const QString &table, const QStringList &columns,
+                               const QStringList &order) = 0;
+    };
+    // The book the program has open (DM()): Firebird through DMdb(), the phone through the table
+    // helper.
+    static std::unique_ptr<Source> programBook();
+    // A phone at this address, whichever book the program has open.
+    static std::unique_ptr<Source> phoneAt(const QString &host, const QString &port);
+
+    // Reads the book the program has open.
+    BalanceCheck();
+    // Reads the book `source` gives; the source must outlive run().
+    explicit BalanceCheck(Source &source);
+
     enum class CardKind { Cari, Kasa, Banka };
 
     struct BalanceFault
@@ -72,10 +93,10 @@ public:
     // What was read and what was found.
     QString summary() const;
 
-    // Sets every fixable differing balance to its movement sum. On Firebird in one transaction
-    // (nothing changes when any update fails), the sums taken again inside it, so a posting
-    // between run() and fixBalances() is not undone; on the phone each balance is set from its
-    // movements in one statement. Throws DbError.
+    // Sets every fixable differing balance to its movement sum, in the book the program has open.
+    // On Firebird in one transaction (nothing changes when any update fails), the sums taken
+    // again inside it, so a posting between run() and fixBalances() is not undone; on the phone
+    // each balance is set from its movements in one statement. Throws DbError.
     std::vector<Fix> fixBalances();
 
     static QString kindName(CardKind kind);
@@ -83,9 +104,10 @@ public:
 
 private:
     void readBalances(CardKind kind, const QHash<QString, Money> &movements);
-    // A query on the book in use, with its own columns.
-    static ResultSet read(const QString &sql);
-    static QString idColumn();
+    ResultSet read(const QString &table, const QStringList &columns, const QStringList &order = {});
+
+    std::unique_ptr<Source> m_own;
+    Source *m_source = nullptr;
 
     std::vector<BalanceFault> m_balances;
     std::vector<OrphanMovement> m_orphans;

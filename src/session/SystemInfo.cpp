@@ -5,6 +5,7 @@
 #include "data/DM.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
+#include "data/SchemaSteps.h"
 #include "data/TdsHelper.h"
 #include "ledger/TOdmHrkCount.h"
 #include "version.h"
@@ -106,7 +107,7 @@ QList<SystemInfo::Row> SystemInfo::gather()
         try {
             engineText += u", şema sürümü %1 (güncel: %2)"_s
                               .arg(CreateScript::schemaVersion(DMdb().connection(), DMdb().transaction()))
-                              .arg(CreateScript::kSchemaVersion);
+                              .arg(SchemaSteps::latest());
         } catch (const DbError &) {
         }
         rows << Row{u"Veritabanı motoru"_s, engineText};

@@ -35,20 +35,32 @@ void onClosing()
         &error);
     if (ok && taken.verifyRan && !taken.verification.ok)
         error = u"Yedek alındı ama doğrulanamadı: "_s + taken.verification.failure;
-    if (ok && error.isEmpty()) {
-        BackupRecord::clearAutomaticFailure();
-        WriteLog(u"Otomatik yedek alındı: "_s + taken.file);
-        return;
+    else if (ok && !taken.recordErrors.isEmpty())
+        error = u"Yedek alındı ama kaydedilemedi: "_s + taken.recordErrors.join(u"\r\n"_s);
+    try {
+        if (ok && error.isEmpty()) {
+            BackupRecord::clearAutomaticFailure();
+            WriteLog(u"Otomatik yedek alındı: "_s + taken.file);
+            return;
+        }
+        if (error == u"Yedekleme durduruldu.")
+            return; // the user stopped it: nothing to report
+        WriteLogError(u"Otomatik yedek alınamadı: "_s + error);
+        BackupRecord::noteAutomaticFailure({book.key(), book.display(), QDateTime::currentDateTime(), error});
+    } catch (const BackupRecordError &) {
+        // Logged where it failed; the next start finds the record unreadable and says so.
     }
-    if (error == u"Yedekleme durduruldu.")
-        return; // the user stopped it: nothing to report
-    BackupRecord::noteAutomaticFailure({book.key(), book.display(), QDateTime::currentDateTime(), error});
-    WriteLogError(u"Otomatik yedek alınamadı: "_s + error);
 }
 
 void reportLastFailure()
 {
-    const std::optional<BackupRecord::Failure> failure = BackupRecord::takeAutomaticFailure();
+    std::optional<BackupRecord::Failure> failure;
+    try {
+        failure = BackupRecord::takeAutomaticFailure();
+    } catch (const BackupRecordError &e) {
+        ShowError(e.message());
+        return;
+    }
     if (!failure)
         return;
     ShowError(

@@ -246,7 +246,14 @@ void TfYedek::reload()
         QString file;
     };
     std::vector<Row> list;
-    for (const BackupRecord::Entry &e : BackupRecord::entriesOf(m_book.key())) {
+    std::vector<BackupRecord::Entry> entries;
+    m_recordProblem.clear();
+    try {
+        entries = BackupRecord::entriesOf(m_book.key());
+    } catch (const BackupRecordError &e) {
+        m_recordProblem = e.message();
+    }
+    for (const BackupRecord::Entry &e : entries) {
         Row r;
         r.when = e.taken;
         r.bytes = QFileInfo(e.file).size();
@@ -291,7 +298,10 @@ void TfYedek::reload()
 
 void TfYedek::updateReminder()
 {
-    QString text = backupReminder(m_book).text();
+    const BackupReminder reminder = backupReminder(m_book);
+    QString text = reminder.text();
+    if (!m_recordProblem.isEmpty() && !text.contains(m_recordProblem))
+        text += u'\n' + m_recordProblem;
     if (m_book.isServer())
         text +=
             u"\nBu defter bir sunucuda: program kapanırken otomatik yedek alınmaz. Sunucudaki günlük yedek "
@@ -333,7 +343,9 @@ void TfYedek::btYedekleClick()
                             ? u"\r\nYedek doğrulandı: geçici bir deftere geri yüklendi ve denetlendi."_s
                             : u"\r\nDİKKAT: yedek doğrulanamadı; yeniden yedek alın.\r\n"_s +
                                   taken->verification.failure;
-            if (taken->verifyRan && !taken->verification.ok)
+            for (const QString &e : taken->recordErrors)
+                text += u"\r\nDİKKAT: "_s + e;
+            if ((taken->verifyRan && !taken->verification.ok) || !taken->recordErrors.isEmpty())
                 ShowError(text);
             else
                 ShowInfo(text);
@@ -500,6 +512,10 @@ void TfYedek::restorePhone(const QString &file, const BackupManifest &manifest)
                     ShowError(u"Yedek telefona geri yüklenemedi.\r\n"_s + m_job->error());
                 return;
             }
+            if (!restored->check.consistent) {
+                ShowError(restored->failure());
+                return;
+            }
             ShowInfo(u"Yedek telefona geri yüklendi: %1 kayıt yazıldı, %2 kayıt zaten yerindeydi.\r\n%3"_s
                          .arg(restored->written)
                          .arg(restored->kept)
@@ -510,23 +526,37 @@ void TfYedek::restorePhone(const QString &file, const BackupManifest &manifest)
 void TfYedek::verifyFile(const QString &file)
 {
     auto check = std::make_shared<RestoreCheck>();
+    // The outcome goes into the book's own record too, when the file is a backup of this book.
+    std::optional<BookRef> book;
+    try {
+        if (!m_book.isPhone() && Backups::readManifest(file).bookKey == m_book.key())
+            book = m_book;
+    } catch (const DbError &) {
+        // Not readable as a backup: the check below says so.
+    }
     startJob(
-        [file, check](const BackupProgress &progress, const std::atomic<bool> *cancel) {
-            *check = Backups::verify(file, progress, cancel);
+        [file, check, book](const BackupProgress &progress, const std::atomic<bool> *cancel) {
+            *check = Backups::verify(file, progress, cancel, book);
         },
         [this, check, file] {
             if (!m_job->succeeded()) {
                 if (!m_job->wasCancelled()) {
-                    BackupRecord::markVerified(file, false, m_job->error());
+                    guarded([&] { BackupRecord::markVerified(file, false, m_job->error()); });
                     ShowError(u"Yedek doğrulanamadı.\r\n"_s + m_job->error());
                 }
                 return;
             }
-            if (check->ok)
+            QString notes;
+            for (const QString &e : check->recordErrors)
+                notes += u"\r\nDİKKAT: "_s + e;
+            if (check->ok && notes.isEmpty())
                 ShowInfo(u"Yedek sağlam: geri yüklenebilir ve denetimden geçti.\r\n"_s +
                          check->manifest.summary());
+            else if (check->ok)
+                ShowError(u"Yedek sağlam: geri yüklenebilir ve denetimden geçti.\r\n"_s +
+                          check->manifest.summary() + notes);
             else
-                ShowError(u"Yedek doğrulanamadı.\r\n"_s + check->failure);
+                ShowError(u"Yedek doğrulanamadı.\r\n"_s + check->failure + notes);
         });
 }
 

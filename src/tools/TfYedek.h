@@ -85,4 +85,5 @@ private:
 
     BookRef m_book;
     BackupJob *m_job = nullptr;
+    QString m_recordProblem; // this desk's record could not be read
 };

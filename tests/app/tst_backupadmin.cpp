@@ -5,14 +5,19 @@
 #include "TempDb.h"
 #include "TestSupport.h"
 #include "backup/Backups.h"
+#include "backup/BookBackupRecord.h"
 #include "data/CreateScript.h"
 #include "data/DM.h"
 #include "data/DMdb.h"
+#include "data/FbConnection.h"
+#include "data/FbTransaction.h"
+#include "data/ResultSet.h"
 #include "posting/DemoData.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +36,29 @@ Run backupAdmin(const QStringList &args, const QString &locale = u"C.UTF-8"_s)
 QString describe(const Run &r)
 {
     return u"exit %1\n%2\n%3"_s.arg(r.code).arg(r.out, r.err);
+}
+
+// veza-admin as run on another computer: a program folder (and veza.ini, record) of its own.
+Run onAnotherDesk(const QString &home, const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    env.insert(u"VEZA_HOME"_s, home);
+    return vezatest::runAdmin(args, env);
+}
+
+// The newest row of the book's own record of backups: "kaynak|dogrulandi|dosya".
+QString newestBookRecord(const QString &database)
+{
+    FbConnection db;
+    db.attach(database, VezaSettings::dbUser(), VezaSettings::dbPassword());
+    FbTransaction tr(db);
+    const std::vector<BookBackupRecord::Row> rows = BookBackupRecord::newest(db, tr, 1);
+    tr.commit();
+    if (rows.empty())
+        return {};
+    return BackupManifest::originName(rows.front().origin) + u'|' +
+           (rows.front().verified ? u"1"_s : u"0"_s) + u'|' + rows.front().file;
 }
 
 } // namespace
@@ -88,6 +116,76 @@ private slots:
         QVERIFY(r.out.contains(u"Yedek doğrulandı"_s));
         const Run v = backupAdmin({u"verify"_s, file}, locale);
         QVERIFY2(v.code == 0, qPrintable(describe(v)));
+    }
+
+    // A backup is checked unless told not to: --verify, which the nightly schedule names, is
+    // still taken.
+    void verifiedByDefault_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("no option") << QStringList() << true;
+        QTest::newRow("--verify") << QStringList{u"--verify"_s} << true;
+        QTest::newRow("--no-verify") << QStringList{u"--no-verify"_s} << false;
+    }
+    void verifiedByDefault()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, verified);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"yedek.fbk"_s);
+        const Run r = backupAdmin(QStringList{u"backup"_s, m_db->path(), file} + options);
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out.contains(u"Yedek doğrulandı: geri yüklenip denetlendi."_s), verified);
+        QVERIFY2(r.out.contains(u"Yedek defterin yedek kaydına yazıldı."_s), qPrintable(describe(r)));
+        QCOMPARE(newestBookRecord(m_db->path()), u"komut|%1|%2"_s.arg(verified ? 1 : 0).arg(file));
+    }
+
+    // A failure to record a backup is told and fails the command: the backup is there, but the
+    // reminders would not know it.
+    void recordFailureIsTold_data()
+    {
+        QTest::addColumn<bool>("inBook");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the book's record") << true << u"Yedek defterin yedek kaydına yazılamadı"_s;
+        QTest::newRow("a damaged record on the desk")
+            << false << u"Bu bilgisayarın yedek kaydı okunamadı, dosya bozuk: "_s;
+    }
+    void recordFailureIsTold()
+    {
+        QFETCH(bool, inBook);
+        QFETCH(QString, message);
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        QTemporaryDir home;
+        const QByteArray damaged = "{\"backups\": [{\"file\": ";
+        if (inBook) {
+            // The book refuses the row, as a book whose record table is out of reach would.
+            FbConnection c;
+            c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+            FbTransaction tr(c);
+            c.execute(tr, u"CREATE EXCEPTION E_YEDEKKAYIT 'kayıt kapalı'"_s);
+            tr.commitRetaining();
+            c.execute(tr, u"CREATE TRIGGER T_YEDEKKAYIT FOR yedekkayit BEFORE INSERT AS BEGIN EXCEPTION "
+                          "E_YEDEKKAYIT; END"_s);
+            tr.commit();
+        } else {
+            QFile f(home.filePath(u"yedek-kaydi.json"_s));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        const QString file = home.filePath(u"yedek.fbk"_s);
+        const Run r = onAnotherDesk(home.path(), {u"backup"_s, db.path(), file});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(describe(r)));
+        QVERIFY(QFileInfo(file).isFile());
+        if (!inBook) {
+            QFile f(home.filePath(u"yedek-kaydi.json"_s));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), damaged);
+            QCOMPARE(newestBookRecord(db.path()).section(u'|', 2), file);
+        }
     }
 
     void rotationKeepsN()
@@ -188,6 +286,7 @@ private slots:
         QTest::newRow("backup unknown option") << QStringList{u"backup"_s, u"x.fdb"_s, u"--hizli"_s};
         QTest::newRow("restore one argument") << QStringList{u"restore"_s, u"x.fbk"_s};
         QTest::newRow("verify two") << QStringList{u"verify"_s, u"a.fbk"_s, u"b.fbk"_s};
+        QTest::newRow("upgrade-db unknown option") << QStringList{u"upgrade-db"_s, u"x.fdb"_s, u"--hizli"_s};
     }
     void wrongUseGivesTwo()
     {
@@ -224,19 +323,59 @@ private slots:
         QVERIFY(r.err.contains(u"bulunamadı"_s));
     }
 
+    void upgradeTakesABackupFirst_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("checked") << QStringList() << true;
+        QTest::newRow("--no-verify") << QStringList{u"--no-verify"_s} << false;
+    }
     void upgradeTakesABackupFirst()
     {
+        QFETCH(QStringList, options);
+        QFETCH(bool, verified);
         TempDb db;
         VEZA_VERIFY_TEMPDB(db);
         DMdb().close();
         const QString folder = programFolder() + u"Yedek"_s;
-        const Run r = backupAdmin({u"upgrade-db"_s, db.path()});
+        const QStringList before = QDir(folder).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
+        const Run r = backupAdmin(QStringList{u"upgrade-db"_s, db.path()} + options);
         QVERIFY2(r.code == 0, qPrintable(describe(r)));
         QVERIFY(r.out.contains(u"Güncellemeden önce yedek alındı: "_s + folder));
-        const QStringList files = QDir(folder).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
+        QCOMPARE(r.out.contains(u"Yedek doğrulandı"_s), verified);
+        QStringList files = QDir(folder).entryList({u"VEZA-*.fbk"_s}, QDir::Files);
+        for (const QString &f : before)
+            files.removeOne(f);
         QCOMPARE(files.size(), 1);
         QCOMPARE(Backups::readManifest(folder + u'/' + files.first()).bookKey,
                  BookRef::firebird(db.path()).key());
+        QCOMPARE(newestBookRecord(db.path()),
+                 u"komut|%1|%2/%3"_s.arg(verified ? 1 : 0).arg(folder, files.first()));
+    }
+
+    // A server backed up each night from one computer shows as backed up on every other: the
+    // record is in the book, not on the computer that took the backup.
+    void serverBackupSeenFromEveryDesk()
+    {
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        const QString path = server.databasePath(u"gece.fdb"_s);
+        createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+        const BookRef book = BookRef::firebird(path);
+        QVERIFY(backupReminder(book).overdue);
+
+        QTemporaryDir nightly;
+        const Run r = onAnotherDesk(nightly.path(), {u"backup"_s, path, nightly.path() + u"/yedek/"_s,
+                                                     u"--keep"_s, u"14"_s, u"--verify"_s});
+        QVERIFY2(r.code == 0, qPrintable(describe(r)));
+        QVERIFY(BackupRecord::entriesOf(book.key()).empty()); // nothing in this desk's record
+        const BackupReminder seen = backupReminder(book);
+        QVERIFY(seen.fromBook);
+        QVERIFY(seen.lastGood.has_value());
+        QVERIFY(!seen.overdue);
+        QVERIFY(seen.verified);
+        QCOMPARE(seen.desk, QSysInfo::machineHostName());
+        QVERIFY2(seen.text().startsWith(u"Son yedek: "_s), qPrintable(seen.text()));
     }
 
     // The phone's book has nothing to upgrade: refused before anything is read or written, even

@@ -7,6 +7,7 @@
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/SchemaSteps.h"
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmDoviz.h"
 
@@ -21,7 +22,15 @@ class TestUpgradeDb : public QObject
 {
     Q_OBJECT
 
+    // The lookup indexes a book has (a schema step's own indexes are the step's business).
     static QStringList indexes(const QString &path)
+    {
+        QStringList names = allIndexes(path);
+        names.removeIf([](const QString &name) { return !expected().contains(name); });
+        return names;
+    }
+
+    static QStringList allIndexes(const QString &path)
     {
         FbConnection db;
         db.attach(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
@@ -80,9 +89,9 @@ private slots:
         TempDb db(TempDb::Mode::Create);
         VEZA_VERIFY_TEMPDB(db);
         DMdb().close();
-        QCOMPARE(indexes(db.path()), expected());
+        QCOMPARE(allIndexes(db.path()), QStringList(expected()) << u"IX_YEDEKKAYIT_ZAMAN"_s);
         QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
-                 CreateScript::kSchemaVersion);
+                 SchemaSteps::latest());
     }
 
     void upgradeAddsWhatIsMissingOnce()
@@ -145,7 +154,7 @@ private slots:
                  qPrintable(out));
         QCOMPARE(indexes(db.path()), expected());
         QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
-                 CreateScript::kSchemaVersion);
+                 SchemaSteps::latest());
 
         FbConnection c;
         c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
@@ -245,7 +254,80 @@ private slots:
         tr.commit();
         c.detach();
         QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
-                 3);
+                 SchemaSteps::latest());
+    }
+
+    // A book of the level before the steps (the script, its indexes, four-decimal rates) gets
+    // every step from upgrade-db, after a checked backup; the backup goes into the book's new
+    // record of backups, so the reminder knows it.
+    void upgradeAppliesTheSchemaSteps()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        {
+            FbConnection c;
+            c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+            FbTransaction tr(c);
+            c.execute(tr, u"DROP TABLE yedekkayit"_s);
+            tr.commitRetaining();
+            c.execute(tr, u"DROP TABLE semasurum"_s);
+            tr.commit();
+        }
+        QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 SchemaSteps::kBaseVersion);
+        QProcess admin;
+        admin.start(QString::fromUtf8(VEZA_ADMIN_EXE), {u"upgrade-db"_s, db.path()});
+        QVERIFY(admin.waitForFinished(120000));
+        const QString out = QString::fromUtf8(admin.readAllStandardOutput());
+        QVERIFY2(admin.exitCode() == 0, qPrintable(out + QString::fromUtf8(admin.readAllStandardError())));
+        QVERIFY2(out.contains(u"Yedek doğrulandı"_s), qPrintable(out));
+        QVERIFY2(out.contains(u"Yapılan değişiklikler: şema adımı 4: Yedek kaydı"_s), qPrintable(out));
+        QVERIFY2(out.contains(u"Güncellemeden önce alınan yedek defterin yedek kaydına yazıldı."_s),
+                 qPrintable(out));
+        QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 SchemaSteps::latest());
+        FbConnection c;
+        c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+        FbTransaction tr(c);
+        ResultSet rs;
+        c.select(tr, u"SELECT surum, baslik FROM semasurum"_s, rs);
+        QCOMPARE(rs.rowCount(), int(SchemaSteps::all().size()));
+        c.select(tr, u"SELECT kaynak, dogrulandi FROM yedekkayit"_s, rs);
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(rs.text(0, 0) + u'|' + rs.text(0, 1), u"komut|1"_s);
+        tr.commit();
+        c.detach();
+        // Nothing left to do the second time.
+        QCOMPARE(upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 QStringList());
+    }
+
+    // A step that broke off after some of its statements is finished by the next run, without
+    // making anything twice.
+    void halfAppliedStepIsFinished()
+    {
+        TempDb db;
+        VEZA_VERIFY_TEMPDB(db);
+        DMdb().close();
+        {
+            FbConnection c;
+            c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+            FbTransaction tr(c);
+            c.execute(tr, u"DROP INDEX IX_YEDEKKAYIT_ZAMAN"_s);
+            tr.commitRetaining();
+            c.execute(tr, u"DELETE FROM semasurum WHERE surum = 4"_s);
+            tr.commit();
+            FbTransaction tr2(c);
+            QCOMPARE(CreateScript::schemaVersion(c, tr2), SchemaSteps::kBaseVersion);
+            QVERIFY(!SchemaSteps::has(c, tr2, 4));
+            tr2.commit();
+        }
+        QCOMPARE(upgradeDatabase(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 QStringList{u"şema adımı 4: Yedek kaydı"_s});
+        QCOMPARE(allIndexes(db.path()).count(u"IX_YEDEKKAYIT_ZAMAN"_s), 1);
+        QCOMPARE(CreateScript::schemaVersion(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword()),
+                 SchemaSteps::latest());
     }
 
     void upgradeOfAMissingFileFails()

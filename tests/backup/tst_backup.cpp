@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "backup/BackupFile.h"
 #include "backup/Backups.h"
+#include "backup/BookBackupRecord.h"
 #include "backup/BookFigures.h"
 #include "backup/FbService.h"
 #include "data/CreateScript.h"
@@ -14,12 +15,14 @@
 #include "data/FbConnection.h"
 #include "data/FbTransaction.h"
 #include "data/ResultSet.h"
+#include "data/SchemaSteps.h"
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
 #include "posting/DemoData.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +106,41 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A copy of a backup whose manifest says something else: the data as they were.
+void copyWithManifest(const QString &file, const QString &copy,
+                      const std::function<void(BackupManifest &)> &change)
+{
+    BackupFileReader in(file);
+    BackupManifest m = BackupManifest::fromJson(in.readEntry(u"manifest.json"_s, 1024 * 1024));
+    change(m);
+    BackupFileWriter out(copy);
+    for (const QString &entry : in.entries()) {
+        if (entry == u"manifest.json") {
+            out.addEntry(entry, m.toJson());
+            continue;
+        }
+        in.openEntry(entry);
+        out.beginEntry(entry);
+        char buffer[65536];
+        for (qsizetype n = in.read(buffer, sizeof buffer); n > 0; n = in.read(buffer, sizeof buffer))
+            out.write(buffer, n);
+        out.endEntry();
+    }
+    out.finish();
+}
+
+// Another desk's debit note of 10 on the phone, as its three writes.
+void postOnPhone(TestBackend &phone, int n)
+{
+    const int id = 800000 + 2 * n;
+    phone.exec(u"insert into carislem (_id, ikod, zaman, carkod, tutar, kht, khk, ack) values "
+               "(%1, 65538, '2026-01-02 10:00:00', 'DIGER', 10, 0, '', 'başka masa')"_s.arg(id));
+    phone.exec(u"insert into carhrk (_id, srcmdl, srcid, zaman, carkod, borc, alck, ack) values "
+               "(%1, 65538, %2, '2026-01-02 10:00:00', 'DIGER', 10, 0, 'başka masa')"_s.arg(id + 1)
+                   .arg(id));
+    phone.exec(u"update carkart set bakiye = bakiye + 10 where carkod = 'DIGER'"_s);
+}
+
 } // namespace
 
 class TestBackup : public QObject
@@ -130,8 +168,14 @@ private slots:
     void olderSchemaIsUpgraded();
     void phoneRoundTrip();
     void phoneRestoreBrokenOffIsCompleted();
+    void phoneBackupWhileAnotherDeskPosts_data();
+    void phoneBackupWhileAnotherDeskPosts();
+    void balanceSumOneKurusOff_data();
+    void balanceSumOneKurusOff();
+    void recordedInTheBook();
     void reminder_data();
     void reminder();
+    void damagedDeskRecord();
 };
 
 void TestBackup::initTestCase()
@@ -272,11 +316,14 @@ void TestBackup::localBookReplaced()
 
 // The manifest's counts, the phone backup and the row-by-row comparisons go by one list of
 // tables: a table added to a new book (Firebird or phone) without joining it would be lost
-// from a phone backup and unchecked on a restore.
+// from a phone backup and unchecked on a restore. Only the book's records about itself (the
+// schema steps applied, its backups) stay out, and a phone book has none of them.
 void TestBackup::everyTableIsCarried()
 {
     QStringList carried = BookFigures::tables();
     carried.sort();
+    QStringList housekeeping = SchemaSteps::housekeepingTables();
+    QCOMPARE(housekeeping, (QStringList{u"semasurum"_s, u"yedekkayit"_s}));
 
     TempDb db;
     VEZA_VERIFY_TEMPDB(db);
@@ -293,7 +340,9 @@ void TestBackup::everyTableIsCarried()
     for (int r = 0; r < rs.rowCount(); ++r)
         firebird << rs.text(r, 0).toLower();
     firebird.sort();
-    QCOMPARE(firebird, carried);
+    QStringList expected = carried + housekeeping;
+    expected.sort();
+    QCOMPARE(firebird, expected);
 
     TestBackend phone(TestBackend::Phone);
     if (!phone.isReady())
@@ -604,8 +653,10 @@ void TestBackup::phoneRoundTrip()
     const PhoneBackup::Restored r = PhoneBackup::restore(taken.file, phoneB);
     QCOMPARE(dumpPhone(b.host(), b.sqlPort()), original);
     QVERIFY(r.written > 100);
-    QVERIFY(!r.check.ran); // the phone check is not there yet: said, not pretended
-    QVERIFY(!r.check.summary.isEmpty());
+    // The rules of veza-admin check ran on the phone the backup went into.
+    QVERIFY(r.check.ran);
+    QVERIFY2(r.check.consistent, qPrintable(r.check.summary));
+    QCOMPARE(r.check.tableRows.at(u"carhrk"_s), taken.manifest.figures.count(u"carhrk"_s));
     // Done again, it finds everything in place and writes nothing.
     const PhoneBackup::Restored again = PhoneBackup::restore(taken.file, phoneB);
     QCOMPARE(again.written, 0);
@@ -649,31 +700,227 @@ void TestBackup::phoneRestoreBrokenOffIsCompleted()
     QCOMPARE(dumpPhone(b.host(), b.sqlPort()), original);
 }
 
+// The phone has no snapshot: another desk posting while the tables are read one by one leaves a
+// record without its movement in what was read. The backup checks what it read by the rules of
+// veza-admin check and reads again; when every reading is disturbed it says so and the file
+// counts as no good backup, nor does its restore pass the check. The other desk posts at a
+// fixed point of each reading (after the movements, before the records), not at a lucky moment.
+void TestBackup::phoneBackupWhileAnotherDeskPosts_data()
+{
+    QTest::addColumn<int>("disturbed"); // readings another desk posts into
+    QTest::addColumn<bool>("good");
+    QTest::newRow("the first reading") << 1 << true;
+    QTest::newRow("every reading") << 3 << false;
+}
+
+void TestBackup::phoneBackupWhileAnotherDeskPosts()
+{
+    QFETCH(int, disturbed);
+    QFETCH(bool, good);
+    TestBackend a(TestBackend::Phone);
+    if (!a.isReady())
+        VEZA_SKIP(qPrintable(a.errorString()));
+    QVERIFY(fillDemo(20, 13));
+    a.exec(u"insert into carkart (carkod, adi, bakiye, pb) values ('DIGER', 'Diğer Masa', 0, 'TL')"_s);
+    const BookRef phoneA = BookRef::phone(a.phone()->host(), QString::number(a.phone()->sqlPort()));
+
+    QTemporaryDir out;
+    int readings = 0;
+    const Backups::Taken taken =
+        Backups::take(phoneA, out.path(), manual(true), [&](int, const QString &stage) {
+            if (stage.endsWith(u": carislem"_s) && ++readings <= disturbed)
+                postOnPhone(a, readings);
+        });
+    QCOMPARE(readings, good ? disturbed + 1 : 3);
+    QVERIFY(QFileInfo(taken.file).isFile());
+    QVERIFY(taken.verifyRan);
+    QCOMPARE(taken.verification.ok, good);
+    const RestoreCheck checked = Backups::verify(taken.file);
+    QCOMPARE(checked.ok, good);
+    QVERIFY(BackupRecord::entriesOf(phoneA.key()).front().verifyFailed != good);
+    if (!good) {
+        QVERIFY2(
+            taken.verification.failure.startsWith(
+                u"Telefondaki defter 3 kez okundu, hiçbirinde tutarlı değildi (veza-admin check kuralları):"_s),
+            qPrintable(taken.verification.failure));
+        QVERIFY2(taken.verification.failure.contains(u"Hareketi olmayan işlem kaydı: carislem id "_s),
+                 qPrintable(taken.verification.failure));
+        QVERIFY2(checked.failure.startsWith(u"Yedekteki defter tutarlı değil"_s),
+                 qPrintable(checked.failure));
+        QVERIFY(!backupReminder(phoneA).lastGood);
+    }
+
+    // Written back into an empty phone book, the rules run there too.
+    PhoneEmulator b;
+    QVERIFY2(b.isReady(), qPrintable(b.errorString()));
+    const PhoneBackup::Restored r =
+        PhoneBackup::restore(taken.file, BookRef::phone(b.host(), QString::number(b.sqlPort())));
+    QVERIFY(r.check.ran);
+    QCOMPARE(r.check.consistent, good);
+    if (!good)
+        QVERIFY2(
+            r.failure().startsWith(u"Yedek telefona yazıldı ama telefondaki defter denetimden geçmedi"_s),
+            qPrintable(r.failure()));
+}
+
+// A backup whose manifest holds one balance sum one kuruş off, every count right: restore and
+// verify refuse it and name the sum, into a book on this computer and on a server.
+void TestBackup::balanceSumOneKurusOff_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("server") << true;
+}
+
+void TestBackup::balanceSumOneKurusOff()
+{
+    QFETCH(bool, server);
+    std::unique_ptr<FbTestServer> fb;
+    std::unique_ptr<TempDb> local;
+    QString path;
+    QTemporaryDir out;
+    if (server) {
+        fb = std::make_unique<FbTestServer>();
+        VEZA_REQUIRE_FB_SERVER(*fb);
+        path = fb->databasePath(u"kurus.fdb"_s);
+        createDatabase(path, VezaSettings::dbUser(), VezaSettings::dbPassword());
+    } else {
+        local = std::make_unique<TempDb>();
+        VEZA_VERIFY_TEMPDB(*local);
+        path = local->path();
+    }
+    DM().DbType = Backend::Firebird;
+    DMdb().setDatabaseName(path);
+    QVERIFY(fillDemo(12, 6));
+    const Backups::Taken taken = Backups::take(BookRef::firebird(path), out.path(), manual(false));
+    QVERIFY(taken.manifest.figures.balances.count(u"cari"_s));
+    QVERIFY(taken.manifest.figures.balances.at(u"cari"_s).count(u"TL"_s));
+    const Money sum = taken.manifest.figures.balances.at(u"cari"_s).at(u"TL"_s);
+    const QString off = out.filePath(u"VEZA-bir-kurus.fbk"_s);
+    copyWithManifest(taken.file, off, [](BackupManifest &m) {
+        m.figures.balances[u"cari"_s][u"TL"_s] += Money::fromUnits(100);
+    });
+    const QString line = u"cari bakiyelerinin toplamı (TL): yedekte %1, geri yüklenende %2."_s.arg(
+        (sum + Money::fromUnits(100)).toFixed2(u','), sum.toFixed2(u','));
+
+    const BookRef target =
+        BookRef::firebird(server ? fb->databasePath(u"kurus-geri.fdb"_s) : out.filePath(u"kurus-geri.fdb"_s));
+    try {
+        FirebirdBackup::restore(off, target);
+        QFAIL("a backup whose balance sum is a kuruş off was restored");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(line), qPrintable(e.message()));
+    }
+    QVERIFY(!FirebirdBackup::databaseExists(target));
+    const RestoreCheck v = Backups::verify(off);
+    QVERIFY(!v.ok);
+    QVERIFY2(v.failure.contains(line), qPrintable(v.failure));
+    // The file as it was written restores: the refusal is the sum's.
+    QVERIFY(FirebirdBackup::restore(taken.file, target).ok);
+}
+
+// A Firebird book keeps its backups itself: who took each, where it went, its size and
+// checksum, and how its check ended, so every desk sees them.
+void TestBackup::recordedInTheBook()
+{
+    TempDb db;
+    VEZA_VERIFY_TEMPDB(db);
+    DM().DbType = Backend::Firebird;
+    QVERIFY(fillDemo(8, 2));
+    QTemporaryDir out;
+    const BookRef book = BookRef::firebird(db.path());
+    const Backups::Taken checked = Backups::take(book, out.path(), manual(true));
+    const Backups::Taken unchecked = Backups::take(book, out.path(), manual(false));
+    QVERIFY(checked.inBook && unchecked.inBook);
+    QVERIFY(checked.recordErrors.isEmpty() && unchecked.recordErrors.isEmpty());
+
+    FbConnection c;
+    c.attach(db.path(), VezaSettings::dbUser(), VezaSettings::dbPassword());
+    FbTransaction tr(c);
+    const std::vector<BookBackupRecord::Row> rows = BookBackupRecord::newest(c, tr, 10);
+    tr.commit();
+    QCOMPARE(rows.size(), size_t(2));
+    const BookBackupRecord::Row &last = rows.at(0);
+    const BookBackupRecord::Row &first = rows.at(1);
+    QCOMPARE(last.file, unchecked.file);
+    QCOMPARE(last.taken, unchecked.manifest.created);
+    QCOMPARE(last.bytes, QFileInfo(unchecked.file).size());
+    QCOMPARE(last.sha256, unchecked.sha256);
+    QCOMPARE(last.sha256.size(), 64);
+    QCOMPARE(last.desk, QSysInfo::machineHostName());
+    QCOMPARE(last.origin, BackupManifest::Origin::Manual);
+    QVERIFY(!last.verified && !last.verifiedAt.isValid() && last.good());
+    QCOMPARE(first.file, checked.file);
+    QVERIFY(first.verified && first.verifiedAt.isValid() && first.good());
+
+    // A later check of the file is noted in its row.
+    const RestoreCheck later = Backups::verify(unchecked.file, {}, nullptr, book);
+    QVERIFY(later.ok && later.recordErrors.isEmpty());
+    FbTransaction tr2(c);
+    QVERIFY(BookBackupRecord::newest(c, tr2, 1).front().verified);
+    tr2.commit();
+
+    // A book not upgraded yet: the backup is taken all the same and kept in this desk's record.
+    c.detach();
+    DMdb().close();
+    execOn(db.path(), {u"drop table yedekkayit"_s});
+    const Backups::Taken older = Backups::take(book, out.path(), manual(false));
+    QVERIFY(!older.inBook);
+    QVERIFY(older.recordErrors.isEmpty());
+    QCOMPARE(BackupRecord::entriesOf(book.key()).front().file, older.file);
+    QVERIFY(backupReminder(book).lastGood == std::optional<QDateTime>(older.manifest.created));
+    QVERIFY(!backupReminder(book).fromBook);
+}
+
+// The reminder's rule on both records: a Firebird book's own, and this desk's (a phone book's).
 void TestBackup::reminder_data()
 {
+    QTest::addColumn<bool>("inBook");
     QTest::addColumn<QList<int>>("ages");    // days back of each backup, oldest first
     QTest::addColumn<QList<bool>>("failed"); // whether its verification failed
     QTest::addColumn<int>("lastGoodAge");    // -1: none
     QTest::addColumn<bool>("overdue");
-    QTest::newRow("none") << QList<int>{} << QList<bool>{} << -1 << true;
-    QTest::newRow("today") << QList<int>{0} << QList<bool>{false} << 0 << false;
-    QTest::newRow("seven days") << QList<int>{7} << QList<bool>{false} << 7 << false;
-    QTest::newRow("eight days") << QList<int>{8} << QList<bool>{false} << 8 << true;
-    QTest::newRow("newest failed verification") << QList<int>{9, 1} << QList<bool>{false, true} << 9 << true;
-    QTest::newRow("newest of several")
-        << QList<int>{20, 10, 2} << QList<bool>{false, false, false} << 2 << false;
+    for (const bool inBook : {true, false}) {
+        const char *where = inBook ? "book: " : "desk: ";
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::newRow((QByteArray(where) + name).constData());
+        };
+        row("none") << inBook << QList<int>{} << QList<bool>{} << -1 << true;
+        row("today") << inBook << QList<int>{0} << QList<bool>{false} << 0 << false;
+        row("seven days") << inBook << QList<int>{7} << QList<bool>{false} << 7 << false;
+        row("eight days") << inBook << QList<int>{8} << QList<bool>{false} << 8 << true;
+        row("newest failed verification")
+            << inBook << QList<int>{9, 1} << QList<bool>{false, true} << 9 << true;
+        row("newest of several") << inBook << QList<int>{20, 10, 2} << QList<bool>{false, false, false} << 2
+                                 << false;
+    }
 }
 
 void TestBackup::reminder()
 {
+    QFETCH(bool, inBook);
     QFETCH(QList<int>, ages);
     QFETCH(QList<bool>, failed);
     QFETCH(int, lastGoodAge);
     QFETCH(bool, overdue);
     QTemporaryDir out;
-    const BookRef book = BookRef::firebird(out.filePath(u"defter.fdb"_s));
+    std::unique_ptr<TempDb> db;
+    if (inBook) {
+        db = std::make_unique<TempDb>();
+        VEZA_VERIFY_TEMPDB(*db);
+        DMdb().close();
+    }
+    const BookRef book = inBook ? BookRef::firebird(db->path()) : BookRef::phone(u"127.0.0.1"_s, u"9"_s);
     const QDateTime now(QDate(2026, 3, 20), QTime(12, 0));
     for (int i = 0; i < ages.size(); ++i) {
+        if (inBook) {
+            BookBackupRecord::Row row = BookBackupRecord::rowHere();
+            row.file = u"/başka/masa/yedek-%1.fbk"_s.arg(i); // another desk's file: not looked for here
+            row.taken = now.addDays(-ages.at(i));
+            row.verifyFailure = failed.at(i) ? u"bozuk"_s : QString();
+            QVERIFY(BookBackupRecord::add(book, row));
+            continue;
+        }
         BackupRecord::Entry e;
         e.file = out.filePath(u"yedek-%1.fbk"_s.arg(i));
         QFile touch(e.file);
@@ -684,11 +931,12 @@ void TestBackup::reminder()
         if (failed.at(i))
             BackupRecord::markVerified(e.file, false, u"bozuk"_s);
     }
-    // A backup of another book does not count, nor one whose file is gone.
+    // This desk's backup of another book does not count, nor one whose file is gone; nor does
+    // this desk's record count for a book that keeps its own.
     BackupRecord::Entry other;
     other.file = out.filePath(u"baska.fbk"_s);
     QFile(other.file).open(QIODevice::WriteOnly);
-    other.bookKey = u"yerel:/baska"_s;
+    other.bookKey = inBook ? book.key() : u"yerel:/baska"_s;
     other.taken = now;
     BackupRecord::add(other);
     BackupRecord::Entry gone = other;
@@ -697,12 +945,43 @@ void TestBackup::reminder()
     BackupRecord::add(gone);
 
     const BackupReminder r = backupReminder(book, now);
+    QCOMPARE(r.fromBook, inBook);
     QCOMPARE(r.overdue, overdue);
     QCOMPARE(r.lastGood.has_value(), lastGoodAge >= 0);
     if (r.lastGood)
         QCOMPARE(r.lastGood->daysTo(now), qint64(lastGoodAge));
     QVERIFY(lastGoodBackup(book) == r.lastGood);
+    QVERIFY(r.problem.isEmpty());
     QVERIFY(!r.text().isEmpty());
+}
+
+// A record this desk cannot read is said to be damaged, and left as it was: nobody takes it for
+// an empty one and writes a new one over it.
+void TestBackup::damagedDeskRecord()
+{
+    QFile f(BackupRecord::path());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray garbage = "{\"backups\": [ yarım";
+    f.write(garbage);
+    f.close();
+    const BookRef phone = BookRef::phone(u"127.0.0.1"_s, u"9"_s);
+    QVERIFY_THROWS_EXCEPTION(BackupRecordError, BackupRecord::entries());
+    BackupRecord::Entry e;
+    e.file = u"/tmp/x.fbk"_s;
+    e.bookKey = phone.key();
+    e.taken = QDateTime::currentDateTime();
+    try {
+        BackupRecord::add(e);
+        QFAIL("a damaged record was written over");
+    } catch (const BackupRecordError &error) {
+        QVERIFY2(error.message().startsWith(u"Bu bilgisayarın yedek kaydı okunamadı, dosya bozuk: "_s),
+                 qPrintable(error.message()));
+    }
+    const BackupReminder r = backupReminder(phone);
+    QVERIFY(!r.lastGood);
+    QVERIFY2(r.text().contains(u"dosya bozuk"_s), qPrintable(r.text()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), garbage);
 }
 
 int main(int argc, char *argv[])

@@ -9,6 +9,7 @@
 #include "data/FbTransaction.h"
 #include "data/K.h"
 #include "data/ResultSet.h"
+#include "data/SchemaSteps.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -327,16 +328,117 @@ private slots:
         QCOMPARE(rowsText(keys), QStringList{u"PK_"_s + table + u"|PRIMARY KEY|ID"_s});
     }
 
-    void onlyTheFourteenTables()
+    // The script's fourteen tables, and the tables of the schema steps a new book gets.
+    void onlyTheScriptAndStepTables()
     {
         const ResultSet rs = query(u"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
                                    "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_s);
         QCOMPARE(rowsText(rs),
                  (QStringList{u"BANHRK"_s, u"BANISLEM"_s, u"BANKART"_s, u"CARHRK"_s, u"CARISLEM"_s,
                               u"CARKART"_s, u"DBINFO"_s, u"DOVIZ"_s, u"KASHRK"_s, u"KASISLEM"_s, u"KASKART"_s,
-                              u"PB"_s, u"STKKART"_s, u"VARLIK"_s}));
+                              u"PB"_s, u"SEMASURUM"_s, u"STKKART"_s, u"VARLIK"_s, u"YEDEKKAYIT"_s}));
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s), 0);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s), 1);
+    }
+
+    // The tables of the schema steps are stored data: their columns are pinned here.
+    void stepTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("SEMASURUM") << u"SEMASURUM"_s
+                                   << u"SURUM INTEGER NOT NULL, BASLIK VARCHAR(100) CHARACTER SET WIN1254, "
+                                      "ZAMAN TIMESTAMP, PROGRAM VARCHAR(20) CHARACTER SET WIN1254"_s;
+        QTest::newRow("YEDEKKAYIT")
+            << u"YEDEKKAYIT"_s
+            << u"ID INTEGER NOT NULL, ZAMAN TIMESTAMP NOT NULL, MASA VARCHAR(60) CHARACTER SET WIN1254, "
+               "KULLANICI VARCHAR(60) CHARACTER SET WIN1254, DOSYA VARCHAR(1000) CHARACTER SET WIN1254, "
+               "BOYUT BIGINT, SHA256 VARCHAR(64) CHARACTER SET WIN1254, KAYNAK VARCHAR(10) CHARACTER SET "
+               "WIN1254, DOGRULANDI BOOLEAN, DOGRULAMAZAMANI TIMESTAMP, DOGRULAMAHATASI VARCHAR(1000) "
+               "CHARACTER SET WIN1254"_s;
+    }
+    void stepTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        const ResultSet rs =
+            query(u"SELECT TRIM(rf.RDB$FIELD_NAME), TRIM(rf.RDB$FIELD_SOURCE), rf.RDB$NULL_FLAG "
+                  "FROM RDB$RELATION_FIELDS rf WHERE rf.RDB$RELATION_NAME = "_s +
+                  quoteSql(table) + u" ORDER BY rf.RDB$FIELD_POSITION"_s);
+        QStringList cols;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QString source = rs.text(r, 1);
+            // A column typed in place gets a domain named by the engine: its type is what counts.
+            QString type = source.startsWith(u"RDB$"_s) ? domainText(source) : source;
+            if (rs.integer(r, 2) == 1 && !type.endsWith(u" NOT NULL"_s))
+                type += u" NOT NULL"_s;
+            cols << rs.text(r, 0) + u' ' + type;
+        }
+        QCOMPARE(cols.join(u", "_s), columns);
+    }
+
+    // Each step the program knows is recorded in a new book, which then has the latest version.
+    void newBookHasEveryStep()
+    {
+        const ResultSet rs = query(u"SELECT surum, baslik FROM semasurum ORDER BY surum"_s);
+        QStringList recorded, known;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            recorded << rs.text(r, 0) + u' ' + rs.text(r, 1);
+        for (const SchemaStep &step : SchemaSteps::all())
+            known << QString::number(step.version) + u' ' + step.title;
+        QCOMPARE(recorded, known);
+        QCOMPARE(known.first(), u"4 Yedek kaydı"_s);
+        QCOMPARE(CreateScript::schemaVersion(DMdb().connection(), DMdb().transaction()),
+                 SchemaSteps::latest());
+    }
+
+    // The list of steps: versions rising from above the script's level, every schema statement
+    // one whose object the runner can look for (so a half-applied step is finished), every
+    // housekeeping table made by its step.
+    void stepListIsWellFormed()
+    {
+        int previous = SchemaSteps::kBaseVersion;
+        for (const SchemaStep &step : SchemaSteps::all()) {
+            QVERIFY2(step.version > previous, qPrintable(step.title));
+            previous = step.version;
+            QVERIFY(!step.title.isEmpty());
+            QStringList made;
+            for (const QString &ddl : step.ddl) {
+                QVERIFY2(!SchemaSteps::objectOf(ddl).isEmpty(), qPrintable(ddl));
+                made << SchemaSteps::objectOf(ddl);
+            }
+            for (const QString &t : step.housekeeping)
+                QVERIFY2(made.contains(u"TABLE "_s + t.toUpper()), qPrintable(t));
+        }
+        QCOMPARE(SchemaSteps::latest(), previous);
+        QCOMPARE(SchemaSteps::objectOf(SchemaSteps::versionTableStatement()), u"TABLE SEMASURUM"_s);
+    }
+
+    void objectsOfSchemaStatements_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("table") << u"CREATE TABLE stkhrk (id DID)"_s << u"TABLE STKHRK"_s;
+        QTest::newRow("index") << u"create index ix_a on t (x)"_s << u"INDEX IX_A"_s;
+        QTest::newRow("unique descending index")
+            << u"CREATE UNIQUE DESCENDING INDEX IX_B ON t (x)"_s << u"INDEX IX_B"_s;
+        QTest::newRow("domain") << u"CREATE DOMAIN \"DMIK\" AS NUMERIC(18, 4)"_s << u"DOMAIN DMIK"_s;
+        QTest::newRow("sequence") << u"CREATE SEQUENCE IDG_FATURA"_s << u"GENERATOR IDG_FATURA"_s;
+        QTest::newRow("generator") << u"CREATE GENERATOR G2"_s << u"GENERATOR G2"_s;
+        QTest::newRow("column") << u"ALTER TABLE fatura ADD kdv DPARA"_s << u"COLUMN FATURA.KDV"_s;
+        QTest::newRow("constraint")
+            << u"ALTER TABLE fatura ADD CONSTRAINT FK_F FOREIGN KEY (c) REFERENCES t (c)"_s
+            << u"CONSTRAINT FK_F"_s;
+        QTest::newRow("a drop: not done twice safely") << u"DROP TABLE stkhrk"_s << QString();
+        QTest::newRow("an alter of a column")
+            << u"ALTER TABLE fatura ALTER COLUMN kdv TYPE DPARA"_s << QString();
+        QTest::newRow("rows") << u"INSERT INTO t VALUES (1)"_s << QString();
+    }
+    void objectsOfSchemaStatements()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(QString, object);
+        QCOMPARE(SchemaSteps::objectOf(ddl), object);
     }
 
     // The order the script runs in: dialect, generator, domains, tables, seeds, commit.

@@ -399,10 +399,8 @@ void TestYedek::mainMenuShowsAnOverdueBackup()
     QVERIFY(waitIdle(s));
     menu->updateYapilacaklar();
     QCOMPARE(backupRows().size(), 0);
-    // Eight days later it is overdue again.
-    BackupRecord::Entry e = BackupRecord::entries().front();
-    e.taken = e.taken.addDays(-8);
-    BackupRecord::add(e);
+    // Eight days later it is overdue again: the book's own record tells.
+    DMdb().execute(u"update yedekkayit set zaman = dateadd(-8 day to zaman)"_s);
     menu->updateYapilacaklar();
     QCOMPARE(backupRows().size(), 1);
     QVERIFY(backupRows().at(0)->text().contains(u"8 gün önce"_s));
