@@ -5,6 +5,8 @@
 #include "data/Messages.h"
 
 #include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
 #include <QThread>
 
 WriteUnit::WriteUnit() : m_db(DM().DbType == Backend::Firebird)
@@ -54,7 +56,45 @@ struct UnitDepth
 };
 } // namespace
 
-bool runUnit(const std::function<void()> &steps, const QString &phoneHint)
+namespace {
+
+const QString kCutOff = u"Kayıt tamamlanırken veritabanı sunucusuyla bağlantı kesildi. "_s;
+
+bool answerCutOff(const CommitCutOff &e, CommitCheck *check)
+{
+    if (!check || !check->isInBook) {
+        ShowError(e.message());
+        return false;
+    }
+    const auto withHint = [](const QString &message, const QString &hint) {
+        return hint.isEmpty() ? message : message + u"\r\n\r\n"_s + hint;
+    };
+    bool inBook = false;
+    try {
+        // The connection went with the commit: this asks on a new one.
+        inBook = check->isInBook();
+    } catch (const DbError &again) {
+        check->result = CommitCheck::Result::Unknown;
+        ShowError(withHint(kCutOff +
+                               u"Sunucuya yeniden bağlanılamadı; işlemin kaydedilip kaydedilmediği "
+                               u"bilinmiyor.\r\n"_s +
+                               again.message(),
+                           check->unknownHint));
+        return false;
+    }
+    if (inBook) {
+        check->result = CommitCheck::Result::Saved;
+        ShowInfo(kCutOff + u"Yeniden bağlanılıp bakıldı: işlem kaydedilmiş."_s);
+        return true;
+    }
+    check->result = CommitCheck::Result::NotSaved;
+    ShowError(withHint(kCutOff + u"Yeniden bağlanılıp bakıldı: işlem kaydedilmedi."_s, check->notSavedHint));
+    return false;
+}
+
+} // namespace
+
+bool runUnit(const std::function<void()> &steps, const QString &phoneHint, CommitCheck *check)
 {
     if (g_unitDepth > 0) {
         // Part of the enclosing unit: its transaction, its retries, its one message.
@@ -72,6 +112,10 @@ bool runUnit(const std::function<void()> &steps, const QString &phoneHint)
             steps();
             unit.commit();
             return true;
+        } catch (const CommitCutOff &e) {
+            if (DMdb().unitDepth() > 0)
+                throw; // a unit opened by the caller decides
+            return answerCutOff(e, check);
         } catch (const DbError &e) {
             if (isLockConflict(e) && attempt < attempts && DMdb().unitDepth() == 0) {
                 WriteLog(u"Kayıt başka bir kullanıcı tarafından değiştiriliyor, tekrar deneniyor ("_s +

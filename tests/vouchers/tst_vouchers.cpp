@@ -251,6 +251,8 @@ private slots:
         QCOMPARE(r.meta,
                  u"{\"f\":\"USD\",\"t\":\"TL\",\"y\":\"TL\",\"k\":\"100\",\"fk\":\"1.7682\",\"ys\":\"0\","
                  "\"tk\":\"0\",\"s\":\"176.82\",\"mr\":\"false\",\"v\":\"1\",\"m\":\"1\"}"_s);
+        QVERIFY2(jetonBicimi(r.jeton), qPrintable(r.jeton));
+        const QString jeton = r.jeton;
         QCOMPARE(carRows(), QStringList{u"C1 0 176.82 100 USD x 1,7682"_s});
         QCOMPARE(kasRows(), QStringList{u"USD 100 0 Ali Şahin - 100 USD x 1,7682"_s});
         QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
@@ -282,6 +284,7 @@ private slots:
         QCOMPARE(desk.savedId, id);
         r = record(IslemKodu::CariTahsilat, id);
         QCOMPARE(r.ack, u"100 USD x 1,8000"_s);
+        QCOMPARE(r.jeton, jeton); // the operation keeps its save token
         QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
         QCOMPARE(carRows(), QStringList{u"C1 0 180 100 USD x 1,8000"_s});
         QCOMPARE(kasRows(), QStringList{u"USD 100 0 Ali Şahin - 100 USD x 1,8000"_s});
@@ -366,6 +369,7 @@ private slots:
         QCOMPARE(r.kht, 0);
         QCOMPARE(r.khk, QString());
         QCOMPARE(r.meta, QString());
+        QVERIFY2(jetonBicimi(r.jeton), qPrintable(r.jeton));
         QCOMPARE(r.ack, QString());
         QCOMPARE(carRows(), QStringList{u"C2 250 0 "_s});
         QCOMPARE(balances(), u"C2=250"_s);
@@ -844,13 +848,15 @@ private slots:
         QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
     }
 
-    // An operation whose conversion text is empty or damaged opens with the settings' local
-    // currency (so the method follows the accounts); a damaged text is reported.
+    // An operation whose conversion text is empty, the save token alone, or damaged opens with the
+    // settings' local currency (so the method follows the accounts); a damaged text is reported.
     void reopenWithoutReadableMeta_data()
     {
         QTest::addColumn<QString>("meta");
         QTest::addColumn<bool>("reported");
         QTest::newRow("empty") << QString() << false;
+        // The save token alone is an operation without a conversion.
+        QTest::newRow("token alone") << u"{\"kimlik\":\"0123456789abcdef0123456789abcdef\"}"_s << false;
         QTest::newRow("damaged") << u"{\"f\":\"USD\",\"t\""_s << true;
         QTest::newRow("not an object") << u"[1,2]"_s << true;
     }
