@@ -1,9 +1,11 @@
+#include "ConsistencyCheck.h"
 #include "MessageRecorder.h"
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "accounts/GridFooter.h"
 #include "accounts/TfToolsMenu.h"
 #include "codes/IslemKodlari.h"
+#include "convert/MetaMetni.h"
 #include "data/DM.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartHrk.h"
@@ -24,6 +26,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
@@ -636,10 +640,17 @@ private slots:
         TOdmCariIslem islem;
         islem.GetAll();
         QStringList records;
-        for (islem.First(); islem.NotEof(); islem.Next())
+        QSet<QString> tokens;
+        for (islem.First(); islem.NotEof(); islem.Next()) {
+            // No conversion: the meta text holds the row's save token alone.
+            const MetaMetni meta = metaMetniOku(islem.Meta());
+            QVERIFY2(jetonBicimi(meta.jeton), qPrintable(islem.Meta()));
+            tokens.insert(meta.jeton);
             records << QString::number(islem.IKod()) + u' ' + islem.Zaman() + u' ' + islem.Kodu() + u' ' +
                            islem.Tutar().toSql() + u' ' + QString::number(islem.KarsiHesapTuru()) + u" ["_s +
-                           islem.KarsiHesapKodu() + u"] ["_s + islem.Meta() + u"] "_s + islem.Ack();
+                           islem.KarsiHesapKodu() + u"] ["_s + meta.cevrim + u"] "_s + islem.Ack();
+        }
+        QCOMPARE(tokens.size(), 3);
         records.sort();
         const QString c = QString::number(code);
         QCOMPARE(records, (QStringList{c + u" 2013-01-05 09:07:03 C1 150.75 0 [] [] Ocak aidatı"_s,
@@ -779,6 +790,83 @@ private slots:
             QVERIFY(kart.GetByKod(u"C%1"_s.arg(i)));
             QCOMPARE(kart.Bakiye(), Money::fromWhole(10 * i));
         }
+    }
+
+    // A phone link broken at each request of a transfer, with every kind of break, then "Aktar"
+    // once more: every row lands exactly once (a row whose insert answer was lost is found, not
+    // inserted again) and every balance equals its movements.
+    void phoneBreakThenAktarAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        for (const QString &f : {u"no-greeting"_s, u"close-after-greeting"_s, u"close-mid-answer"_s,
+                                 u"garbage"_s, u"delay:1500"_s})
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void phoneBreakThenAktarAgain()
+    {
+        QFETCH(QString, fault);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        // A delayed answer counts as lost once the wait is over.
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 500);
+        addCard(u"C1"_s, u"Ali"_s);
+        addCard(u"C2"_s, u"Veli"_s);
+        Fixture fx;
+        MessageRecorder rec;
+        // Each break point on the book the earlier points left: they must stay as they are.
+        bool wentThrough = false;
+        for (int n = 0; n < 40 && !wentThrough; ++n) {
+            const QString pass = u"geçiş %1 "_s.arg(n);
+            const QString file = fx.path(u"p%1.xlsx"_s.arg(n));
+            QVERIFY(writeSheet(file, {{3, 1, u"C1"_s},
+                                      {3, 3, QString(pass + u"a"_s)},
+                                      {3, 4, 10.0},
+                                      {4, 1, u"C2"_s},
+                                      {4, 3, QString(pass + u"b"_s)},
+                                      {4, 4, 20.0}}));
+            TfExcelImport w;
+            w.show();
+            w.JvFilenameEdit1->setText(file);
+            w.Button1Click();
+            QCOMPARE(w.qTmp().rowCount(), 2);
+            w.edTarih->setValue(QDate(2013, 1, 5));
+            rec.clear();
+            QVERIFY(be.phone()->setFault(fault, n));
+            w.Button2Click();
+            QVERIFY(be.phone()->setFault(u"none"_s));
+            if (rec.errors.isEmpty()) {
+                // The break came after the last request.
+                wentThrough = true;
+            } else {
+                QVERIFY(w.isVisible());
+                rec.clear();
+                w.Button2Click();
+                QVERIFY2(rec.errors.isEmpty(), qPrintable(u"%1: "_s.arg(n) + rec.errors.join(u'|')));
+            }
+            QCOMPARE(rec.infos, QStringList{u"Excel Aktarım tamamlandı"_s});
+            TOdmCariIslem islem;
+            islem.GetAll();
+            QStringList landed;
+            for (islem.First(); islem.NotEof(); islem.Next())
+                if (islem.Ack().startsWith(pass))
+                    landed << islem.Kodu() + u' ' + islem.Tutar().toSql() + u' ' + islem.Ack();
+            landed.sort();
+            QCOMPARE(landed, (QStringList{u"C1 10 "_s + pass + u"a"_s, u"C2 20 "_s + pass + u"b"_s}));
+            QCOMPARE(islem.RecordCount(), 2 * (n + 1));
+            QCOMPARE(wholeBookFaults(), QString());
+        }
+        QVERIFY2(wentThrough, "the transfer never went through");
+        // Each pass posted 20 to C2 once, on the side of the chosen type.
+        TOdmCariIslem islem;
+        islem.GetAll();
+        const int passes = islem.RecordCount() / 2;
+        TOdmCariKartlar kart;
+        QVERIFY(kart.GetByKod(u"C2"_s));
+        const Money bakiye = kart.Bakiye();
+        QCOMPARE(bakiye.isNegative() ? -bakiye : bakiye, Money::fromWhole(20 * passes));
     }
 
     // What people have besides .xlsx: a .csv as Turkish Excel saves it (semicolons, decimal comma,
