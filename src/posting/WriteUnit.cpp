@@ -74,11 +74,11 @@ bool answerCutOff(const CommitCutOff &e, CommitCheck *check)
         // The connection went with the commit: this asks on a new one.
         inBook = check->isInBook();
     } catch (const DbError &again) {
+        // Its text speaks of the last request as not saved, which is what nobody knows here.
+        WriteLog(u"Kesilen kaydın sonucu sorulamadı: "_s + again.message());
         check->result = CommitCheck::Result::Unknown;
-        ShowError(withHint(kCutOff +
-                               u"Sunucuya yeniden bağlanılamadı; işlemin kaydedilip kaydedilmediği "
-                               u"bilinmiyor.\r\n"_s +
-                               again.message(),
+        ShowError(withHint(kCutOff + u"Sunucuya yeniden bağlanılamadı; işlemin kaydedilip kaydedilmediği "
+                                     u"bilinmiyor."_s,
                            check->unknownHint));
         return false;
     }

@@ -1,18 +1,27 @@
 #include "ConsistencyCheck.h"
+#include "FbTestServer.h"
 #include "MessageRecorder.h"
+#include "TcpRelay.h"
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "codes/IslemKodlari.h"
 #include "convert/MetaMetni.h"
 #include "convert/PanelCevirici.h"
+#include "data/CreateScript.h"
 #include "data/DM.h"
+#include "data/DMdb.h"
 #include "data/K.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartlar.h"
 #include "ledger/TOdmKasaKartlar.h"
 #include "posting/IslemKaydi.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -171,6 +180,106 @@ private slots:
         QCOMPARE(wholeBookFaults(), QString());
         QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
     }
+
+    // A commit on a server cut off before its answer came: the book is asked on a new connection
+    // whether the operation's token is there, and the user is told which it is. What could not be
+    // told is looked up by the token at the next save: never twice, never lost.
+    void commitCutOffIsAnswered_data()
+    {
+        QTest::addColumn<int>("cut");     // TcpRelay::Cut
+        QTest::addColumn<bool>("gone");   // the server takes no new connection after the cut
+        QTest::addColumn<bool>("cancel"); // "İptal" pressed while the commit waits
+        QTest::addColumn<QString>("told");
+        const int request = int(TcpRelay::Cut::DropRequest);
+        const int answer = int(TcpRelay::Cut::DropAnswer);
+        QTest::newRow("answer lost") << answer << false << false << u"kaydedilmiş"_s;
+        QTest::newRow("commit lost") << request << false << false << u"kaydedilmedi"_s;
+        QTest::newRow("commit lost, İptal") << request << false << true << u"kaydedilmedi"_s;
+        QTest::newRow("commit lost, server gone") << request << true << false << u"bilinmiyor"_s;
+        QTest::newRow("answer lost, server gone") << answer << true << false << u"bilinmiyor"_s;
+    }
+    void commitCutOffIsAnswered()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, gone);
+        QFETCH(bool, cancel);
+        QFETCH(QString, told);
+        // One server for the rows, a book of its own for each.
+        if (!m_server)
+            m_server = std::make_unique<FbTestServer>();
+        FbTestServer &server = *m_server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        const QString book = u"kesik%1.fdb"_s.arg(++m_books);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("VEZA_HOME");
+        qputenv("VEZA_HOME", home.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            DMdb().setBeforeCommit({});
+            DMdb().close();
+            DMdb().setDatabaseName(QString());
+            qputenv("VEZA_HOME", oldHome);
+        });
+        createDatabase(server.databasePath(book), u"plok"_s, u"plok"_s);
+        TcpRelay relay(server.port());
+        QVERIFY(relay.isListening());
+        MessageRecorder rec;
+        DM().DbType = Backend::Firebird;
+        DM().YPB = u"TL"_s;
+        DMdb().setDatabaseName(u"127.0.0.1/%1:%2/%3"_s.arg(relay.port()).arg(server.dataFolder(), book));
+        savetoken::addCards();
+        const auto records = [] {
+            TOdmCariIslem islem;
+            islem.GetAll();
+            return islem.RecordCount();
+        };
+
+        // Without the bound the commit would wait for ever.
+        QSettings(settingsPath(), QSettings::IniFormat)
+            .setValue(u"Database/CommitTimeoutMs"_s, cancel ? 120000 : 1000);
+        if (cancel) {
+            rec.cancelWaitsAfterMs = 300;
+            rec.cancelWaitsCaptioned = u"Kayıt veritabanı sunucusunda tamamlanıyor…"_s;
+        }
+        DMdb().setBeforeCommit([&] {
+            relay.cutAtNextRequest(TcpRelay::Cut(cut));
+            relay.refuseNewConnections(gone);
+        });
+        const IslemKaydi k = savetoken::collection(u"TL"_s, "250", "0");
+        KayitDurumu durum;
+        QElapsedTimer waited;
+        waited.start();
+        const qint64 id = islemKaydet(k, 0, &durum);
+        QVERIFY2(waited.elapsed() < 30000, "the commit was not bounded");
+        rec.cancelWaitsAfterMs = -1;
+        relay.refuseNewConnections(false);
+        const QString said = (rec.infos + rec.errors).join(u'|');
+        QCOMPARE(rec.infos.size() + rec.errors.size(), 1);
+        QVERIFY2(said.contains(u"bağlantı kesildi"_s) && said.contains(told), qPrintable(said));
+        QCOMPARE(id > 0, told == u"kaydedilmiş"_s);
+        QCOMPARE(durum.belirsizEkleme, told == u"bilinmiyor"_s);
+        if (id > 0) {
+            QVERIFY(rec.errors.isEmpty());
+        } else {
+            // The voucher stays open: saving again completes it, once.
+            // The server committed when it had the commit, whatever the program could learn.
+            QCOMPARE(records(), cut == int(TcpRelay::Cut::DropAnswer) ? 1 : 0);
+            rec.clear();
+            QVERIFY2(islemKaydet(k, 0, &durum) > 0, qPrintable(rec.errors.join(u'|')));
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+        }
+        QCOMPARE(records(), 1);
+        TOdmCariKartlar cari;
+        QVERIFY(cari.GetByKod(u"C1"_s));
+        QCOMPARE(cari.Bakiye(), -savetoken::money("250"));
+        QCOMPARE(wholeBookFaults(), QString());
+    }
+
+    void cleanupTestCase() { m_server.reset(); }
+
+private:
+    std::unique_ptr<FbTestServer> m_server;
+    int m_books = 0;
 };
 
 VEZA_TEST_GUILESS_MAIN(TestSaveToken)

@@ -1,12 +1,16 @@
 #include "ConsistencyCheck.h"
+#include "FbTestServer.h"
 #include "MessageRecorder.h"
+#include "TcpRelay.h"
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "accounts/GridFooter.h"
 #include "accounts/TfToolsMenu.h"
 #include "codes/IslemKodlari.h"
 #include "convert/MetaMetni.h"
+#include "data/CreateScript.h"
 #include "data/DM.h"
+#include "data/DMdb.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
@@ -26,10 +30,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStringEncoder>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -869,6 +875,91 @@ private slots:
         QCOMPARE(bakiye.isNegative() ? -bakiye : bakiye, Money::fromWhole(20 * passes));
     }
 
+    // The transfer's commit on a server cut off before its answer came: the book is asked, the
+    // user told; when that could not be told, "Aktar" again looks every row up by its token
+    // first. Every row lands once.
+    void commitCutOffThenAktarAgain_data()
+    {
+        QTest::addColumn<bool>("answerLost"); // else the commit itself is lost
+        QTest::addColumn<bool>("gone");       // the server takes no new connection after the cut
+        QTest::addColumn<QString>("told");
+        QTest::newRow("answer lost") << true << false << u"işlem kaydedilmiş."_s;
+        QTest::newRow("commit lost") << false << false << u"Aktar ile yeniden aktarabilirsiniz."_s;
+        QTest::newRow("answer lost, server gone") << true << true << u"hiçbir satır iki kez yazılmaz."_s;
+        QTest::newRow("commit lost, server gone") << false << true << u"hiçbir satır iki kez yazılmaz."_s;
+    }
+    void commitCutOffThenAktarAgain()
+    {
+        QFETCH(bool, answerLost);
+        QFETCH(bool, gone);
+        QFETCH(QString, told);
+        if (!m_server)
+            m_server = std::make_unique<FbTestServer>();
+        VEZA_REQUIRE_FB_SERVER(*m_server);
+        const QString book = u"aktarim%1.fdb"_s.arg(++m_books);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("VEZA_HOME");
+        qputenv("VEZA_HOME", home.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            DMdb().setBeforeCommit({});
+            DMdb().close();
+            DMdb().setDatabaseName(QString());
+            qputenv("VEZA_HOME", oldHome);
+        });
+        createDatabase(m_server->databasePath(book), VezaSettings::dbUser(), VezaSettings::dbPassword());
+        TcpRelay relay(m_server->port());
+        QVERIFY(relay.isListening());
+        MessageRecorder rec;
+        DM().DbType = Backend::Firebird;
+        DMdb().setDatabaseName(u"127.0.0.1/%1:%2/%3"_s.arg(relay.port()).arg(m_server->dataFolder(), book));
+        addCard(u"C1"_s, u"Ali"_s);
+        addCard(u"C2"_s, u"Veli"_s);
+        Fixture fx;
+        QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), {{3, 1, u"C1"_s},
+                                                  {3, 3, u"bir"_s},
+                                                  {3, 4, 10.0},
+                                                  {4, 1, u"C2"_s},
+                                                  {4, 3, u"iki"_s},
+                                                  {4, 4, 20.0}}));
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Database/CommitTimeoutMs"_s, 1000);
+        TfExcelImport w;
+        w.show();
+        w.JvFilenameEdit1->setText(fx.path(u"a.xlsx"_s));
+        w.Button1Click();
+        QCOMPARE(w.qTmp().rowCount(), 2);
+        w.edTarih->setValue(QDate(2013, 1, 5));
+        rec.clear();
+        DMdb().setBeforeCommit([&] {
+            relay.cutAtNextRequest(answerLost ? TcpRelay::Cut::DropAnswer : TcpRelay::Cut::DropRequest);
+            relay.refuseNewConnections(gone);
+        });
+        w.Button2Click();
+        relay.refuseNewConnections(false);
+        const QString said = (rec.infos + rec.errors).join(u'|');
+        QVERIFY2(said.contains(u"bağlantı kesildi"_s) && said.contains(told), qPrintable(said));
+        if (answerLost && !gone) {
+            QCOMPARE(rec.infos.size(), 2); // what the book said, then "Excel Aktarım tamamlandı"
+            QVERIFY(!w.isVisible());
+        } else {
+            QCOMPARE(rec.errors.size(), 1);
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.qTmp().rowCount(), 2);
+            rec.clear();
+            w.Button2Click();
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+            QCOMPARE(rec.infos, QStringList{u"Excel Aktarım tamamlandı"_s});
+        }
+        TOdmCariIslem islem;
+        islem.GetAll();
+        QStringList landed;
+        for (islem.First(); islem.NotEof(); islem.Next())
+            landed << islem.Kodu() + u' ' + islem.Tutar().toSql() + u' ' + islem.Ack();
+        landed.sort();
+        QCOMPARE(landed, (QStringList{u"C1 10 bir"_s, u"C2 20 iki"_s}));
+        QCOMPARE(wholeBookFaults(), QString());
+    }
+
     // What people have besides .xlsx: a .csv as Turkish Excel saves it (semicolons, decimal comma,
     // Windows-1254), and an .xls whose amounts are formulas (their last results count).
     void otherFiles_data()
@@ -1123,6 +1214,12 @@ wb.save(sys.argv[1])
         QVERIFY(modal);
         MenuCommands::clear();
     }
+
+    void cleanupTestCase() { m_server.reset(); }
+
+private:
+    std::unique_ptr<FbTestServer> m_server; // for the cases that cut the link to a server
+    int m_books = 0;
 };
 
 VEZA_TEST_MAIN(TestExcelImport)
