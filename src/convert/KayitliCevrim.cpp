@@ -1,14 +1,17 @@
 #include "convert/KayitliCevrim.h"
 
 #include "convert/C2C2CLogic.h"
+#include "convert/MetaMetni.h"
 
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
-KayitliCevrim kayitliCevrimiYukle(C2C2CLogic &panel, const QString &meta)
+KayitliCevrim kayitliCevrimiYukle(C2C2CLogic &panel, const QString &stored)
 {
     KayitliCevrim out;
+    // The save token alone is an operation written without a panel.
+    const QString meta = metaMetniOku(stored).cevrim;
     const bool bos = meta.trimmed().isEmpty();
     bool nesne = false;
     if (!bos) {

@@ -14,8 +14,8 @@ struct KayitliCevrim
     QString uyari;
 };
 
-// Fills the panel from an operation's stored meta text. An operation written without a panel
-// (an empty text) or with a damaged one has no local currency to give: the settings' one is
-// taken, so the conversion method follows the accounts and not a missing code. A damaged text
-// is reported, never passed over in silence.
+// Fills the panel from an operation's stored meta text, its save token passed over. An operation
+// written without a panel (an empty text, or the token alone) or with a damaged one has no local
+// currency to give: the settings' one is taken, so the conversion method follows the accounts and
+// not a missing code. A damaged text is reported, never passed over in silence.
 KayitliCevrim kayitliCevrimiYukle(C2C2CLogic &panel, const QString &meta);

@@ -9,10 +9,12 @@
 
 #include <QScopeGuard>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +25,7 @@ const QString kUnitFailed =
 
 const QString kWaitServer = u"Veritabanı sunucusunun cevabı bekleniyor…"_s;
 const QString kWaitConnect = u"Veritabanı sunucusuna bağlanılıyor…"_s;
+const QString kWaitCommit = u"Kayıt veritabanı sunucusunda tamamlanıyor…"_s;
 
 // A server that answers takes a cancel within a moment.
 constexpr std::chrono::milliseconds kAbortAfterCancel{3000};
@@ -94,39 +97,50 @@ private:
 
 } // namespace
 
-template <class F> auto TDMdb::onServer(const QString &caption, bool cancellable, F &&f)
+template <class F> auto TDMdb::onServer(const QString &caption, ServerWait wait, F &&f)
 {
     if (!m_onServer)
         return f();
     const ServerCall call(m_inCall);
     using R = decltype(f());
     WaitJob job(caption);
-    job.setCanCancel(cancellable);
+    job.setCanCancel(wait != ServerWait::Fixed);
     FbConnection *db = m_db.get();
     // Whether the call has ended, for a late abort: set once the worker is done with `db`.
     struct Ended
     {
         std::mutex mutex;
+        std::condition_variable cv;
         bool ended = false;
     };
     const auto ended = std::make_shared<Ended>();
     const auto markEnded = qScopeGuard([ended] {
-        const std::lock_guard lock(ended->mutex);
-        ended->ended = true;
+        {
+            const std::lock_guard lock(ended->mutex);
+            ended->ended = true;
+        }
+        ended->cv.notify_all();
     });
-    if (cancellable && db) {
-        job.setCancelHook([db, ended] {
+    // Closes the connection under the call unless it has ended by then.
+    const auto abortAfter = [db, ended](std::chrono::milliseconds after) {
+        std::thread([db, ended, after] {
+            std::unique_lock lock(ended->mutex);
+            if (!ended->cv.wait_for(lock, after, [&] { return ended->ended; }))
+                db->abortOperation();
+        }).detach();
+    };
+    if (wait == ServerWait::Statement && db) {
+        job.setCancelHook([db, abortAfter] {
             db->cancelOperation();
             // A server that stopped answering without closing the connection (frozen, or cut off
             // without a reset) never reads the cancel: the connection is then closed under the call,
             // which ends it as a lost connection (the server rolls back what it had not committed).
-            std::thread([db, ended] {
-                std::this_thread::sleep_for(kAbortAfterCancel);
-                const std::lock_guard lock(ended->mutex);
-                if (!ended->ended)
-                    db->abortOperation();
-            }).detach();
+            abortAfter(kAbortAfterCancel);
         });
+    } else if (wait == ServerWait::Commit && db) {
+        // A commit cancelled half way would leave nothing better known than a closed connection.
+        job.setCancelHook([db, abortAfter] { abortAfter(std::chrono::milliseconds(0)); });
+        abortAfter(std::chrono::milliseconds(VezaSettings::commitTimeoutMs()));
     }
     std::optional<std::conditional_t<std::is_void_v<R>, int, R>> result;
     waiting::run(job, [&] {
@@ -206,7 +220,8 @@ void TDMdb::ensureConnected()
         m_db = std::move(db);
     }
     try {
-        m_tr = onServer(kWaitConnect, false, [&] { return std::make_unique<FbTransaction>(*m_db); });
+        m_tr =
+            onServer(kWaitConnect, ServerWait::Fixed, [&] { return std::make_unique<FbTransaction>(*m_db); });
     } catch (const DbError &) {
         afterError();
         throw;
@@ -228,7 +243,7 @@ void TDMdb::select(const QString &sql, ResultSet &out)
 {
     ensureConnected();
     try {
-        onServer(kWaitServer, true, [&] { m_db->select(*m_tr, sql, out); });
+        onServer(kWaitServer, ServerWait::Statement, [&] { m_db->select(*m_tr, sql, out); });
     } catch (const DbError &) {
         afterError();
         throw;
@@ -240,16 +255,25 @@ qint64 TDMdb::execute(const QString &sql)
     if (m_depth > 0 && m_unitFailed)
         throw DbError(kUnitFailed);
     ensureConnected();
+    qint64 n = 0;
     try {
-        const qint64 n = onServer(kWaitServer, true, [&] { return m_db->execute(*m_tr, sql); });
-        // A cancel must not split a statement from its commit: only the statement can be cancelled.
-        if (m_depth == 0)
-            onServer(kWaitServer, false, [&] { m_tr->commitRetaining(); });
-        return n;
+        n = onServer(kWaitServer, ServerWait::Statement, [&] { return m_db->execute(*m_tr, sql); });
     } catch (const DbError &) {
         afterError();
         throw;
     }
+    if (m_depth == 0) {
+        try {
+            onServer(kWaitCommit, ServerWait::Commit, [&] { m_tr->commitRetaining(); });
+        } catch (const DbError &e) {
+            const bool lost = m_db->isLost();
+            afterError();
+            if (lost)
+                throw CommitCutOff(e.gdsCode());
+            throw;
+        }
+    }
+    return n;
 }
 
 qint64 TDMdb::nextId()
@@ -281,14 +305,20 @@ void TDMdb::commitUnit()
     if (m_depth > 0)
         return;
     if (m_db && m_tr && m_tr->isActive()) {
+        if (const std::function<void()> hook = std::exchange(m_beforeCommit, {}))
+            hook();
         try {
-            onServer(kWaitServer, false, [&] { m_tr->commitRetaining(); });
-        } catch (const DbError &) {
+            onServer(kWaitCommit, ServerWait::Commit, [&] { m_tr->commitRetaining(); });
+        } catch (const DbError &e) {
+            // The server may have committed before the connection went: only the book can tell.
+            if (m_db->isLost()) {
+                afterError();
+                throw CommitCutOff(e.gdsCode());
+            }
             // A failed commit leaves the work uncommitted: roll it back so that the next
             // write does not carry it along.
             try {
-                if (!m_db->isLost())
-                    onServer(kWaitServer, false, [&] { m_tr->rollbackRetaining(); });
+                onServer(kWaitServer, ServerWait::Fixed, [&] { m_tr->rollbackRetaining(); });
             } catch (const DbError &) {
             }
             afterError();
@@ -305,7 +335,7 @@ void TDMdb::rollbackUnit()
     m_unitFailed = m_depth > 0;
     if (m_db && m_tr && m_tr->isActive()) {
         try {
-            onServer(kWaitServer, false, [&] { m_tr->rollbackRetaining(); });
+            onServer(kWaitServer, ServerWait::Fixed, [&] { m_tr->rollbackRetaining(); });
         } catch (const DbError &) {
             afterError();
             throw;

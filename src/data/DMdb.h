@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class FbConnection;
@@ -42,6 +43,10 @@ public:
     bool inUnit() const;
     int unitDepth() const { return m_depth; }
 
+    // Runs once, just before the next unit's commit is sent: where tests break the link to the
+    // server (a failure switched on, as the phone emulator's faults are).
+    void setBeforeCommit(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
+
     // The connection in use (attached on demand); for tests and tools that need more.
     FbConnection &connection();
     FbTransaction &transaction();
@@ -52,8 +57,13 @@ public:
     bool isOnServer() const { return m_onServer; }
 
 private:
-    // Runs `f` as it is on a local file; on a server off the calling thread, cancellable or not.
-    template <class F> auto onServer(const QString &caption, bool cancellable, F &&f);
+    // How a call on a server may end early. A statement: "İptal" cancels it (the connection is
+    // closed under it when the server does not take the cancel). A commit: it is never cancelled
+    // half way, so "İptal", or no answer within the commit time-out, closes the connection under
+    // it; the caller then learns that its outcome is not known (CommitCutOff).
+    enum class ServerWait { Fixed, Statement, Commit };
+    // Runs `f` as it is on a local file; on a server off the calling thread, ending as `wait` says.
+    template <class F> auto onServer(const QString &caption, ServerWait wait, F &&f);
     void ensureConnected();
     // After an engine error: when the attachment is gone, drop it so the next call reconnects.
     void afterError();
@@ -66,6 +76,7 @@ private:
     bool m_unitFailed = false;
     bool m_onServer = false;
     bool m_inCall = false; // a call is waiting on the server
+    std::function<void()> m_beforeCommit;
 };
 
 // The connection of the calling thread: the program's one, unless a ThreadDb is in force on

@@ -39,6 +39,24 @@ private:
     bool m_mayHaveRun;
 };
 
+// A commit on a server whose connection was lost before the server answered (it stopped
+// answering and the wait ran out, "İptal" closed the connection, or the network broke): the
+// server may have committed or not. Who knows what the unit wrote asks the book on a new
+// connection (runUnit's CommitCheck); without that the message says it is not known.
+class CommitCutOff : public DbError
+{
+public:
+    // The engine's own text is left out: for a lost connection it says the work was not saved,
+    // which at a commit nobody knows.
+    explicit CommitCutOff(long gdsCode)
+        : DbError(QStringLiteral("Kayıt tamamlanırken veritabanı sunucusuyla bağlantı kesildi; işlemin "
+                                 "kaydedilip kaydedilmediği bilinmiyor. Sunucu yeniden cevap verdiğinde "
+                                 "işlemi bulup kontrol ediniz."),
+                  0, gdsCode)
+    {
+    }
+};
+
 // A stored text that is not in the form the program writes (a timestamp, a number).
 class ConversionError : public std::runtime_error
 {

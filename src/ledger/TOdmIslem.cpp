@@ -1,5 +1,6 @@
 #include "ledger/TOdmIslem.h"
 
+#include "convert/MetaMetni.h"
 #include "data/K.h"
 
 using namespace Qt::StringLiterals;
@@ -54,12 +55,13 @@ bool TOdmIslem::GetById(qint64 id)
     return RecordCount() == 1;
 }
 
-qint64 TOdmIslem::findSame(int ikod, const QString &kod, Money tutar, const QDate &tarih, const QTime &saat)
+qint64 TOdmIslem::findByJeton(const QString &jeton)
 {
-    query(m_def.capById, u"select * from "_s + TBLNM + u" where ikod = "_s + QString::number(ikod) +
-                             u" and "_s + m_def.codeColumn + u" = "_s + quoteSql(kod) + u" and zaman = "_s +
-                             quoteSql(K::TarihSaatSql(tarih, saat)) + u" and tutar = "_s +
-                             quoteSql(ParaSql(tutar)) + u" order by "_s + idColumn + u" desc"_s);
+    // Only a token of our own form goes into the pattern: its digits need no escape.
+    if (!jetonBicimi(jeton))
+        return 0;
+    query(m_def.capById, u"select * from "_s + TBLNM + u" where meta like "_s + quoteSql(jetonDeseni(jeton)) +
+                             u" order by "_s + idColumn + u" desc"_s);
     First();
     return NotEof() ? Id() : 0;
 }

@@ -25,9 +25,10 @@ public:
     bool KayitDuzelt(qint64 Id, int Akht, const QString &Acarkod, const QString &Aack, const QString &Akhk,
                      const QString &Ameta, const QDate &ATarih, const QTime &Asaat, Money ATutar);
     bool GetById(qint64 id);
-    // The id of the latest record of code `ikod` on `kod` with this amount and time, 0 when there
-    // is none: the record that an insert whose answer was lost may have left.
-    qint64 findSame(int ikod, const QString &kod, Money tutar, const QDate &tarih, const QTime &saat);
+    // The id of the record whose meta text holds the save token `jeton` (convert/MetaMetni.h),
+    // 0 when there is none: what an insert whose answer was lost may have left. The record is
+    // current afterwards when found.
+    qint64 findByJeton(const QString &jeton);
     void GetAll();
     int deleteById(qint64 id);
     QDate getDate();

@@ -2,6 +2,7 @@
 
 #include "codes/IslemKodlari.h"
 #include "convert/C2C2CLogic.h"
+#include "convert/MetaMetni.h"
 #include "data/DM.h"
 #include "data/DbError.h"
 #include "data/K.h"
@@ -52,6 +53,22 @@ QString tarif(TOdmIslem &islem, int ikod)
 
 } // namespace
 
+namespace {
+
+// Whether record `id` holds what a save wrote: how a change whose commit was cut off is told
+// (the token is there before and after it).
+bool kayitTutuyor(TOdmIslem &islem, qint64 id, const KayitAlanlari &a, const QString &meta,
+                  const QDate &tarih, const QTime &saat)
+{
+    if (!islem.GetById(id))
+        return false;
+    return islem.Zaman() == K::TarihSaatSql(tarih, saat) && islem.Kodu() == a.kod && islem.Ack() == a.ack &&
+           islem.KarsiHesapKodu() == a.khk && islem.KarsiHesapTuru() == a.kht && islem.Meta() == meta &&
+           islem.Tutar() == a.tutar.roundedToCents();
+}
+
+} // namespace
+
 bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
                   const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id,
                   KayitDurumu *durum, const std::function<void()> &before)
@@ -60,6 +77,31 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
     // A record an earlier failed attempt wrote is changed, not added again.
     const qint64 start = existingId > 0 ? existingId : (durum ? durum->id : 0);
     *id = start;
+    // The token of earlier attempts, else the one the text brings; a change that knows none keeps
+    // the stored record's (read inside the unit), and anything else gets a new one.
+    QString jeton = durum ? durum->jeton : QString();
+    if (jeton.isEmpty())
+        jeton = metaMetniOku(alanlar.meta).jeton;
+    if (jeton.isEmpty() && start <= 0)
+        jeton = yeniJeton();
+    if (durum)
+        durum->jeton = jeton;
+    QString meta;
+    bool degisiklik = false; // the record existed before this unit's write
+    CommitCheck check;
+    check.isInBook = [&] {
+        const qint64 found = islem.findByJeton(jeton);
+        if (found <= 0)
+            return false;
+        if (degisiklik)
+            return kayitTutuyor(islem, found, alanlar, meta, tarih, saat);
+        *id = found;
+        return true;
+    };
+    check.notSavedHint = u"Fiş açık duruyor; yeniden kaydedebilirsiniz (F2)."_s;
+    check.unknownHint =
+        u"Sunucu yeniden cevap verdiğinde kaydetmek (F2) önce işlemin kayıtta olup olmadığına "
+        u"bakar; işlem iki kez yazılmaz."_s;
     const bool saved = runUnit(
         [&] {
             // A retry after a lock conflict starts from what the rolled-back attempt started from.
@@ -68,27 +110,30 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
                 before();
             if (*id <= 0 && durum && durum->belirsizEkleme) {
                 // An earlier attempt's insert may have been done: find it before adding another.
-                *id = islem.findSame(ikod, durum->belirsizAlanlar.kod, durum->belirsizAlanlar.tutar,
-                                     durum->belirsizTarih, durum->belirsizSaat);
+                *id = islem.findByJeton(jeton);
                 durum->belirsizEkleme = false;
                 if (*id > 0)
                     durum->id = *id;
             }
+            if (jeton.isEmpty() && *id > 0 && islem.GetById(*id))
+                jeton = metaMetniOku(islem.Meta()).jeton;
+            if (jeton.isEmpty())
+                jeton = yeniJeton();
+            if (durum)
+                durum->jeton = jeton;
+            meta = metaMetniYaz(alanlar.meta, jeton);
+            degisiklik = *id > 0;
             if (*id > 0) {
-                requireStep(islem.KayitDuzelt(*id, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk,
-                                              alanlar.meta, tarih, saat, alanlar.tutar),
+                requireStep(islem.KayitDuzelt(*id, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk, meta,
+                                              tarih, saat, alanlar.tutar),
                             u"İşlem kaydı değiştirilemedi; işlem kaydedilmedi."_s);
             } else {
                 try {
-                    *id = islem.KayitEkle(ikod, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk,
-                                          alanlar.meta, tarih, saat, alanlar.tutar);
+                    *id = islem.KayitEkle(ikod, alanlar.kht, alanlar.kod, alanlar.ack, alanlar.khk, meta,
+                                          tarih, saat, alanlar.tutar);
                 } catch (const LinkError &e) {
-                    if (durum && e.mayHaveRun()) {
+                    if (durum && e.mayHaveRun())
                         durum->belirsizEkleme = true;
-                        durum->belirsizAlanlar = alanlar;
-                        durum->belirsizTarih = tarih;
-                        durum->belirsizSaat = saat;
-                    }
                     throw;
                 }
                 requireStep(*id > 0, u"İşlem kaydı eklenemedi; işlem kaydedilmedi."_s);
@@ -97,13 +142,17 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
             }
             post(*id);
         },
-        existingId > 0 ? kChangeAgain : kSaveAgain);
+        existingId > 0 ? kChangeAgain : kSaveAgain, &check);
     if (durum) {
         if (!phone) {
-            // The transaction took everything back: the next attempt starts afresh.
-            const qint64 known = durum->id;
-            *durum = KayitDurumu();
-            durum->id = known;
+            // The transaction took everything back, or committed it: the next attempt starts
+            // afresh with the same token. A new record whose commit could not be told is looked
+            // up first.
+            KayitDurumu sonraki;
+            sonraki.id = durum->id;
+            sonraki.jeton = durum->jeton;
+            sonraki.belirsizEkleme = check.result == CommitCheck::Result::Unknown && sonraki.id <= 0;
+            *durum = sonraki;
         }
         durum->yarim = phone && !saved;
     }
@@ -120,8 +169,7 @@ bool yarimKaydiKaldir(int ikod, KayitDurumu &durum)
     const bool removed = runUnit(
         [&] {
             if (id <= 0 && durum.belirsizEkleme)
-                id = islem->findSame(ikod, durum.belirsizAlanlar.kod, durum.belirsizAlanlar.tutar,
-                                     durum.belirsizTarih, durum.belirsizSaat);
+                id = islem->findByJeton(durum.jeton);
             if (id <= 0)
                 return;
             // What the user will enter again, as the record holds it.
@@ -155,7 +203,8 @@ PostingArgs kayittakiPosting(TOdmIslem &islem, bool *amountsKnown)
     a.ASonuc = a.ATutar;
     if (amountsKnown)
         *amountsKnown = true;
-    const QString meta = islem.Meta();
+    // The save token alone is no conversion.
+    const QString meta = metaMetniOku(islem.Meta()).cevrim;
     if (!meta.isEmpty()) {
         C2C2CLogic panel;
         if (panel.LoadFromMeta(meta))
@@ -219,8 +268,10 @@ qint64 islemKaydet(const IslemKaydi &kayit, qint64 existingId, KayitDurumu *duru
     }
     const KayitAlanlari alanlar{kayit.kht, a.ACarKod, a.AAck, a.edKhk, kayit.meta, a.ATutar};
     qint64 id = 0;
-    // On Firebird a record without an id of its own is inserted in the posting's own unit.
-    const bool yeni = DM().DbType == Backend::Firebird && existingId <= 0 && (!durum || durum->id <= 0);
+    // On Firebird a record without an id of its own is inserted in the posting's own unit (unless
+    // a commit cut off may have left it, whose movements the posting then finds).
+    const bool yeni = DM().DbType == Backend::Firebird && existingId <= 0 &&
+                      (!durum || (durum->id <= 0 && !durum->belirsizEkleme));
     const bool ok = kaydetVeIsle(
         *islem, a.IKod, alanlar, kayit.tarih, kayit.saat, existingId,
         [&](qint64 recordId) {

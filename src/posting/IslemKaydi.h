@@ -20,18 +20,18 @@ struct KayitAlanlari
 };
 
 // What a caller that lets the user save again after a failure (a voucher) keeps between attempts.
-// On Firebird a failed attempt leaves nothing; on the phone it may leave the record and part of
-// the posting, and the next attempt completes them: it changes the record it knows (id), looks
-// up a record whose insert may have been done although its answer was lost (belirsizEkleme), and
-// repairs every card an earlier attempt may have moved (kartlar).
+// Every attempt writes the same save token (jeton, convert/MetaMetni.h) into the record's meta
+// text: made by the first attempt, or the stored record's own for a change. On Firebird a failed
+// attempt leaves nothing; on the phone it may leave the record and part of the posting, and the
+// next attempt completes them: it changes the record it knows (id), looks up by the token a record
+// whose insert may have been done although its answer was lost (belirsizEkleme), and repairs every
+// card an earlier attempt may have moved (kartlar). A commit cut off on a server whose outcome
+// could not be told leaves belirsizEkleme set as well.
 struct KayitDurumu
 {
     qint64 id = 0;
+    QString jeton;
     bool belirsizEkleme = false;
-    // What that insert wrote: the record is looked up by it.
-    KayitAlanlari belirsizAlanlar;
-    QDate belirsizTarih;
-    QTime belirsizSaat;
     DokunulanKartlar kartlar;
     // An attempt failed on the phone and nothing has completed it since: the book may be half-written.
     bool yarim = false;
@@ -41,7 +41,9 @@ struct KayitDurumu
 // changed), then `post` posts it under the record's id; all or nothing. *id gets the record's
 // id as soon as it has one, also when a later step fails (the phone keeps a record it already
 // wrote). `durum`, when given, carries what the caller keeps between attempts; `post` finds its
-// cards in durum->kartlar. False when the unit failed; the user has been told why.
+// cards in durum->kartlar. The meta text written is alanlar.meta (the conversion, or empty) with
+// the save token. False when the unit failed; the user has been told why; a commit cut off on a
+// server is answered by asking the book for the token (saved: true).
 // `before`, when given, runs first inside the unit (a voucher compares the stored record there).
 bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, const QDate &tarih,
                   const QTime &saat, qint64 existingId, const std::function<void(qint64)> &post, qint64 *id,
@@ -81,7 +83,8 @@ struct IslemKaydi
 {
     PostingArgs posting; // AId and zaman are filled in by islemKaydet()
     int kht = 0;         // the record's counter-account type
-    QString meta;        // the conversion panel's meta text, empty when there is none
+    QString meta;        // the conversion panel's meta text, empty when there is none (the save
+                         // token is added when the record is written)
     QDate tarih;
     QTime saat;
 };

@@ -43,8 +43,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The grid shows the first five; the rest keep what an exported list needs: the row as the sheet
-// has it and why the row was refused; KAYIT the record a stopped transfer wrote on the phone.
-enum Field { fID, fKOD, fAD, fACK, fTUTAR, fSATIR, fSHEETAD, fSHEETACK, fDURUM, fKAYIT };
+// has it and why the row was refused.
+enum Field { fID, fKOD, fAD, fACK, fTUTAR, fSATIR, fSHEETAD, fSHEETACK, fDURUM };
 
 const QStringList kLetters{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s};
 
@@ -149,7 +149,6 @@ TfExcelImport::TfExcelImport(QWidget *parent) : QDialog(parent)
     m_qTmp.addField(u"SHEETAD"_s, FieldType::Text);
     m_qTmp.addField(u"SHEETACK"_s, FieldType::Text);
     m_qTmp.addField(u"DURUM"_s, FieldType::Text);
-    m_qTmp.addField(u"KAYIT"_s, FieldType::Integer);
     m_qTmp.setOpen(true);
 
     // File, type and time.
@@ -328,6 +327,7 @@ void TfExcelImport::clearWorkList()
 {
     m_refusal.clear();
     m_qTmp.clearRows();
+    m_durumlar.clear();
     m_model->reload();
     updateFooter();
     btListe->setEnabled(false);
@@ -507,58 +507,75 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
     const QTime at(time.hour(), time.minute(), time.second());
     const QString zaman = K::TarihSaatSql(date, at);
     const bool onPhone = DM().DbType == Backend::Phone;
+    // What each row keeps between presses of "Aktar", as a voucher does between saves.
+    m_durumlar.resize(size_t(rows));
     int written = 0;
+    TOdmCariIslem islem;
+    // On a database the rows are one commit: when it is cut off, any row tells whether all are in.
+    CommitCheck check;
+    check.isInBook = [&] { return rows == 0 || islem.findByJeton(m_durumlar[size_t(rows - 1)].jeton) > 0; };
+    check.notSavedHint = u"Liste duruyor; Aktar ile yeniden aktarabilirsiniz."_s;
+    check.unknownHint =
+        u"Sunucu yeniden cevap verdiğinde Aktar, önce satırların kayıtta olup olmadığına bakar; "
+        u"hiçbir satır iki kez yazılmaz."_s;
     const bool ok = guarded([&] {
-        return runUnit([&] {
-            TOdmCariIslem islem;
-            LongWork work(u"İşlemler aktarılıyor…"_s, rows);
-            // The rows before are in the unit: on a database they go back with it; the phone keeps them.
-            auto cancelled = [onPhone](int done) {
-                return onPhone
-                           ? u"Aktarım iptal edildi; ilk %1 satır telefona yazıldı, kalanlar aktarılmadı."_s
-                                 .arg(done)
-                           : u"Aktarım iptal edildi; hiçbir satır aktarılmadı."_s;
-            };
-            for (int r = 0; r < rows; ++r) {
-                work.step(r, cancelled(r));
-                PostingArgs a;
-                a.IKod = code;
-                a.zaman = zaman;
-                a.ATutar = m_qTmp.money(r, fTUTAR);
-                a.ACarKod = m_qTmp.text(r, fKOD);
-                a.ACarAd = m_qTmp.text(r, fAD);
-                a.AAck = m_qTmp.text(r, fACK);
-                const KayitAlanlari alanlar{0, a.ACarKod, a.AAck, QString(), QString(), a.ATutar};
-                // A record the phone kept from a stopped attempt is completed, not added again.
-                const qint64 kept = m_qTmp.integer(r, fKAYIT);
-                qint64 id = 0;
-                try {
-                    // Each row is saved as a voucher saves it, inside the one unit of the transfer.
-                    kaydetVeIsle(
-                        islem, code, alanlar, date, at, kept,
-                        [&a](qint64 recordId) {
-                            a.AId = recordId;
-                            requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
-                        },
-                        &id);
-                } catch (const DbError &e) {
-                    if (onPhone && id > 0)
-                        m_qTmp.setInteger(r, fKAYIT, id);
-                    const QString failed =
-                        onPhone && r > 0
-                            ? u"%1 sıradaki işlem kaydedilemedi; ilk %2 satır telefona yazıldı, kalanlar "
-                              "aktarılmadı.\r\n"_s.arg(m_qTmp.integer(r, fID))
-                                  .arg(r)
-                            : u"%1 sıradaki işlem kaydedilemedi; aktarım yapılmadı.\r\n"_s.arg(
-                                  m_qTmp.integer(r, fID));
-                    throw StepFailed(failed + e.message());
+        return runUnit(
+            [&] {
+                LongWork work(u"İşlemler aktarılıyor…"_s, rows);
+                // The rows before are in the unit: on a database they go back with it; the phone keeps them.
+                auto cancelled = [onPhone](int done) {
+                    return onPhone
+                               ? u"Aktarım iptal edildi; ilk %1 satır telefona yazıldı, kalanlar aktarılmadı."_s
+                                     .arg(done)
+                               : u"Aktarım iptal edildi; hiçbir satır aktarılmadı."_s;
+                };
+                for (int r = 0; r < rows; ++r) {
+                    work.step(r, cancelled(r));
+                    PostingArgs a;
+                    a.IKod = code;
+                    a.zaman = zaman;
+                    a.ATutar = m_qTmp.money(r, fTUTAR);
+                    a.ACarKod = m_qTmp.text(r, fKOD);
+                    a.ACarAd = m_qTmp.text(r, fAD);
+                    a.AAck = m_qTmp.text(r, fACK);
+                    const KayitAlanlari alanlar{0, a.ACarKod, a.AAck, QString(), QString(), a.ATutar};
+                    // A record the phone kept from a stopped attempt, or whose insert answer was
+                    // lost, is completed, not added again.
+                    KayitDurumu &durum = m_durumlar[size_t(r)];
+                    qint64 id = 0;
+                    try {
+                        // Each row is saved as a voucher saves it, inside the one unit of the transfer.
+                        kaydetVeIsle(
+                            islem, code, alanlar, date, at, 0,
+                            [&a, &durum](qint64 recordId) {
+                                a.AId = recordId;
+                                a.dokunulan = &durum.kartlar;
+                                requireStep(postOperation(a), u"Bilinmeyen işlem kodu: %1"_s.arg(a.IKod));
+                            },
+                            &id, &durum);
+                    } catch (const DbError &e) {
+                        const QString failed =
+                            onPhone && r > 0
+                                ? u"%1 sıradaki işlem kaydedilemedi; ilk %2 satır telefona yazıldı, kalanlar "
+                                  "aktarılmadı.\r\n"_s.arg(m_qTmp.integer(r, fID))
+                                      .arg(r)
+                                : u"%1 sıradaki işlem kaydedilemedi; aktarım yapılmadı.\r\n"_s.arg(
+                                      m_qTmp.integer(r, fID));
+                        throw StepFailed(failed + e.message());
+                    }
+                    ++written;
+                    pbAktar->setValue(r + 1);
                 }
-                ++written;
-                pbAktar->setValue(r + 1);
-            }
-            work.step(rows, cancelled(rows));
-        });
+                work.step(rows, cancelled(rows));
+            },
+            {}, &check);
     });
+    if (!ok && check.result == CommitCheck::Result::Unknown) {
+        // Either all of the transfer is in the book or none: each row is looked up by its token
+        // before it is added again. (A row known already is one an earlier transfer left.)
+        for (KayitDurumu &durum : m_durumlar)
+            durum.belirsizEkleme = durum.id <= 0;
+    }
     // The phone keeps the rows it was given: the list keeps the rest, so "Aktar" again completes
     // the transfer instead of posting them twice.
     if (!ok && onPhone && written > 0)
@@ -572,6 +589,8 @@ void TfExcelImport::dropFirstRows(int count)
 {
     const ResultSet all = m_qTmp;
     m_qTmp.clearRows();
+    m_durumlar.erase(m_durumlar.begin(),
+                     m_durumlar.begin() + qMin(qsizetype(count), qsizetype(m_durumlar.size())));
     for (int r = count; r < all.rowCount(); ++r) {
         const int to = m_qTmp.appendRow();
         for (int c = 0; c < all.fieldCount(); ++c)

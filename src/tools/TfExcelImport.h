@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 #include "data/ResultSet.h"
+#include "posting/IslemKaydi.h"
 #include "sheets/ImportSheets.h"
 
 #include <QDialog>
@@ -104,4 +105,7 @@ private:
     bool m_aktarWasEnabled = true;
     // Why the rows of the last analysis cannot be transferred as read; empty when they can.
     QString m_refusal;
+    // Per row of the list: what an earlier "Aktar" left for the next one (the row's save token, a
+    // record written, an insert whose answer was lost, the cards it moved).
+    std::vector<KayitDurumu> m_durumlar;
 };

@@ -1,6 +1,7 @@
 #include "vouchers/TfFis.h"
 
 #include "codes/IslemKodlari.h"
+#include "convert/MetaMetni.h"
 #include "data/DM.h"
 #include "data/K.h"
 #include "data/Messages.h"
@@ -344,6 +345,9 @@ void TfFis::acSaveExecute()
         // inside the unit that rewrites it, so nothing slips in between. After a broken attempt of
         // this voucher on the phone the record may hold that attempt's own values: not compared then.
         const bool check = FOp == ScreenMode::Change && !m_loadedRow.isEmpty() && !m_durum.yarim;
+        // A change keeps the operation's save token: the one the stored record was loaded with.
+        if (m_durum.jeton.isEmpty() && FOp == ScreenMode::Change && m_kayitli)
+            m_durum.jeton = metaMetniOku(m_kayitli->alanlar.meta).jeton;
         try {
             return kaydetVeIsle(
                 *islem, FIkod, v, date, time, target, [this](qint64 recordId) { saveLinks(recordId); }, &id,

@@ -43,11 +43,13 @@ public:
     void showStatus(const QString &text) override { statuses << text; }
     void logLine(const QString &line) override { log << line; }
     // Waits plainly; with cancelWaitsAfterMs set, a wait that lasts that long is cancelled as the
-    // user's "İptal" would.
+    // user's "İptal" would (only waits of that caption, when cancelWaitsCaptioned is set).
     void waitFor(WaitJob &job) override
     {
         waits << job.caption();
-        if (cancelWaitsAfterMs >= 0 && !job.waitDone(cancelWaitsAfterMs)) {
+        const bool cancels = cancelWaitsAfterMs >= 0 &&
+                             (cancelWaitsCaptioned.isEmpty() || job.caption() == cancelWaitsCaptioned);
+        if (cancels && !job.waitDone(cancelWaitsAfterMs)) {
             job.cancel();
             ++cancelledWaits;
         }
@@ -83,6 +85,7 @@ public:
     QList<int> workSteps;       // progress reported by long work
     int cancelledWaits = 0;
     int cancelWaitsAfterMs = -1;
+    QString cancelWaitsCaptioned;
     int cancelWorkAtStep = -1;
 
 private:

@@ -276,6 +276,12 @@ private slots:
         QTest::newRow("no conversion") << QString() << u"USD"_s << u"USD"_s;
         QTest::newRow("unreadable text") << u"{bozuk"_s << u"TL"_s << u"TL"_s;
         QTest::newRow("empty from") << uR"({"f":""})"_s << u"TL"_s << u"TL"_s;
+        // The save token beside a conversion, or alone (no conversion).
+        QTest::newRow("conversion and token")
+            << uR"({"f":"EUR","t":"TL","kimlik":"0123456789abcdef0123456789abcdef"})"_s << u"TL"_s
+            << u"EUR"_s;
+        QTest::newRow("token alone") << uR"({"kimlik":"0123456789abcdef0123456789abcdef"})"_s << u"USD"_s
+                                     << u"USD"_s;
     }
     void currencyOfTheAmount()
     {

@@ -231,6 +231,67 @@ private slots:
         QVERIFY2(rec.infos.last().contains(u"kaldırıldı"_s), qPrintable(rec.infos.last()));
     }
 
+    // An insert whose answer was lost, with an older operation of the same code, account, amount
+    // and time already in the book: saving again, or closing the voucher, concerns the new
+    // operation only. The older one was once taken over and rewritten, or removed, when the lost
+    // insert had never been done.
+    void lostInsertLeavesTheTwinAlone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("retry"); // saved again; otherwise the voucher is closed
+        for (const QString &f :
+             {u"close-after-greeting"_s, u"close-mid-answer"_s, u"garbage"_s, u"delay:1500"_s}) {
+            QTest::newRow(qPrintable(f + u" / saved again"_s)) << f << true;
+            QTest::newRow(qPrintable(f + u" / voucher closed"_s)) << f << false;
+        }
+    }
+    void lostInsertLeavesTheTwinAlone()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, retry);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 500);
+        MessageRecorder rec;
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
+        IslemKaydi older = collection(60);
+        older.posting.AAck = u"eski"_s;
+        const qint64 twin = islemKaydet(older);
+        QVERIFY(twin > 0);
+
+        IslemKaydi newer = collection(60);
+        newer.posting.AAck = u"yeni"_s;
+        KayitDurumu durum;
+        // The record's insert is the save's first request.
+        QVERIFY(be.phone()->setFault(fault, 0));
+        QCOMPARE(islemKaydet(newer, 0, &durum), -1);
+        QVERIFY(be.phone()->setFault(u"none"_s));
+        QVERIFY(durum.belirsizEkleme);
+        rec.clear();
+        if (retry)
+            QVERIFY(islemKaydet(newer, 0, &durum) > 0);
+        else
+            QVERIFY(yarimKaydiKaldir(IslemKodu::CariTahsilat, durum));
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+
+        TOdmCariIslem islem;
+        QVERIFY2(islem.GetById(twin), "the older operation is gone");
+        QCOMPARE(islem.Ack(), u"eski"_s);
+        islem.GetAll();
+        QStringList acks;
+        for (islem.First(); islem.NotEof(); islem.Next())
+            acks << islem.Ack();
+        acks.sort();
+        QCOMPARE(acks, retry ? QStringList({u"eski"_s, u"yeni"_s}) : QStringList{u"eski"_s});
+        QVERIFY(cari.GetByKod(u"C1"_s));
+        QCOMPARE(cari.Bakiye(), -tl(retry ? 120 : 60));
+        QCOMPARE(wholeBookFaults(), QString());
+    }
+
     // Closed gaps in what the phone tells: a movement count that fails is a failure.
     void failedCountIsNoZero()
     {

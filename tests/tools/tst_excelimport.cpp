@@ -1,10 +1,16 @@
+#include "ConsistencyCheck.h"
+#include "FbTestServer.h"
 #include "MessageRecorder.h"
+#include "TcpRelay.h"
 #include "TestBackend.h"
 #include "TestSupport.h"
 #include "accounts/GridFooter.h"
 #include "accounts/TfToolsMenu.h"
 #include "codes/IslemKodlari.h"
+#include "convert/MetaMetni.h"
+#include "data/CreateScript.h"
 #include "data/DM.h"
+#include "data/DMdb.h"
 #include "ledger/TOdmCariIslem.h"
 #include "ledger/TOdmCariKartHrk.h"
 #include "ledger/TOdmCariKartlar.h"
@@ -24,8 +30,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <QSettings>
 #include <QStringEncoder>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -636,10 +646,17 @@ private slots:
         TOdmCariIslem islem;
         islem.GetAll();
         QStringList records;
-        for (islem.First(); islem.NotEof(); islem.Next())
+        QSet<QString> tokens;
+        for (islem.First(); islem.NotEof(); islem.Next()) {
+            // No conversion: the meta text holds the row's save token alone.
+            const MetaMetni meta = metaMetniOku(islem.Meta());
+            QVERIFY2(jetonBicimi(meta.jeton), qPrintable(islem.Meta()));
+            tokens.insert(meta.jeton);
             records << QString::number(islem.IKod()) + u' ' + islem.Zaman() + u' ' + islem.Kodu() + u' ' +
                            islem.Tutar().toSql() + u' ' + QString::number(islem.KarsiHesapTuru()) + u" ["_s +
-                           islem.KarsiHesapKodu() + u"] ["_s + islem.Meta() + u"] "_s + islem.Ack();
+                           islem.KarsiHesapKodu() + u"] ["_s + meta.cevrim + u"] "_s + islem.Ack();
+        }
+        QCOMPARE(tokens.size(), 3);
         records.sort();
         const QString c = QString::number(code);
         QCOMPARE(records, (QStringList{c + u" 2013-01-05 09:07:03 C1 150.75 0 [] [] Ocak aidatı"_s,
@@ -779,6 +796,168 @@ private slots:
             QVERIFY(kart.GetByKod(u"C%1"_s.arg(i)));
             QCOMPARE(kart.Bakiye(), Money::fromWhole(10 * i));
         }
+    }
+
+    // A phone link broken at each request of a transfer, with every kind of break, then "Aktar"
+    // once more: every row lands exactly once (a row whose insert answer was lost is found, not
+    // inserted again) and every balance equals its movements.
+    void phoneBreakThenAktarAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        for (const QString &f : {u"no-greeting"_s, u"close-after-greeting"_s, u"close-mid-answer"_s,
+                                 u"garbage"_s, u"delay:1500"_s})
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void phoneBreakThenAktarAgain()
+    {
+        QFETCH(QString, fault);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        if (!be.phone()->canInjectFaults())
+            VEZA_SKIP_DECLARED("an external phone server cannot inject faults");
+        // A delayed answer counts as lost once the wait is over.
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Phone/ReadTimeoutMs"_s, 500);
+        addCard(u"C1"_s, u"Ali"_s);
+        addCard(u"C2"_s, u"Veli"_s);
+        Fixture fx;
+        MessageRecorder rec;
+        // Each break point on the book the earlier points left: they must stay as they are.
+        bool wentThrough = false;
+        for (int n = 0; n < 40 && !wentThrough; ++n) {
+            const QString pass = u"geçiş %1 "_s.arg(n);
+            const QString file = fx.path(u"p%1.xlsx"_s.arg(n));
+            QVERIFY(writeSheet(file, {{3, 1, u"C1"_s},
+                                      {3, 3, QString(pass + u"a"_s)},
+                                      {3, 4, 10.0},
+                                      {4, 1, u"C2"_s},
+                                      {4, 3, QString(pass + u"b"_s)},
+                                      {4, 4, 20.0}}));
+            TfExcelImport w;
+            w.show();
+            w.JvFilenameEdit1->setText(file);
+            w.Button1Click();
+            QCOMPARE(w.qTmp().rowCount(), 2);
+            w.edTarih->setValue(QDate(2013, 1, 5));
+            rec.clear();
+            QVERIFY(be.phone()->setFault(fault, n));
+            w.Button2Click();
+            QVERIFY(be.phone()->setFault(u"none"_s));
+            if (rec.errors.isEmpty()) {
+                // The break came after the last request.
+                wentThrough = true;
+            } else {
+                QVERIFY(w.isVisible());
+                rec.clear();
+                w.Button2Click();
+                QVERIFY2(rec.errors.isEmpty(), qPrintable(u"%1: "_s.arg(n) + rec.errors.join(u'|')));
+            }
+            QCOMPARE(rec.infos, QStringList{u"Excel Aktarım tamamlandı"_s});
+            TOdmCariIslem islem;
+            islem.GetAll();
+            QStringList landed;
+            for (islem.First(); islem.NotEof(); islem.Next())
+                if (islem.Ack().startsWith(pass))
+                    landed << islem.Kodu() + u' ' + islem.Tutar().toSql() + u' ' + islem.Ack();
+            landed.sort();
+            QCOMPARE(landed, (QStringList{u"C1 10 "_s + pass + u"a"_s, u"C2 20 "_s + pass + u"b"_s}));
+            QCOMPARE(islem.RecordCount(), 2 * (n + 1));
+            QCOMPARE(wholeBookFaults(), QString());
+        }
+        QVERIFY2(wentThrough, "the transfer never went through");
+        // Each pass posted 20 to C2 once, on the side of the chosen type.
+        TOdmCariIslem islem;
+        islem.GetAll();
+        const int passes = islem.RecordCount() / 2;
+        TOdmCariKartlar kart;
+        QVERIFY(kart.GetByKod(u"C2"_s));
+        const Money bakiye = kart.Bakiye();
+        QCOMPARE(bakiye.isNegative() ? -bakiye : bakiye, Money::fromWhole(20 * passes));
+    }
+
+    // The transfer's commit on a server cut off before its answer came: the book is asked, the
+    // user told; when that could not be told, "Aktar" again looks every row up by its token
+    // first. Every row lands once.
+    void commitCutOffThenAktarAgain_data()
+    {
+        QTest::addColumn<bool>("answerLost"); // else the commit itself is lost
+        QTest::addColumn<bool>("gone");       // the server takes no new connection after the cut
+        QTest::addColumn<QString>("told");
+        QTest::newRow("answer lost") << true << false << u"işlem kaydedilmiş."_s;
+        QTest::newRow("commit lost") << false << false << u"Aktar ile yeniden aktarabilirsiniz."_s;
+        QTest::newRow("answer lost, server gone") << true << true << u"hiçbir satır iki kez yazılmaz."_s;
+        QTest::newRow("commit lost, server gone") << false << true << u"hiçbir satır iki kez yazılmaz."_s;
+    }
+    void commitCutOffThenAktarAgain()
+    {
+        QFETCH(bool, answerLost);
+        QFETCH(bool, gone);
+        QFETCH(QString, told);
+        if (!m_server)
+            m_server = std::make_unique<FbTestServer>();
+        VEZA_REQUIRE_FB_SERVER(*m_server);
+        const QString book = u"aktarim%1.fdb"_s.arg(++m_books);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("VEZA_HOME");
+        qputenv("VEZA_HOME", home.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            DMdb().setBeforeCommit({});
+            DMdb().close();
+            DMdb().setDatabaseName(QString());
+            qputenv("VEZA_HOME", oldHome);
+        });
+        createDatabase(m_server->databasePath(book), VezaSettings::dbUser(), VezaSettings::dbPassword());
+        TcpRelay relay(m_server->port());
+        QVERIFY(relay.isListening());
+        MessageRecorder rec;
+        DM().DbType = Backend::Firebird;
+        DMdb().setDatabaseName(u"127.0.0.1/%1:%2/%3"_s.arg(relay.port()).arg(m_server->dataFolder(), book));
+        addCard(u"C1"_s, u"Ali"_s);
+        addCard(u"C2"_s, u"Veli"_s);
+        Fixture fx;
+        QVERIFY(writeSheet(fx.path(u"a.xlsx"_s), {{3, 1, u"C1"_s},
+                                                  {3, 3, u"bir"_s},
+                                                  {3, 4, 10.0},
+                                                  {4, 1, u"C2"_s},
+                                                  {4, 3, u"iki"_s},
+                                                  {4, 4, 20.0}}));
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Database/CommitTimeoutMs"_s, 1000);
+        TfExcelImport w;
+        w.show();
+        w.JvFilenameEdit1->setText(fx.path(u"a.xlsx"_s));
+        w.Button1Click();
+        QCOMPARE(w.qTmp().rowCount(), 2);
+        w.edTarih->setValue(QDate(2013, 1, 5));
+        rec.clear();
+        DMdb().setBeforeCommit([&] {
+            relay.cutAtNextRequest(answerLost ? TcpRelay::Cut::DropAnswer : TcpRelay::Cut::DropRequest);
+            relay.refuseNewConnections(gone);
+        });
+        w.Button2Click();
+        relay.refuseNewConnections(false);
+        const QString said = (rec.infos + rec.errors).join(u'|');
+        QVERIFY2(said.contains(u"bağlantı kesildi"_s) && said.contains(told), qPrintable(said));
+        if (answerLost && !gone) {
+            QCOMPARE(rec.infos.size(), 2); // what the book said, then "Excel Aktarım tamamlandı"
+            QVERIFY(!w.isVisible());
+        } else {
+            QCOMPARE(rec.errors.size(), 1);
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.qTmp().rowCount(), 2);
+            rec.clear();
+            w.Button2Click();
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+            QCOMPARE(rec.infos, QStringList{u"Excel Aktarım tamamlandı"_s});
+        }
+        TOdmCariIslem islem;
+        islem.GetAll();
+        QStringList landed;
+        for (islem.First(); islem.NotEof(); islem.Next())
+            landed << islem.Kodu() + u' ' + islem.Tutar().toSql() + u' ' + islem.Ack();
+        landed.sort();
+        QCOMPARE(landed, (QStringList{u"C1 10 bir"_s, u"C2 20 iki"_s}));
+        QCOMPARE(wholeBookFaults(), QString());
     }
 
     // What people have besides .xlsx: a .csv as Turkish Excel saves it (semicolons, decimal comma,
@@ -1035,6 +1214,12 @@ wb.save(sys.argv[1])
         QVERIFY(modal);
         MenuCommands::clear();
     }
+
+    void cleanupTestCase() { m_server.reset(); }
+
+private:
+    std::unique_ptr<FbTestServer> m_server; // for the cases that cut the link to a server
+    int m_books = 0;
 };
 
 VEZA_TEST_MAIN(TestExcelImport)

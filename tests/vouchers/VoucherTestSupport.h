@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "TestBackend.h"
 #include "codes/IslemKodlari.h"
+#include "convert/MetaMetni.h"
 #include "data/DM.h"
 #include "ledger/TOdmBankaIslem.h"
 #include "ledger/TOdmBankaKartHrk.h"
@@ -127,7 +128,9 @@ struct Record
 {
     bool found = false;
     int ikod = 0, kht = 0;
-    QString kod, khk, ack, meta, zaman;
+    QString kod, khk, ack, zaman;
+    QString meta;  // the conversion text, without the save token
+    QString jeton; // the save token
     Money tutar;
 };
 
@@ -153,7 +156,9 @@ inline Record record(int code, qint64 id)
     r.kod = m->Kodu();
     r.khk = m->KarsiHesapKodu();
     r.ack = m->Ack();
-    r.meta = m->Meta();
+    const MetaMetni stored = metaMetniOku(m->Meta());
+    r.meta = stored.cevrim;
+    r.jeton = stored.jeton;
     r.zaman = m->Zaman();
     r.tutar = m->Tutar();
     return r;

@@ -1,4 +1,5 @@
 #include "FbTestServer.h"
+#include "TcpRelay.h"
 #include "TestSupport.h"
 #include "VoucherTestSupport.h"
 #include "vouchers/TfCariBorclandir.h"
@@ -18,6 +19,9 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -251,6 +255,8 @@ private slots:
         QCOMPARE(r.meta,
                  u"{\"f\":\"USD\",\"t\":\"TL\",\"y\":\"TL\",\"k\":\"100\",\"fk\":\"1.7682\",\"ys\":\"0\","
                  "\"tk\":\"0\",\"s\":\"176.82\",\"mr\":\"false\",\"v\":\"1\",\"m\":\"1\"}"_s);
+        QVERIFY2(jetonBicimi(r.jeton), qPrintable(r.jeton));
+        const QString jeton = r.jeton;
         QCOMPARE(carRows(), QStringList{u"C1 0 176.82 100 USD x 1,7682"_s});
         QCOMPARE(kasRows(), QStringList{u"USD 100 0 Ali Şahin - 100 USD x 1,7682"_s});
         QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
@@ -282,6 +288,7 @@ private slots:
         QCOMPARE(desk.savedId, id);
         r = record(IslemKodu::CariTahsilat, id);
         QCOMPARE(r.ack, u"100 USD x 1,8000"_s);
+        QCOMPARE(r.jeton, jeton); // the operation keeps its save token
         QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
         QCOMPARE(carRows(), QStringList{u"C1 0 180 100 USD x 1,8000"_s});
         QCOMPARE(kasRows(), QStringList{u"USD 100 0 Ali Şahin - 100 USD x 1,8000"_s});
@@ -366,6 +373,7 @@ private slots:
         QCOMPARE(r.kht, 0);
         QCOMPARE(r.khk, QString());
         QCOMPARE(r.meta, QString());
+        QVERIFY2(jetonBicimi(r.jeton), qPrintable(r.jeton));
         QCOMPARE(r.ack, QString());
         QCOMPARE(carRows(), QStringList{u"C2 250 0 "_s});
         QCOMPARE(balances(), u"C2=250"_s);
@@ -844,13 +852,15 @@ private slots:
         QCOMPARE(balances(), u"C1=-176.82 USD=100"_s);
     }
 
-    // An operation whose conversion text is empty or damaged opens with the settings' local
-    // currency (so the method follows the accounts); a damaged text is reported.
+    // An operation whose conversion text is empty, the save token alone, or damaged opens with the
+    // settings' local currency (so the method follows the accounts); a damaged text is reported.
     void reopenWithoutReadableMeta_data()
     {
         QTest::addColumn<QString>("meta");
         QTest::addColumn<bool>("reported");
         QTest::newRow("empty") << QString() << false;
+        // The save token alone is an operation without a conversion.
+        QTest::newRow("token alone") << u"{\"kimlik\":\"0123456789abcdef0123456789abcdef\"}"_s << false;
         QTest::newRow("damaged") << u"{\"f\":\"USD\",\"t\""_s << true;
         QTest::newRow("not an object") << u"[1,2]"_s << true;
     }
@@ -988,6 +998,95 @@ private slots:
         DMdb().close();
     }
 
+    // A save whose commit on the server is cut off before the answer comes: the voucher asks the
+    // book and says which it is. Saved, it closes as after any save; not saved, it stays open with
+    // what the user typed, and F2 saves it, once.
+    void commitCutOffAtTheVoucher_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("answerLost"); // else the commit itself is lost
+        QTest::newRow("new, answer lost") << false << true;
+        QTest::newRow("new, commit lost") << false << false;
+        QTest::newRow("change, answer lost") << true << true;
+        QTest::newRow("change, commit lost") << true << false;
+    }
+    void commitCutOffAtTheVoucher()
+    {
+        QFETCH(bool, change);
+        QFETCH(bool, answerLost);
+        if (!m_server)
+            m_server = std::make_unique<FbTestServer>();
+        VEZA_REQUIRE_FB_SERVER(*m_server);
+        const QString book = u"kesik%1.fdb"_s.arg(++m_books);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QByteArray oldHome = qgetenv("VEZA_HOME");
+        qputenv("VEZA_HOME", home.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            DMdb().setBeforeCommit({});
+            DMdb().close();
+            DMdb().setDatabaseName(QString());
+            qputenv("VEZA_HOME", oldHome);
+        });
+        createDatabase(m_server->databasePath(book), VezaSettings::dbUser(), VezaSettings::dbPassword());
+        TcpRelay relay(m_server->port());
+        QVERIFY(relay.isListening());
+        MessageRecorder rec;
+        DM().DbType = Backend::Firebird;
+        DM().YPB = u"TL"_s;
+        DMdb().setDatabaseName(u"127.0.0.1/%1:%2/%3"_s.arg(relay.port()).arg(m_server->dataFolder(), book));
+        addCards();
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Database/CommitTimeoutMs"_s, 1000);
+        {
+            Desk desk;
+            QVERIFY(
+                newVoucher(cardId(TfFis::CardKind::Cari, u"C1"_s), IslemKodu::CariTahsilat, desk.callback()));
+            typeText(desk.top<TfCariTahsilat>()->edTutar, u"100"_s);
+            if (change) {
+                desk.pressF2();
+                QCOMPARE(desk.called, 1);
+                QVERIFY(
+                    showVoucher(IslemKodu::CariTahsilat, desk.savedId, ScreenMode::Change, desk.callback()));
+                retype(desk.top<TfCariTahsilat>()->edTutar, u"150"_s);
+            }
+            const int calledBefore = desk.called;
+            DMdb().setBeforeCommit([&] {
+                relay.cutAtNextRequest(answerLost ? TcpRelay::Cut::DropAnswer : TcpRelay::Cut::DropRequest);
+            });
+            desk.pressF2();
+            const QString said = (rec.infos + rec.errors).join(u'|');
+            QVERIFY2(said.contains(u"bağlantı kesildi"_s), qPrintable(said));
+            if (answerLost) {
+                QCOMPARE(rec.infos.size(), 1);
+                QVERIFY2(rec.infos.first().endsWith(u"işlem kaydedilmiş."_s), qPrintable(said));
+                QVERIFY(rec.errors.isEmpty());
+                QCOMPARE(desk.called, calledBefore + 1);
+                QVERIFY(!desk.top<TfCariTahsilat>()); // closed as after any save
+            } else {
+                QCOMPARE(rec.errors.size(), 1);
+                QVERIFY2(
+                    rec.errors.first().contains(u"işlem kaydedilmedi."_s) &&
+                        rec.errors.first().endsWith(u"Fiş açık duruyor; yeniden kaydedebilirsiniz (F2)."_s),
+                    qPrintable(said));
+                auto *v = desk.top<TfCariTahsilat>();
+                QVERIFY(v);
+                QCOMPARE(v->edTutar->money(), money(change ? "150" : "100"));
+                QCOMPARE(recordCount(IslemKodu::CariTahsilat), change ? 1 : 0);
+                QCOMPARE(balances(), change ? u"C1=-100 TL=100"_s : QString());
+                rec.clear();
+                desk.pressF2();
+                QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+                QCOMPARE(desk.called, calledBefore + 1);
+            }
+            QCOMPARE(recordCount(IslemKodu::CariTahsilat), 1);
+            const QString amount = change ? u"150"_s : u"100"_s;
+            QCOMPARE(balances(), u"C1=-%1 TL=%1"_s.arg(amount));
+            QCOMPARE(record(IslemKodu::CariTahsilat, desk.savedId).tutar, money(qPrintable(amount)));
+        }
+    }
+
+    void cleanupTestCase() { m_server.reset(); }
+
     void openerOddCases()
     {
         VOUCHER_DESK();
@@ -1013,6 +1112,10 @@ private slots:
         QCOMPARE(desk.ws.GetFormList(), u"Aktarım Ekle"_s);
         QVERIFY(rec.errors.isEmpty());
     }
+
+private:
+    std::unique_ptr<FbTestServer> m_server; // for the cases that cut the link to a server
+    int m_books = 0;
 };
 
 VEZA_TEST_MAIN(TestVouchers)
