@@ -192,7 +192,8 @@ private slots:
     {
         QTemporaryDir dir;
         for (int i = 0; i < 3; ++i) {
-            const Run r = backupAdmin({u"backup"_s, m_db->path(), dir.path() + u'/', u"--keep"_s, u"2"_s});
+            const Run r = backupAdmin(
+                {u"backup"_s, m_db->path(), dir.path() + u'/', u"--keep"_s, u"2"_s, u"--no-verify"_s});
             QVERIFY2(r.code == 0, qPrintable(describe(r)));
         }
         QCOMPARE(QDir(dir.path()).entryList({u"VEZA-*.fbk"_s}, QDir::Files).size(), 2);

@@ -460,7 +460,7 @@ private slots:
             QCOMPARE(rows.value(u"Bağlantı türü"_s), u"Firebird (gömülü, bu bilgisayarda)"_s);
             QVERIFY2(rows.value(u"Veritabanı motoru"_s).startsWith(u"Firebird 3."_s),
                      qPrintable(rows.value(u"Veritabanı motoru"_s)));
-            QVERIFY(rows.value(u"Veritabanı motoru"_s).endsWith(u"şema sürümü 3 (güncel: 3)"_s));
+            QVERIFY(rows.value(u"Veritabanı motoru"_s).endsWith(u"şema sürümü 4 (güncel: 4)"_s));
             QVERIFY(rows.value(u"Veritabanı boyutu"_s).contains(u" bayt)"_s));
         } else {
             QCOMPARE(rows.value(u"Veritabanının yeri"_s),
