@@ -619,6 +619,109 @@ private slots:
         QVERIFY(rec.errors.isEmpty());
     }
 
+    // With its options ticked the collections/payments report lists debit and credit notes and
+    // transfers too: each kind in columns of its own, whose totals are that kind's movements
+    // and nothing else, so no total adds a debit note to the payments.
+    void collectionKindsApart_data()
+    {
+        addBackendColumn();
+        addBackendRows("kinds");
+    }
+    void collectionKindsApart()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        CurrencyRules::refreshLocal();
+        const QDate t = today();
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
+        QVERIFY(cari.KayitEkle(u"C2"_s, u"Öz Gıda"_s, {}, {}, u"TL"_s) > 0);
+        QVERIFY(post(IslemKodu::CariTahsilat, u"C1"_s, w(40), t, u"TL"_s, KarsiHesapTuru::Kasa) > 0);
+        QVERIFY(post(IslemKodu::CariOdeme, u"C2"_s, w(15), t, u"TL"_s, KarsiHesapTuru::Kasa) > 0);
+        QVERIFY(post(IslemKodu::Borclandir, u"C1"_s, w(100), t) > 0);
+        QVERIFY(post(IslemKodu::Alacaklandir, u"C2"_s, w(70), t) > 0);
+        QVERIFY(post(IslemKodu::CariVirman, u"C1"_s, w(25), t, u"C2"_s, KarsiHesapTuru::Virman) > 0);
+
+        struct Kind
+        {
+            QString credit, debit; // column titles
+            QList<int> codes;
+            bool asked(const Kosullar &k) const
+            {
+                return codes.contains(IslemKodu::CariTahsilat) ||
+                       (codes.contains(IslemKodu::CariVirman) ? k.virmanlar : k.dekontlar);
+            }
+        };
+        const QList<Kind> kinds{
+            {u"TAHSİLAT"_s, u"ÖDEME"_s, {IslemKodu::CariTahsilat, IslemKodu::CariOdeme}},
+            {u"ALACAK DEKONTU"_s, u"BORÇ DEKONTU"_s, {IslemKodu::Alacaklandir, IslemKodu::Borclandir}},
+            {u"VİRMAN ALACAK"_s, u"VİRMAN BORÇ"_s, {IslemKodu::CariVirman}},
+        };
+        const auto codesIn = [](const QList<int> &codes) {
+            QStringList out;
+            for (int c : codes)
+                out << QString::number(c);
+            return out.join(u',');
+        };
+        for (const auto &[dekontlar, virmanlar] : {std::pair{false, false}, std::pair{true, false},
+                                                   std::pair{false, true}, std::pair{true, true}}) {
+            Kosullar k;
+            k.from = k.to = t;
+            k.dekontlar = dekontlar;
+            k.virmanlar = virmanlar;
+            const QString when = u"notes %1, transfers %2"_s.arg(dekontlar).arg(virmanlar);
+            const ReportTable table = tablo(u"tahsilat-odeme-raporlari"_s, k);
+            QStringList titles;
+            for (const ReportColumn &c : table.columns)
+                titles << c.title;
+            QCOMPARE(table.totals.size(), 1); // TL only
+            const ReportRow &total = table.totals.at(0);
+            QHash<QString, int> kindOfColumn;
+            for (int i = 0; i < kinds.size(); ++i) {
+                const Kind &kind = kinds.at(i);
+                for (const auto &[title, side] :
+                     {std::pair{kind.credit, u"alck"_s}, std::pair{kind.debit, u"borc"_s}}) {
+                    const int col = int(titles.indexOf(title));
+                    QVERIFY2((col >= 0) == kind.asked(k), qPrintable(when + u": "_s + titles.join(u'|')));
+                    if (col < 0)
+                        continue;
+                    kindOfColumn.insert(title, i);
+                    QVERIFY(table.columns.at(col).kind == ReportColumn::Amount);
+                    QCOMPARE(ReportTable::display(total.cells.at(col), ReportColumn::Amount) + u' ' + when,
+                             ReportTable::display(
+                                 sumOf(u"select coalesce(sum(%1), 0) from carhrk where srcmdl in (%2)"_s.arg(
+                                     side, codesIn(kind.codes))),
+                                 ReportColumn::Amount) +
+                                 u' ' + when);
+                }
+            }
+            // A row's amounts stand only in its own kind's columns.
+            const int islem = int(titles.indexOf(u"İŞLEM"_s));
+            int rows = 0;
+            for (const ReportSection &sec : table.sections) {
+                for (const ReportRow &r : sec.rows) {
+                    ++rows;
+                    int own = -1;
+                    for (int i = 0; i < kinds.size(); ++i)
+                        for (int code : kinds.at(i).codes)
+                            if (r.cells.at(islem) == ReportValue(IslemTuruAdi(code)))
+                                own = i;
+                    QVERIFY(own >= 0);
+                    for (int c = 0; c < titles.size(); ++c) {
+                        if (!kindOfColumn.contains(titles.at(c)) || kindOfColumn.value(titles.at(c)) == own)
+                            continue;
+                        const ReportValue &v = r.cells.at(c);
+                        QVERIFY2(std::holds_alternative<std::monostate>(v) ||
+                                     (std::holds_alternative<Money>(v) && std::get<Money>(v).isZero()),
+                                 qPrintable(when + u": "_s + titles.at(c)));
+                    }
+                }
+            }
+            QCOMPARE(rows, 2 + (dekontlar ? 2 : 0) + (virmanlar ? 2 : 0));
+        }
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     void sampleDataFigures_data()
     {
         addBackendColumn();
