@@ -54,6 +54,8 @@ struct Kosullar
 
     // This month: its first day to today.
     static Kosullar buAy(const QDate &today = QDate::currentDate());
+
+    bool operator==(const Kosullar &) const = default;
 };
 
 struct Kart
