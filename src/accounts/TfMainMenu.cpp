@@ -112,6 +112,11 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     tileGrid->setRowStretch(4, 1);
     for (QPushButton *b : {btCari, btKasa, btBanka, btVarliklar})
         MenuCommands::bind(b, this, commandKey(b->objectName()));
+    // The assets screen is not in this version: the tile keeps its place but cannot be pressed.
+    if (!MenuCommands::has(commandKey(btVarliklar->objectName()))) {
+        btVarliklar->setEnabled(false);
+        btVarliklar->setToolTip(TfRaporlar::notInThisVersionText());
+    }
     connect(btRaporlar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfRaporlar); }); });
     connect(btAraclar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfToolsMenu); }); });
     connect(btAyarlar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfSettingsMenu); }); });

@@ -53,7 +53,7 @@ public:
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
     QPushButton *btKasa = nullptr;      // "Nakit  /  Döviz KrediKartı Kasası"
     QPushButton *btBanka = nullptr;     // "Banka Hesapları"
-    QPushButton *btVarliklar = nullptr; // "Varlıklar"
+    QPushButton *btVarliklar = nullptr; // "Varlıklar": disabled while no command is registered
     QPushButton *btRaporlar = nullptr;  // opens TfRaporlar
     QPushButton *btAraclar = nullptr;   // opens TfToolsMenu
     QPushButton *btAyarlar = nullptr;   // opens TfSettingsMenu

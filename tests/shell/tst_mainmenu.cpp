@@ -65,6 +65,9 @@ void TestMainMenu::tilesAndPanels()
                                                      {m->btCikis, u"Çıkış"_s}};
     for (const auto &[button, text] : tiles)
         QCOMPARE(button->text(), text);
+    // No assets screen is registered: the tile cannot be pressed and says why.
+    QVERIFY(!m->btVarliklar->isEnabled());
+    QCOMPARE(m->btVarliklar->toolTip(), TfRaporlar::notInThisVersionText());
     QCOMPARE(m->pnlDoviz->title(), u"Döviz Kurları"_s);
     QCOMPARE(m->pnlYapilacaklar->title(), u"Yapılacaklar"_s);
     QCOMPARE(m->pnlKasa->title(), u"Kasa Durumu"_s);
