@@ -149,6 +149,13 @@ QString demoServerAddress()
     return value(u"Database/DemoServer"_s, u"127.0.0.1"_s);
 }
 
+int dbConnectTimeoutMs()
+{
+    bool ok = false;
+    const int v = value(u"Database/ConnectTimeoutMs"_s, u"15000"_s).toInt(&ok);
+    return ok && v > 0 ? v : 15000;
+}
+
 int phoneConnectTimeoutMs()
 {
     bool ok = false;

@@ -38,6 +38,7 @@ QString dbPassword();        // [Database] Password, "plok"
 QString serverPort();        // [Database] ServerPort, "" = Firebird's 3050
 QString remoteDbPath();      // [Database] RemotePath, "D:\Korent\Veza\Data\VEZAMOBIL.GDB"
 QString demoServerAddress(); // [Database] DemoServer, "127.0.0.1"
+int dbConnectTimeoutMs();    // [Database] ConnectTimeoutMs, 15000
 int phoneConnectTimeoutMs(); // [Phone] ConnectTimeoutMs, 5000
 int phoneReadTimeoutMs();    // [Phone] ReadTimeoutMs, 30000
 QString webUrl(int index);   // [Web] Url1..Url3
