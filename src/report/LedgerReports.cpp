@@ -564,6 +564,26 @@ QList<YasSatiri> yaslandirma(const QDate &at, bool borclar)
     return out;
 }
 
+int gecikmisBorclular(const QDate &at)
+{
+    QStringList where;
+    if (at.isValid())
+        where << u"zaman <= "_s + gunSonu(at);
+    // The movements name their accounts: the cards themselves need not be read for a count.
+    const Hareketler hrk = hareketler(HesapTuru::Cari, where, false);
+    int out = 0;
+    QList<ReportRules::Hareket> liste;
+    for (auto it = hrk.araliklar.cbegin(); it != hrk.araliklar.cend(); ++it) {
+        liste.clear();
+        for (const Hrk &h : hrk.of(it.key()))
+            liste << ReportRules::Hareket{hrk.tarih(h), h.borc, h.alck};
+        const ReportRules::Yaslandirma y = ReportRules::yaslandir(liste, at);
+        if (y.bakiye > Money() && !(y.dilim[1] + y.dilim[2] + y.dilim[3]).isZero())
+            ++out;
+    }
+    return out;
+}
+
 QList<TahsilatSatiri> tahsilatOdeme(const Kosullar &k)
 {
     QList<int> kodlar{IslemKodu::CariTahsilat, IslemKodu::CariOdeme};
