@@ -40,10 +40,15 @@ QByteArray PhoneServer::greeting(Role role) const
 
 QByteArray PhoneServer::answer(Role role, const QString &request)
 {
-    if (role == Role::Sql)
+    if (role == Role::Sql) {
+        ++m_sqlAnswered;
         return m_database->answerSql(request);
+    }
     if (request.startsWith("fault;"_L1))
         return control(request);
+    // How many SQL requests were answered: tests count what a screen asks of the phone.
+    if (request == "requests"_L1)
+        return "OK;" + QByteArray::number(m_sqlAnswered) + "\n\n";
     QString printed;
     const QByteArray reply = m_database->answerSms(request, &printed);
     if (!printed.isEmpty()) {

@@ -39,4 +39,5 @@ private:
     QTcpServer m_sql;
     QTcpServer m_sms;
     int m_sqlConnections = 0; // since the fault was last set
+    int m_sqlAnswered = 0;    // since the start
 };

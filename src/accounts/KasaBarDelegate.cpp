@@ -11,12 +11,11 @@
 
 using namespace Qt::StringLiterals;
 
-void KasaBarDelegate::setBoxes(const ResultSet &boxes)
+void KasaBarDelegate::setBoxes(const ResultSet &boxes, const RateOverview &rates)
 {
     m_shares.clear();
     const int bakiye = boxes.indexOf(u"BAKIYE"_s), pb = boxes.indexOf(u"PB"_s);
     const QString yerel = DM().YPB.isEmpty() ? u"TL"_s : DM().YPB;
-    const QDate today = QDate::currentDate();
     QList<std::optional<double>> values;
     double largest = 0;
     for (int r = 0; r < boxes.rowCount(); ++r) {
@@ -26,7 +25,7 @@ void KasaBarDelegate::setBoxes(const ResultSet &boxes)
         QDate kurTarihi;
         if (code != yerel) {
             const KurYonu side = ReportRules::kurYonuOf(amount);
-            const auto rate = RateBook::rateInForce(code, today, side);
+            const auto rate = rates.inForce(code, side);
             kur = rate ? std::optional<Money>(rate->side(side)) : std::nullopt;
             kurTarihi = rate ? rate->date : QDate();
         }

@@ -5,6 +5,7 @@
 #include <optional>
 
 class ResultSet;
+struct RateOverview;
 
 // "Kasa Durumu"'s balance column: behind each balance a bar as long as its share of the largest
 // balance, all valued in the local currency by today's rate (buying for money held, selling for
@@ -15,8 +16,9 @@ class KasaBarDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The cash boxes as the panel shows them (columns BAKIYE and PB). Raises DbError.
-    void setBoxes(const ResultSet &boxes);
+    // The cash boxes as the panel shows them (columns BAKIYE and PB), valued by `rates` (read
+    // for today).
+    void setBoxes(const ResultSet &boxes, const RateOverview &rates);
     // -1 … 1 for each row in order; nothing for a row without a bar.
     QList<std::optional<double>> shares() const { return m_shares; }
 

@@ -1,8 +1,10 @@
 #include "accounts/TfBankaKart.h"
 
 #include "accounts/ActBanka.h"
+#include "codes/IslemKodlari.h"
 #include "ledger/TOdmBankaKartlar.h"
 #include "shell/LengthLimit.h"
+#include "vouchers/VoucherOpener.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,9 +25,11 @@ TfBankaKart::TfBankaKart(QWidget *parent)
     addBakiye();
 
     addRightButton(u"Hesap Extresi"_s, [this] { ActBanka::Extre(FId, callBack()); });
-    // Bank operations start from the bank list; here they are shown for orientation only.
-    for (const QString &caption : {u"Yatırılan"_s, u"Çekilen"_s, u"Virman"_s})
-        addRightButton(caption, nullptr);
+    const std::pair<QString, int> islemler[] = {{u"Yatırılan"_s, IslemKodu::BankaYatan},
+                                                {u"Çekilen"_s, IslemKodu::BankaCekilen},
+                                                {u"Virman"_s, IslemKodu::BankaVirman}};
+    for (const auto &[caption, code] : islemler)
+        addRightButton(caption, [this, code] { newVoucher(FId, code, callBack()); });
 }
 
 std::unique_ptr<TOdmKartlar> TfBankaKart::newModel() const

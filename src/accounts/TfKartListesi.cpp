@@ -1,6 +1,7 @@
 #include "accounts/TfKartListesi.h"
 
 #include "accounts/GridFooter.h"
+#include "accounts/TfSettingsMenu.h"
 #include "data/Messages.h"
 #include "data/ResultSet.h"
 #include "ledger/TOdmKartlar.h"
@@ -59,7 +60,9 @@ TfKartListesi::TfKartListesi(const Tanim &def, std::unique_ptr<TOdmKartlar> mode
     addHeaderWidget(btFind, HeaderSide::Right);
     btAyarlar = new QPushButton(u"Ayarlar"_s);
     btAyarlar->setObjectName(u"btAyarlar"_s);
+    btAyarlar->setToolTip(u"Program ayarları: tanım bilgileri, yedekler, para birimleri"_s);
     addHeaderWidget(btAyarlar, HeaderSide::Right);
+    connect(btAyarlar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfSettingsMenu); }); });
 
     grid = new QTableView(body());
     grid->setObjectName(u"grid"_s);
@@ -160,10 +163,26 @@ void TfKartListesi::buildMenu(const Tanim &def)
         cardItems();
         gridMenu->addSeparator();
         item(def.extreCaption, acExtre);
-        // Listed for the user's orientation; these operations start from the buttons.
+        // The menu names the operations of every kind of account: those this list has run as
+        // its buttons of the same name do, the others say which ones it has.
+        QStringList own;
+        for (QAction *a : std::as_const(voucherActions))
+            own << a->text();
+        const QString none =
+            u"%1 için bu işlem yok; bu listenin işlemleri: %2."_s.arg(def.caption, own.join(u", "_s));
         for (const QString &c : {u"Tahsilat"_s, u"Ödeme"_s, u"Borçlandır"_s, u"Alacaklandır"_s, u"Virman"_s,
-                                 u"Gönderilen Havale"_s, u"Gelen Havale"_s})
-            item(c, nullptr);
+                                 u"Gönderilen Havale"_s, u"Gelen Havale"_s}) {
+            const auto runs = std::find_if(voucherActions.cbegin(), voucherActions.cend(),
+                                           [&c](const QAction *a) { return a->text() == c; });
+            if (runs != voucherActions.cend()) {
+                item(c, *runs);
+                continue;
+            }
+            QAction *a = gridMenu->addAction(c);
+            a->setEnabled(false);
+            a->setToolTip(none);
+        }
+        gridMenu->setToolTipsVisible(true);
     } else {
         item(def.extreCaption, acExtre);
         for (QAction *a : std::as_const(voucherActions))

@@ -34,7 +34,7 @@ public:
     QAction *acSms = nullptr;        // current-account list only
 
     QLineEdit *edFind = nullptr;
-    QPushButton *btAyarlar = nullptr; // no command
+    QPushButton *btAyarlar = nullptr; // opens the settings menu, as the main menu's tile does
     QTableView *grid = nullptr;
     ResultSetModel *gridModel = nullptr;
     GridFooter *footer = nullptr;
@@ -69,8 +69,8 @@ protected:
         bool sms = false;
         QString searchHint;
         QString logLine;
-        // Cash and bank lists: the menu begins with the card commands and ends with captions
-        // of operations that have no command here.
+        // Cash and bank lists: the menu begins with the card commands and ends with the
+        // operations of every kind of account, those of other kinds disabled.
         bool cardMenuFirst = false;
     };
 

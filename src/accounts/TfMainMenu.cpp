@@ -6,7 +6,6 @@
 #include "accounts/TfToolsMenu.h"
 #include "backup/BackupRecord.h"
 #include "data/DM.h"
-#include "ledger/CurrencyRules.h"
 #include "ledger/TOdmKasaKartlar.h"
 #include "rates/RateBook.h"
 #include "report/LedgerReports.h"
@@ -112,6 +111,11 @@ TfMainMenu::TfMainMenu(QWidget *parent) : TaaKart(parent)
     tileGrid->setRowStretch(4, 1);
     for (QPushButton *b : {btCari, btKasa, btBanka, btVarliklar})
         MenuCommands::bind(b, this, commandKey(b->objectName()));
+    // The assets screen is not in this version: the tile keeps its place but cannot be pressed.
+    if (!MenuCommands::has(commandKey(btVarliklar->objectName()))) {
+        btVarliklar->setEnabled(false);
+        btVarliklar->setToolTip(TfRaporlar::notInThisVersionText());
+    }
     connect(btRaporlar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfRaporlar); }); });
     connect(btAraclar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfToolsMenu); }); });
     connect(btAyarlar, &QPushButton::clicked, this, [] { guarded([] { dockScreen(new TfSettingsMenu); }); });
@@ -242,55 +246,82 @@ TfMainMenu::~TfMainMenu() = default;
 
 void TfMainMenu::updatePanels()
 {
+    readPanels(true);
+}
+
+void TfMainMenu::reloadShown()
+{
+    // Coming back after every voucher: on a server or the phone each request waits on the
+    // network, and the aging reads every movement of every account.
+    readPanels(reloadAsked() || DM().gServerIP.isEmpty());
+}
+
+void TfMainMenu::readPanels(bool aging)
+{
     if (!kk)
         return;
-    guarded([this] {
+    guarded([&] {
         kk->GetAll();
         kasaModel->setResultSet(kk->DataSet());
-        kasaBar->setBoxes(*kk->DataSet());
+        m_rates = RateBook::overview(QDate::currentDate());
+        showRates();
+        if (aging)
+            m_lateAccounts = LedgerReports::gecikmisBorclular(QDate::currentDate());
     });
-    updateRatesPanel();
-    updateYapilacaklar();
+    fillYapilacaklar();
 }
 
 void TfMainMenu::updateRatesPanel()
 {
     guarded([this] {
-        QString local;
-        for (const CurrencyRow &c : CurrencyRules::all()) {
-            if (c.yerel)
-                local = c.kod;
-        }
-        QList<DailyRate> rates;
-        for (const DailyRate &r : RateBook::latestRates()) {
-            if (r.code != local)
-                rates << r;
-        }
-        const QDate today = QDate::currentDate();
-        grdDoviz->setRowCount(int(rates.size()));
-        for (int i = 0; i < rates.size(); ++i) {
-            const DailyRate &r = rates.at(i);
-            const bool stale = RateBook::isStale(r.date, today);
-            const QString day = r.date.toString(u"dd.MM.yyyy"_s) + (stale ? u" (eski)"_s : QString());
-            const auto rate = [](Money m) { return m.isZero() ? u"—"_s : aBF(m); };
-            const QStringList texts{r.code + u'\n' + day, rate(r.alis) + u'\n' + rate(r.satis)};
-            for (int col = 0; col < texts.size(); ++col) {
-                auto *item = new QTableWidgetItem(texts.at(col));
-                if (col == 1)
-                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                if (stale) {
-                    item->setForeground(QColor(0x80, 0x00, 0x00));
-                    item->setToolTip(u"Bu kur önceki iş gününden eski."_s);
-                }
-                grdDoviz->setItem(i, col, item);
-            }
-        }
-        grdDoviz->setVisible(!rates.isEmpty());
-        lblDovizYok->setVisible(rates.isEmpty());
+        m_rates = RateBook::overview(QDate::currentDate());
+        showRates();
     });
+    fillYapilacaklar();
 }
 
 void TfMainMenu::updateYapilacaklar()
+{
+    guarded([this] { m_lateAccounts = LedgerReports::gecikmisBorclular(QDate::currentDate()); });
+    fillYapilacaklar();
+}
+
+void TfMainMenu::showRates()
+{
+    if (!m_rates)
+        return;
+    if (kk && kk->isOpen())
+        kasaBar->setBoxes(*kk->DataSet(), *m_rates);
+    QList<DailyRate> rates;
+    for (const DailyRate &r : std::as_const(m_rates->latest)) {
+        if (r.code != DM().YPB)
+            rates << r;
+    }
+    const QDate today = QDate::currentDate();
+    grdDoviz->setRowCount(int(rates.size()));
+    for (int i = 0; i < rates.size(); ++i) {
+        const DailyRate &r = rates.at(i);
+        const bool stale = RateBook::isStale(r.date, today);
+        const QString day = r.date.toString(u"dd.MM.yyyy"_s) + (stale ? u" (eski)"_s : QString());
+        const auto rate = [](Money m) { return m.isZero() ? u"—"_s : aBF(m); };
+        const QStringList texts{r.code + u'\n' + day, rate(r.alis) + u'\n' + rate(r.satis)};
+        for (int col = 0; col < texts.size(); ++col) {
+            auto *item = new QTableWidgetItem(texts.at(col));
+            if (col == 1)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (stale) {
+                item->setForeground(QColor(0x80, 0x00, 0x00));
+                item->setToolTip(u"Bu kur önceki iş gününden eski."_s);
+            }
+            grdDoviz->setItem(i, col, item);
+        }
+    }
+    grdDoviz->setVisible(!rates.isEmpty());
+    lblDovizYok->setVisible(rates.isEmpty());
+}
+
+// What needs attention, from what the panels last read: no request of its own.
+void TfMainMenu::fillYapilacaklar()
 {
     lstYapilacaklar->clear();
     const BackupReminder backup = backupReminder();
@@ -298,28 +329,21 @@ void TfMainMenu::updateYapilacaklar()
         auto *item = new QListWidgetItem(backup.text(), lstYapilacaklar);
         item->setData(Qt::UserRole, TfSettingsMenu::commandKey(u"btYedek"_s));
     }
-    guarded([this] {
-        const QDate today = QDate::currentDate();
-        // Debts past 30 days, by the aging rule: payments settle the oldest debts first.
-        int late = 0;
-        for (const LedgerReports::YasSatiri &y : LedgerReports::yaslandirma(today)) {
-            if (!(y.yas.dilim[1] + y.yas.dilim[2] + y.yas.dilim[3]).isZero())
-                ++late;
-        }
-        if (late > 0) {
-            auto *item = new QListWidgetItem(yapilacakBorcText(late), lstYapilacaklar);
-            item->setData(Qt::UserRole, TfRaporlar::commandKey(u"btCariHesaplar"_s));
-        }
-        QStringList stale;
-        for (const DailyRate &r : RateBook::latestRates()) {
-            if (r.code != DM().YPB && RateBook::isStale(r.date, today))
-                stale << r.code + u" ("_s + r.date.toString(u"dd.MM.yyyy"_s) + u')';
-        }
-        if (!stale.isEmpty()) {
-            auto *item = new QListWidgetItem(yapilacakKurText(stale), lstYapilacaklar);
-            item->setData(Qt::UserRole, TfToolsMenu::commandKey(u"btKurlar"_s));
-        }
-    });
+    // Debts past 30 days, by the aging rule: payments settle the oldest debts first.
+    if (m_lateAccounts > 0) {
+        auto *item = new QListWidgetItem(yapilacakBorcText(m_lateAccounts), lstYapilacaklar);
+        item->setData(Qt::UserRole, TfRaporlar::commandKey(u"btCariHesaplar"_s));
+    }
+    QStringList stale;
+    const QDate today = QDate::currentDate();
+    for (const DailyRate &r : m_rates ? m_rates->latest : QList<DailyRate>()) {
+        if (r.code != DM().YPB && RateBook::isStale(r.date, today))
+            stale << r.code + u" ("_s + r.date.toString(u"dd.MM.yyyy"_s) + u')';
+    }
+    if (!stale.isEmpty()) {
+        auto *item = new QListWidgetItem(yapilacakKurText(stale), lstYapilacaklar);
+        item->setData(Qt::UserRole, TfToolsMenu::commandKey(u"btKurlar"_s));
+    }
 }
 
 QString TfMainMenu::yapilacakBorcText(int accounts)

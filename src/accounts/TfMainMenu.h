@@ -2,10 +2,12 @@
 
 #include <QStringList>
 
+#include "rates/RateBook.h"
 #include "shell/TaaKart.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KasaBarDelegate;
 class QGroupBox;
@@ -32,17 +34,20 @@ public:
 
     static QString commandKey(const QString &buttonName);
 
-    // Reads the cash boxes for "Kasa Durumu". It runs when the menu is made, on F5 and each time
-    // the menu becomes the visible page again (the rate panel with it); other panels join through
-    // TaaKart::reloaded().
+    // Reads the panels anew, each with one request at most: the cash boxes for "Kasa Durumu",
+    // the rates for "Döviz Kurları" (and the bars and old rates), the aging for "Yapılacaklar".
+    // The first failure is told once and ends the reading; a panel not read keeps what it showed.
+    // It runs when the menu is made and on F5; each time the menu becomes the visible page again
+    // too, where the aging, which reads every movement, is read again only on the book of this
+    // computer. Other panels join through TaaKart::reloaded().
     void updatePanels();
     // "Döviz Kurları": the latest rate of every currency but the local one, with its day; a rate
     // older than the previous weekday is marked. Double-click (or Enter) runs the command
-    // registered under "TfMainMenu::pnlDoviz" (the rates screen).
+    // registered under "TfMainMenu::pnlDoviz" (the rates screen). Reads the rates again.
     void updateRatesPanel();
     // Run once for every main menu made, after it is built (the start-up bulletin fetch).
     static void setOpenedHook(std::function<void(TfMainMenu *)> hook);
-    // Fills "Yapılacaklar" anew.
+    // Fills "Yapılacaklar" anew, the aging read again.
     void updateYapilacaklar();
     // The rows of "Yapılacaklar" besides the backup: accounts with debts over 30 days old, and
     // rates older than the previous weekday.
@@ -53,7 +58,7 @@ public:
     QPushButton *btCari = nullptr;      // "Cari Hesap Borç/Alacak"
     QPushButton *btKasa = nullptr;      // "Nakit  /  Döviz KrediKartı Kasası"
     QPushButton *btBanka = nullptr;     // "Banka Hesapları"
-    QPushButton *btVarliklar = nullptr; // "Varlıklar"
+    QPushButton *btVarliklar = nullptr; // "Varlıklar": disabled while no command is registered
     QPushButton *btRaporlar = nullptr;  // opens TfRaporlar
     QPushButton *btAraclar = nullptr;   // opens TfToolsMenu
     QPushButton *btAyarlar = nullptr;   // opens TfSettingsMenu
@@ -78,10 +83,16 @@ public slots:
 
 protected:
     void FormClose() override;
-    void reloadShown() override { updatePanels(); }
+    void reloadShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static std::function<void(TfMainMenu *)> &openedHook();
+    void readPanels(bool aging);
+    void showRates();
+    void fillYapilacaklar();
+
     std::unique_ptr<TOdmKasaKartlar> kk;
+    std::optional<RateOverview> m_rates;
+    int m_lateAccounts = 0;
 };

@@ -156,6 +156,13 @@ int commitTimeoutMs()
     return ok && v > 0 ? v : 30000;
 }
 
+int dbConnectTimeoutMs()
+{
+    bool ok = false;
+    const int v = value(u"Database/ConnectTimeoutMs"_s, u"15000"_s).toInt(&ok);
+    return ok && v > 0 ? v : 15000;
+}
+
 int phoneConnectTimeoutMs()
 {
     bool ok = false;

@@ -40,6 +40,7 @@ QString remoteDbPath();      // [Database] RemotePath, "D:\Korent\Veza\Data\VEZA
 QString demoServerAddress(); // [Database] DemoServer, "127.0.0.1"
 // [Database] CommitTimeoutMs, 30000: how long a commit on a server may wait for its answer.
 int commitTimeoutMs();
+int dbConnectTimeoutMs();    // [Database] ConnectTimeoutMs, 15000
 int phoneConnectTimeoutMs(); // [Phone] ConnectTimeoutMs, 5000
 int phoneReadTimeoutMs();    // [Phone] ReadTimeoutMs, 30000
 QString webUrl(int index);   // [Web] Url1..Url3

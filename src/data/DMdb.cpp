@@ -7,9 +7,11 @@
 #include "data/ResultSet.h"
 #include "data/Waiting.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +31,112 @@ const QString kWaitCommit = u"Kayıt veritabanı sunucusunda tamamlanıyor…"_s
 
 // A server that answers takes a cancel within a moment.
 constexpr std::chrono::milliseconds kAbortAfterCancel{3000};
+
+// An attachment being made to a server. Nothing can interrupt the engine while it connects, and
+// a machine that takes the connection without ever answering holds it until the engine's own time
+// limit: the attempt runs on a thread of its own, which the caller may leave ("İptal", or the time
+// limit of the settings). Left, it ends by itself at the engine's limit and closes what it made.
+struct ConnectAttempt
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    bool cancelled = false;
+    bool left = false;
+    std::unique_ptr<FbConnection> db;
+    std::exception_ptr error;
+};
+
+// The attempts still under way; the program waits for them when it ends, so that none is inside
+// the client library while the library is unloaded.
+class OpenAttempts
+{
+public:
+    ~OpenAttempts()
+    {
+        std::unique_lock lock(m_mutex);
+        m_none.wait_for(lock, std::chrono::seconds(30), [this] { return m_count == 0; });
+    }
+    void begin()
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_count;
+    }
+    void end()
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_count;
+        m_none.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_none;
+    int m_count = 0;
+};
+
+OpenAttempts &openAttempts()
+{
+    static OpenAttempts attempts;
+    return attempts;
+}
+
+std::unique_ptr<FbConnection> attachToServer(const QString &name, const QString &user,
+                                             const QString &password)
+{
+    const int limitMs = VezaSettings::dbConnectTimeoutMs();
+    auto attempt = std::make_shared<ConnectAttempt>();
+    OpenAttempts &open = openAttempts();
+    open.begin();
+    std::thread([attempt, &open, name, user, password, limitMs] {
+        auto db = std::make_unique<FbConnection>();
+        // The engine's limit a second after ours: ours tells the user, the engine's frees the thread.
+        db->setConnectTimeout((limitMs + 999) / 1000 + 1);
+        std::exception_ptr error;
+        try {
+            db->attach(name, user, password);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(attempt->mutex);
+            attempt->finished = true;
+            if (!attempt->left) {
+                attempt->db = std::move(db);
+                attempt->error = error;
+            }
+            attempt->changed.notify_all();
+        }
+        db.reset(); // a connection made after the caller left is closed unused
+        open.end();
+    }).detach();
+
+    WaitJob job(kWaitConnect);
+    job.setCancelHook([attempt] {
+        const std::lock_guard lock(attempt->mutex);
+        attempt->cancelled = true;
+        attempt->changed.notify_all();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    waiting::run(job, [attempt, deadline] {
+        std::unique_lock lock(attempt->mutex);
+        attempt->changed.wait_until(lock, deadline, [&] { return attempt->finished || attempt->cancelled; });
+    });
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->finished) {
+        attempt->left = true;
+        if (attempt->cancelled)
+            throw WaitCancelled(u"Sunucuya bağlanma iptal edildi; hiçbir şey yapılmadı."_s);
+        throw DbError(
+            u"Veritabanı sunucusu %1 saniye içinde cevap vermedi; bağlanılamadı: %2\n"
+            "Sunucunun çalıştığını, adresi ve portu (veza.ini, [Database] ServerPort) kontrol edin. "
+            "Bekleme süresi veza.ini'de [Database] ConnectTimeoutMs ile değiştirilebilir."_s.arg(
+                QLocale(QLocale::Turkish).toString(limitMs / 1000.0, 'g', 3), name));
+    }
+    if (attempt->error)
+        std::rethrow_exception(attempt->error);
+    return std::move(attempt->db);
+}
 
 } // namespace
 
@@ -207,13 +315,8 @@ void TDMdb::ensureConnected()
         const QString user = VezaSettings::dbUser();
         const QString password = VezaSettings::dbPassword();
         if (m_onServer) {
-            // An attachment cannot be cancelled while it is made: "İptal" takes effect when the
-            // server answers or the attempt times out.
             const ServerCall call(m_inCall);
-            WaitJob job(kWaitConnect);
-            waiting::run(job, [&] { db->attach(m_name, user, password); });
-            if (job.isCancelled())
-                throw WaitCancelled(u"Sunucuya bağlanma iptal edildi."_s);
+            db = attachToServer(m_name, user, password);
         } else {
             db->attach(m_name, user, password);
         }

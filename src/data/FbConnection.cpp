@@ -73,6 +73,8 @@ void FbConnection::open(const QString &database, const QString &user, const QStr
     }
     if (forcedWrites != ForcedWrites::Keep)
         dpb->insertInt(st.get(), isc_dpb_force_write, forcedWrites == ForcedWrites::On ? 1 : 0);
+    if (m_connectTimeout > 0 && isServerName(database))
+        dpb->insertInt(st.get(), isc_dpb_connect_timeout, m_connectTimeout);
     if (!st.failed()) {
         const QByteArray name = database.toUtf8();
         IProvider *provider = FbClient::provider();

@@ -36,6 +36,9 @@ public:
 
     void attach(const QString &database, const QString &user, const QString &password,
                 ForcedWrites forcedWrites = ForcedWrites::Keep);
+    // How long the engine may take to connect to a server, handshake included (0: the engine's
+    // own default of minutes); set before attach().
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
     // Creates a new database (page size 4096, default character set WIN1254, dialect 3) and
     // stays attached to it. An existing file is never overwritten: the engine refuses.
     void create(const QString &database, const QString &user, const QString &password,
@@ -121,6 +124,7 @@ private:
     Firebird::IAttachment *m_handle = nullptr;
     QString m_database;
     bool m_lost = false;
+    int m_connectTimeout = 0;
     int m_cacheLimit = 64;
     Lru m_lru; // most recently used first
     std::unordered_map<QByteArray, Lru::iterator, Hash> m_cache;

@@ -49,6 +49,25 @@ void TOdmDoviz::GetInForce(const QString &pb, const QDate &date, const QString &
                                        quoteSql(dayEnd(date)) + known + u')');
 }
 
+ResultSet TOdmDoviz::GetOverview(const QDate &date)
+{
+    const QString end = quoteSql(dayEnd(date));
+    // The id comes first: the phone's answer puts it there.
+    const auto part = [&](int kind, const QString &side) {
+        const QString known =
+            side.isEmpty() ? QString() : u" and x."_s + side + u" > 0 and x.zaman <= "_s + end;
+        return u"select d.%1 id, %2 kind, d.pb, d.zaman, d.alis, d.satis from %3 d where %4d.zaman = "
+               "(select max(x.zaman) from %3 x where x.pb = d.pb%5)"_s.arg(
+                   idColumn, QString::number(kind), TBLNM,
+                   side.isEmpty() ? QString() : u"d."_s + side + u" > 0 and "_s, known);
+    };
+    // Its columns are not the table's: it runs on a helper of its own.
+    TdsHelper q(u"TOdmDoviz"_s, QStringList());
+    q.query(u"Döviz Kurları Özeti"_s,
+            part(0, {}) + u" union all "_s + part(1, u"alis"_s) + u" union all "_s + part(2, u"satis"_s));
+    return *q.DataSet();
+}
+
 void TOdmDoviz::GetLatest()
 {
     query(u"Son Döviz Kurları"_s, u"select * from "_s + TBLNM +

@@ -25,6 +25,11 @@ public:
     void GetLatest();
     // The rows of one currency on one day (normally one).
     void GetOnDay(const QString &pb, const QDate &date);
+    // In one query (the main menu asks it after every screen): the rows of the latest day of every
+    // currency (kind 0), and for each side the rows of the last day on or before `date` on which
+    // that side is known (kind 1 buying, 2 selling). Columns by position: id, kind, pb, zaman,
+    // alis, satis.
+    ResultSet GetOverview(const QDate &date);
     // How many rows name the currency (the currency screen's usage check).
     int countFor(const QString &pb);
 

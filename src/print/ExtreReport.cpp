@@ -219,12 +219,13 @@ QStringList ExtreReport::writeImages(const QString &path, int dpi) const
     return written;
 }
 
-bool ExtreReport::writeXlsx(const QString &path) const
+bool ExtreReport::writeXlsx(const QString &path, QString *error) const
 {
     const QByteArray name = QFile::encodeName(path);
     lxw_workbook *wb = workbook_new(name.constData());
     if (!wb) {
-        ShowError(u"Excel dosyası yazılamadı: "_s + path);
+        if (error)
+            *error = u"Excel dosyası yazılamadı: "_s + path;
         return false;
     }
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Extre");
@@ -296,8 +297,9 @@ bool ExtreReport::writeXlsx(const QString &path) const
 
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {
-        ShowError(u"Excel dosyası yazılamadı: "_s + path + u" ("_s + QString::fromUtf8(lxw_strerror(err)) +
-                  u')');
+        if (error)
+            *error = u"Excel dosyası yazılamadı: "_s + path + u" ("_s + QString::fromUtf8(lxw_strerror(err)) +
+                     u')';
         return false;
     }
     return true;

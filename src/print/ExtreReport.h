@@ -50,7 +50,7 @@ public:
     // The format follows the suffix (png, jpg). Returns the files written, empty on failure.
     QStringList writeImages(const QString &path, int dpi = 150) const;
     bool hasXlsx() const override { return true; }
-    bool writeXlsx(const QString &path) const override;
+    bool writeXlsx(const QString &path, QString *error = nullptr) const override;
     QString documentName() const override { return title; }
 
     // Amounts as printed: digit grouping, two decimals; zero as "0,00".

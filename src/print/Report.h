@@ -26,11 +26,14 @@ public:
 
     // The document's name for the printer queue and the files offered ("" for none).
     virtual QString documentName() const { return {}; }
-    // Whether the report's rows can also be saved as a spreadsheet, and the saving.
+    // Whether the report's rows can also be saved as a spreadsheet, and the saving: false with
+    // *error (when given) saying why in Turkish; the caller tells the user.
     virtual bool hasXlsx() const { return false; }
-    virtual bool writeXlsx(const QString &path) const
+    virtual bool writeXlsx(const QString &path, QString *error = nullptr) const
     {
         Q_UNUSED(path);
+        if (error)
+            *error = QStringLiteral(u"Bu rapor Excel dosyasına yazılamaz.");
         return false;
     }
 

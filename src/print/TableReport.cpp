@@ -219,11 +219,6 @@ void TableReport::paintPage(QPainter &p, int index) const
     p.restore();
 }
 
-bool TableReport::writeXlsx(const QString &path) const
-{
-    return writeXlsx(path, nullptr);
-}
-
 bool TableReport::writeXlsx(const QString &path, QString *error) const
 {
     const QByteArray name = QFile::encodeName(path);

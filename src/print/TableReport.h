@@ -21,8 +21,7 @@ public:
     QPageLayout pageLayout() const override;
     bool hasXlsx() const override { return true; }
     // Amounts as numbers, dates and times as dates; one sheet, the groups as heading lines.
-    bool writeXlsx(const QString &path) const override;
-    bool writeXlsx(const QString &path, QString *error) const;
+    bool writeXlsx(const QString &path, QString *error = nullptr) const override;
 
     // The lines a page holds, in report order (kept for the painter).
     struct Line

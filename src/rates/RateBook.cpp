@@ -1,8 +1,11 @@
 #include "rates/RateBook.h"
 
 #include "data/DbError.h"
+#include "data/ResultSet.h"
 #include "ledger/TOdmDoviz.h"
 #include "posting/WriteUnit.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +106,47 @@ QList<DailyRate> RateBook::latestRates()
             continue; // two rows of the latest day: the first listed stands
         out << r;
     }
+    return out;
+}
+
+std::optional<DailyRate> RateOverview::inForce(const QString &code, KurYonu side) const
+{
+    const QHash<QString, DailyRate> &rows = side == KurYonu::Alis ? alis : satis;
+    const auto it = rows.constFind(code);
+    return it == rows.constEnd() ? std::nullopt : std::optional<DailyRate>(*it);
+}
+
+RateOverview RateBook::overview(const QDate &date)
+{
+    TOdmDoviz m;
+    const ResultSet rs = m.GetOverview(date);
+    // Of several rows of one currency and day, the one added last stands, as in rateInForce().
+    QHash<QString, qint64> latestId, alisId, satisId;
+    QHash<QString, DailyRate> latest;
+    RateOverview out;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QString zaman = rs.text(r, 3);
+        const QDate day = QDate::fromString(zaman.left(10), u"yyyy-MM-dd"_s);
+        if (!day.isValid())
+            continue;
+        const auto side = [&](int col) {
+            const Money v = rs.isNull(r, col) ? Money() : rs.money(r, col);
+            return v > Money() ? v : Money();
+        };
+        const DailyRate rate{rs.text(r, 2), day, side(4), side(5)};
+        const qint64 id = rs.integer(r, 0);
+        const int kind = int(rs.integer(r, 1));
+        QHash<QString, DailyRate> &rows = kind == 0 ? latest : kind == 1 ? out.alis : out.satis;
+        QHash<QString, qint64> &ids = kind == 0 ? latestId : kind == 1 ? alisId : satisId;
+        const auto seen = rows.constFind(rate.code);
+        if (seen != rows.constEnd() && (day < seen->date || (day == seen->date && id < ids.value(rate.code))))
+            continue;
+        rows.insert(rate.code, rate);
+        ids.insert(rate.code, id);
+    }
+    out.latest = latest.values();
+    std::sort(out.latest.begin(), out.latest.end(),
+              [](const DailyRate &a, const DailyRate &b) { return a.code < b.code; });
     return out;
 }
 

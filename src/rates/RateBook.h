@@ -4,6 +4,7 @@
 #include "data/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -18,6 +19,16 @@ struct DailyRate
     Money satis; // selling rate: foreign money going out
     Money side(KurYonu kur) const { return kur == KurYonu::Alis ? alis : satis; }
     bool operator==(const DailyRate &) const = default;
+};
+
+// What the main menu shows of the rates, read in one request: the latest row of every currency,
+// and the rate in force on a day for each side.
+struct RateOverview
+{
+    QList<DailyRate> latest; // as RateBook::latestRates()
+    QHash<QString, DailyRate> alis, satis;
+    // As RateBook::rateInForce(code, date, side) for the overview's date.
+    std::optional<DailyRate> inForce(const QString &code, KurYonu side) const;
 };
 
 // The daily rates of the open book (doviz table), on whichever back-end is selected: reading
@@ -44,6 +55,8 @@ public:
     static QList<DailyRate> ratesBetween(const QDate &from, const QDate &to, const QString &code = {});
     // The latest row of every currency that has one, by code.
     static QList<DailyRate> latestRates();
+    // latestRates() and the rates in force on `date`, in one request.
+    static RateOverview overview(const QDate &date);
 
     // Keeps the day's rates of a currency: the day's row is changed, or made when there is none.
     // A zero side is stored as not known. Both zero removes the day's row. Rates must not be

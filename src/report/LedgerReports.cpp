@@ -564,6 +564,26 @@ QList<YasSatiri> yaslandirma(const QDate &at, bool borclar)
     return out;
 }
 
+int gecikmisBorclular(const QDate &at)
+{
+    QStringList where;
+    if (at.isValid())
+        where << u"zaman <= "_s + gunSonu(at);
+    // The movements name their accounts: the cards themselves need not be read for a count.
+    const Hareketler hrk = hareketler(HesapTuru::Cari, where, false);
+    int out = 0;
+    QList<ReportRules::Hareket> liste;
+    for (auto it = hrk.araliklar.cbegin(); it != hrk.araliklar.cend(); ++it) {
+        liste.clear();
+        for (const Hrk &h : hrk.of(it.key()))
+            liste << ReportRules::Hareket{hrk.tarih(h), h.borc, h.alck};
+        const ReportRules::Yaslandirma y = ReportRules::yaslandir(liste, at);
+        if (y.bakiye > Money() && !(y.dilim[1] + y.dilim[2] + y.dilim[3]).isZero())
+            ++out;
+    }
+    return out;
+}
+
 QList<TahsilatSatiri> tahsilatOdeme(const Kosullar &k)
 {
     QList<int> kodlar{IslemKodu::CariTahsilat, IslemKodu::CariOdeme};
@@ -972,6 +992,26 @@ void extreler(ReportTable &t, const Kosullar &k)
     }
 }
 
+// The kinds the collections/payments report lists, each in a pair of columns of its own (what
+// the account was credited, what it was debited), so that no total adds one kind to another.
+struct TahsilatTuru
+{
+    QList<int> kodlar;
+    QString alacak, borc; // column titles
+};
+
+QList<TahsilatTuru> tahsilatTurleri(const Kosullar &k)
+{
+    // On a current account a credit is money received, a debit money paid out.
+    QList<TahsilatTuru> out{{{IslemKodu::CariTahsilat, IslemKodu::CariOdeme}, u"TAHSİLAT"_s, u"ÖDEME"_s}};
+    if (k.dekontlar)
+        out << TahsilatTuru{
+            {IslemKodu::Alacaklandir, IslemKodu::Borclandir}, u"ALACAK DEKONTU"_s, u"BORÇ DEKONTU"_s};
+    if (k.virmanlar)
+        out << TahsilatTuru{{IslemKodu::CariVirman}, u"VİRMAN ALACAK"_s, u"VİRMAN BORÇ"_s};
+    return out;
+}
+
 void tahsilatTablosu(ReportTable &t, const Kosullar &k)
 {
     t.conditions << aralik(k);
@@ -983,9 +1023,13 @@ void tahsilatTablosu(ReportTable &t, const Kosullar &k)
         dahil << u"virmanlar"_s;
     if (!dahil.isEmpty())
         t.conditions << u"Dahil: "_s + dahil.join(u", "_s);
-    t.columns = {{u"ZAMAN"_s, C::Stamp, 15},     {u"İŞLEM"_s, C::Text, 13},   {u"HESAP"_s, C::Text, 10},
-                 {u"ADI"_s, C::Text, 18},        {u"ARAÇ"_s, C::Text, 10},    {u"AÇIKLAMA"_s, C::Text, 16},
-                 {u"TAHSİLAT"_s, C::Amount, 13}, {u"ÖDEME"_s, C::Amount, 13}, {u"PB"_s, C::Text, 5}};
+    const QList<TahsilatTuru> turler = tahsilatTurleri(k);
+    t.columns = {{u"ZAMAN"_s, C::Stamp, 15}, {u"İŞLEM"_s, C::Text, 13}, {u"HESAP"_s, C::Text, 10},
+                 {u"ADI"_s, C::Text, 18},    {u"ARAÇ"_s, C::Text, 10},  {u"AÇIKLAMA"_s, C::Text, 16}};
+    for (const TahsilatTuru &tur : turler)
+        t.columns << ReportColumn{tur.alacak, C::Amount, 13} << ReportColumn{tur.borc, C::Amount, 13};
+    t.columns << ReportColumn{u"PB"_s, C::Text, 5};
+    const int tutarlar = int(turler.size()) * 2;
     PbToplam toplam;
     QString grup;
     ReportSection s;
@@ -998,26 +1042,34 @@ void tahsilatTablosu(ReportTable &t, const Kosullar &k)
             s = ReportSection{g, false, {}};
             grup = g;
         }
-        // On a current account a credit is money received, a debit money paid out.
-        s.rows << satir(
-            {r.zaman, islemAdi(r.islem), r.kart.kod, r.kart.adi, r.arac, r.ack, r.alck, r.borc, r.kart.pb});
-        toplam.add(r.kart.pb, {r.alck, r.borc});
+        QList<ReportValue> cells{r.zaman, islemAdi(r.islem), r.kart.kod, r.kart.adi, r.arac, r.ack};
+        QList<Money> values(tutarlar);
+        for (int i = 0; i < turler.size(); ++i) {
+            const bool bu = turler.at(i).kodlar.contains(r.islem);
+            cells << (bu ? ReportValue(r.alck) : ReportValue()) << (bu ? ReportValue(r.borc) : ReportValue());
+            if (bu) {
+                values[i * 2] = r.alck;
+                values[i * 2 + 1] = r.borc;
+            }
+        }
+        cells << r.kart.pb;
+        s.rows << satir(std::move(cells));
+        toplam.add(r.kart.pb, values);
     }
     if (!s.rows.isEmpty())
         t.sections << s;
     for (const QString &pb : toplam.sira) {
         const QList<Money> &m = toplam.toplam.value(pb);
-        t.totals << satir({{},
-                           u"TOPLAM"_s,
-                           {},
-                           {},
-                           {},
-                           u"net %1"_s.arg(ReportTable::display(m[0] - m[1], C::Amount)),
-                           m[0],
-                           m[1],
-                           pb},
-                          ReportRow::Total);
+        QList<ReportValue> cells{
+            {}, u"TOPLAM"_s, {}, {}, {}, u"net %1"_s.arg(ReportTable::display(m[0] - m[1], C::Amount))};
+        for (const Money &v : m)
+            cells << v;
+        cells << pb;
+        t.totals << satir(std::move(cells), ReportRow::Total);
     }
+    if (!dahil.isEmpty())
+        t.notes << u"Her işlem türü kendi sütunlarında toplanır; net, tahsilat eksi ödemedir (%1 nete "
+                   "katılmaz)."_s.arg(dahil.join(u" ve "_s));
 }
 
 // The accounts that owe most (for payables: that are owed most), each bucket in the local

@@ -54,6 +54,8 @@ struct Kosullar
 
     // This month: its first day to today.
     static Kosullar buAy(const QDate &today = QDate::currentDate());
+
+    bool operator==(const Kosullar &) const = default;
 };
 
 struct Kart
@@ -106,6 +108,9 @@ struct YasSatiri
 };
 // Accounts with a debit balance (or, for payables, a credit balance) at `at`, aged.
 QList<YasSatiri> yaslandirma(const QDate &at, bool borclar = false);
+// How many accounts of yaslandirma(at) owe something older than 30 days, read in one request
+// (the main menu's "Yapılacaklar").
+int gecikmisBorclular(const QDate &at);
 
 struct TahsilatSatiri
 {

@@ -162,7 +162,11 @@ void TaaKart::enableReload()
     m_acReload->setObjectName(u"acReload"_s);
     m_acReload->setShortcut(QKeySequence(Qt::Key_F5));
     m_acReload->setToolTip(u"Yenile (F5)"_s);
-    connect(m_acReload, &QAction::triggered, this, &TaaKart::reloadScreen);
+    connect(m_acReload, &QAction::triggered, this, [this] {
+        m_reloadAsked = true;
+        reloadScreen();
+        m_reloadAsked = false;
+    });
     AdoptActions({m_acReload});
 }
 

@@ -103,6 +103,8 @@ protected:
     virtual void reloadShown() {}
     // A reload made another way (an opener's callback): uncovering need not repeat it.
     void markReloaded();
+    // While reloadShown() runs: the user asked for it (F5), rather than the screen coming back.
+    bool reloadAsked() const { return m_reloadAsked; }
 
 private:
     QWidget *m_body = nullptr;
@@ -113,6 +115,7 @@ private:
     bool m_closing = false;
     bool m_tracking = false;
     bool m_stale = false;
+    bool m_reloadAsked = false;
     QStringList m_unchanged;
 };
 

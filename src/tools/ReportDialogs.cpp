@@ -69,8 +69,9 @@ void runPreview(const std::function<const Report &()> &current, QWidget *parent,
         if (first.hasXlsx()) {
             bar->addAction(u"Excel"_s, &dialog, [reportRef, ask] {
                 const QString f = ask(u"Excel olarak kaydet"_s, u"Excel (*.xlsx)"_s);
-                if (!f.isEmpty())
-                    reportRef().writeXlsx(f);
+                QString error;
+                if (!f.isEmpty() && !reportRef().writeXlsx(f, &error))
+                    ShowError(error.isEmpty() ? u"Excel dosyası yazılamadı: "_s + f : error);
             });
         }
     }

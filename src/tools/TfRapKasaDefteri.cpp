@@ -137,10 +137,8 @@ TfRapKasaDefteri::TfRapKasaDefteri(QWidget *parent) : TaaKart(parent)
     connect(btPrint, &QPushButton::clicked, this, &TfRapKasaDefteri::btPrintClick);
     connect(btDahaFazla, &QPushButton::clicked, this, &TfRapKasaDefteri::btDahaFazlaClick);
     auto save = [this](const QString &suffix, const QString &filter) {
-        if (!m_report) {
-            ShowError(nothingToPrintText());
+        if (!preparedForScreen())
             return;
-        }
         const QString path =
             QFileDialog::getSaveFileName(this, caption(), u"kasa-defteri."_s + suffix, filter);
         if (!path.isEmpty())
@@ -158,17 +156,15 @@ QStringList TfRapKasaDefteri::designNames()
 
 bool TfRapKasaDefteri::saveTo(const QString &path)
 {
-    if (!m_report) {
-        ShowError(nothingToPrintText());
+    if (!preparedForScreen())
         return false;
-    }
     const QString suffix = QFileInfo(path).suffix().toLower();
     QString error;
     bool ok = false;
     if (suffix == u"pdf")
         ok = ReportRenderer::writePdf(*m_report, path, &error);
     else if (suffix == u"xlsx")
-        ok = m_report->hasXlsx() && static_cast<const TableReport &>(*m_report).writeXlsx(path, &error);
+        ok = m_report->writeXlsx(path, &error);
     else
         ok = !ReportRenderer::writeImages(*m_report, path, 150, &error).isEmpty();
     if (!ok)
@@ -178,40 +174,55 @@ bool TfRapKasaDefteri::saveTo(const QString &path)
 
 TfRapKasaDefteri::~TfRapKasaDefteri() = default;
 
-void TfRapKasaDefteri::btViewClick()
+LedgerReports::Kosullar TfRapKasaDefteri::kosullar() const
 {
     LedgerReports::Kosullar k = LedgerReports::Kosullar::buAy();
     // An empty date leaves that end of the range open.
     k.from = edTarih1->value().value_or(QDate(1900, 1, 1));
     k.to = edTarih2->value().value_or(QDate::currentDate());
+    k.kod = cbKasaKodu->currentData().toString();
+    k.gunlukOzet = grdTasarim->currentRow() == 1;
+    return k;
+}
+
+void TfRapKasaDefteri::btViewClick()
+{
+    const LedgerReports::Kosullar k = kosullar();
     if (k.from > k.to) {
         ShowError(u"Başlangıç tarihi bitiş tarihinden sonra olamaz."_s);
         return;
     }
-    k.kod = cbKasaKodu->currentData().toString();
-    k.gunlukOzet = grdTasarim->currentRow() == 1;
     guarded([&] {
         m_report = std::make_shared<TableReport>(LedgerReports::tablo(u"kasa-defteri"_s, k));
+        m_preparedFor = k;
         frxPreview->setReport(m_report);
         pcMain->setCurrentWidget(tsTasarim);
     });
 }
 
-void TfRapKasaDefteri::btPrintClick()
-{
-    if (!m_report) {
-        ShowError(nothingToPrintText());
-        return;
-    }
-    ReportDialogs::print(*m_report, this);
-}
-
-bool TfRapKasaDefteri::printTo(QPrinter &printer)
+bool TfRapKasaDefteri::preparedForScreen()
 {
     if (!m_report) {
         ShowError(nothingToPrintText());
         return false;
     }
+    if (kosullar() == m_preparedFor)
+        return true;
+    btViewClick(); // tells why when it cannot
+    return m_report && kosullar() == m_preparedFor;
+}
+
+void TfRapKasaDefteri::btPrintClick()
+{
+    if (!preparedForScreen())
+        return;
+    ReportDialogs::print(*m_report, this);
+}
+
+bool TfRapKasaDefteri::printTo(QPrinter &printer)
+{
+    if (!preparedForScreen())
+        return false;
     return ReportRenderer::print(*m_report, printer);
 }
 

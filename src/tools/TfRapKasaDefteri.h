@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/LedgerReports.h"
 #include "shell/TaaKart.h"
 
 #include <QStringList>
@@ -29,6 +30,8 @@ public:
 
     // The report the last "Görüntüle" prepared; null before the first.
     std::shared_ptr<const Report> preparedReport() const { return m_report; }
+    // The conditions as the fields and the chosen design hold them.
+    LedgerReports::Kosullar kosullar() const;
     // Prints the prepared report on `printer` (no dialog). False, with a message, when there is
     // nothing prepared yet or printing failed.
     bool printTo(QPrinter &printer);
@@ -51,6 +54,7 @@ public:
     static QString nothingToPrintText();
     static QStringList designNames(); // the rows of "RAPOR TASARIMINI SEÇİN"
     // The prepared report into a file by its suffix (pdf, png, xlsx); false with a message.
+    // Printing and saving after the conditions changed prepare the report anew first.
     bool saveTo(const QString &path);
 
 public slots:
@@ -59,5 +63,10 @@ public slots:
     void btDahaFazlaClick();
 
 private:
+    // The prepared report for the conditions on screen, made anew when they changed since; false,
+    // told, when there is none.
+    bool preparedForScreen();
+
     std::shared_ptr<const Report> m_report;
+    LedgerReports::Kosullar m_preparedFor;
 };

@@ -191,25 +191,34 @@ void TfRapor::btViewClick()
     }
     guarded([&] {
         m_report = std::make_shared<TableReport>(LedgerReports::tablo(m_name, k));
+        m_preparedFor = k;
         frxPreview->setReport(m_report);
     });
 }
 
-void TfRapor::btPrintClick()
+bool TfRapor::preparedForScreen()
 {
     if (!m_report) {
         ShowError(nothingPreparedText());
-        return;
+        return false;
     }
+    if (kosullar() == m_preparedFor)
+        return true;
+    btViewClick(); // tells why when it cannot
+    return m_report && kosullar() == m_preparedFor;
+}
+
+void TfRapor::btPrintClick()
+{
+    if (!preparedForScreen())
+        return;
     ReportDialogs::print(*m_report, this);
 }
 
 void TfRapor::saveAs(const QString &suffix)
 {
-    if (!m_report) {
-        ShowError(nothingPreparedText());
+    if (!preparedForScreen())
         return;
-    }
     static const QHash<QString, QString> filters{
         {u"pdf"_s, u"PDF (*.pdf)"_s}, {u"png"_s, u"PNG (*.png)"_s}, {u"xlsx"_s, u"Excel (*.xlsx)"_s}};
     const QString path =
@@ -220,17 +229,15 @@ void TfRapor::saveAs(const QString &suffix)
 
 bool TfRapor::saveTo(const QString &path)
 {
-    if (!m_report) {
-        ShowError(nothingPreparedText());
+    if (!preparedForScreen())
         return false;
-    }
     const QString suffix = QFileInfo(path).suffix().toLower();
     QString error;
     bool ok = false;
     if (suffix == u"pdf")
         ok = ReportRenderer::writePdf(*m_report, path, &error);
     else if (suffix == u"xlsx")
-        ok = static_cast<const TableReport &>(*m_report).writeXlsx(path, &error);
+        ok = m_report->writeXlsx(path, &error);
     else
         ok = !ReportRenderer::writeImages(*m_report, path, 150, &error).isEmpty();
     if (!ok)

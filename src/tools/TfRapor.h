@@ -30,7 +30,8 @@ public:
     std::shared_ptr<const Report> preparedReport() const { return m_report; }
 
     // Saves the prepared report (no dialog); false with a message when there is none or the file
-    // cannot be written. The format follows the suffix: pdf, png, xlsx.
+    // cannot be written. The format follows the suffix: pdf, png, xlsx. Conditions changed since
+    // "Görüntüle" prepare the report anew first, so the file holds what the screen asks for.
     bool saveTo(const QString &path);
 
     QPushButton *btView = nullptr;  // "Görüntüle"
@@ -55,6 +56,11 @@ public slots:
     void saveAs(const QString &suffix);
 
 private:
+    // The prepared report for the conditions on screen, made anew when they changed since; false,
+    // told, when there is none.
+    bool preparedForScreen();
+
     QString m_name;
     std::shared_ptr<const Report> m_report;
+    LedgerReports::Kosullar m_preparedFor;
 };

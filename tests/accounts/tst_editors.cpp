@@ -7,6 +7,7 @@
 #include "accounts/TfCariKart.h"
 #include "accounts/TfCariKartlar.h"
 #include "accounts/TfKasaKart.h"
+#include "codes/IslemKodlari.h"
 #include "data/CreateScript.h"
 #include "data/DMdb.h"
 #include "data/FbConnection.h"
@@ -37,6 +38,8 @@ private slots:
     void codeChecks();
     void currencyListedOnce();
     void collectionFromEditorReloads();
+    void bankOperationsFromEditor_data();
+    void bankOperationsFromEditor();
     void closingUnchangedDoesNotRefresh();
     void unsavedChangesAsk_data();
     void unsavedChangesAsk();
@@ -236,6 +239,39 @@ void TestEditors::collectionFromEditorReloads()
     QCOMPARE(d.ws->topScreen(), list);
     QCOMPARE(d.logCount(u"cari kartlar callback executed"_s), 1);
     QCOMPARE(list->model()->Bakiye(), -money("250"));
+}
+
+void TestEditors::bankOperationsFromEditor_data()
+{
+    QTest::addColumn<int>("button"); // among the right-hand buttons
+    QTest::addColumn<int>("code");
+    QTest::newRow("Yatırılan") << 1 << IslemKodu::BankaYatan;
+    QTest::newRow("Çekilen") << 2 << IslemKodu::BankaCekilen;
+    QTest::newRow("Virman") << 3 << IslemKodu::BankaVirman;
+}
+
+// The bank account's card starts its operations as the bank list's buttons do.
+void TestEditors::bankOperationsFromEditor()
+{
+    QFETCH(int, button);
+    QFETCH(int, code);
+    Desk d;
+    QVERIFY(d.ready());
+    TOdmBankaKartlar b;
+    const qint64 id = b.KayitEkle(u"B1"_s, u"Ziraat"_s, u"TL"_s, u"TR01"_s);
+    QVERIFY(id > 0);
+    auto *e = new TfBankaKart;
+    d.ws->Dock(e);
+    e->doLoad(id, ScreenMode::View, {});
+    QPushButton *bt = e->rightButtons.at(button);
+    QCOMPARE(bt->text(), QString::fromUtf8(QTest::currentDataTag()));
+    QVERIFY(bt->isEnabled());
+    bt->click();
+    auto *fis = d.top<TfFis>();
+    QVERIFY2(fis, qPrintable(d.rec.errors.join(u'|')));
+    QCOMPARE(fis->FIkod, code);
+    QCOMPARE(fis->edCarKod->text(), u"B1"_s);
+    QVERIFY(d.rec.errors.isEmpty());
 }
 
 void TestEditors::closingUnchangedDoesNotRefresh()

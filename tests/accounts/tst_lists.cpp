@@ -9,7 +9,11 @@
 #include "accounts/TfCariKartlar.h"
 #include "accounts/TfKasaKartlar.h"
 #include "accounts/TfMainMenu.h"
+#include "accounts/TfRaporlar.h"
+#include "accounts/TfSettingsMenu.h"
+#include "codes/IslemKodlari.h"
 #include "shell/MenuCommands.h"
+#include "vouchers/TfFis.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -19,6 +23,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +59,9 @@ private slots:
     void movedWhileAskedIsNotDeleted();
     void emptyListUsesIdZero();
     void balanceReminder();
-    void cashMenuTailDoesNothing();
+    void cashAndBankMenuItems_data();
+    void cashAndBankMenuItems();
+    void settingsButtonOpensSettings();
     void mainMenuTilesOpenLists();
     void searchByCodeOrName_data();
     void searchByCodeOrName();
@@ -285,29 +292,87 @@ void TestLists::balanceReminder()
     QCOMPARE(d.logCount(u"cari kartlar callback executed"_s), 0);
 }
 
-void TestLists::cashMenuTailDoesNothing()
+void TestLists::cashAndBankMenuItems_data()
 {
+    QTest::addColumn<bool>("bank");
+    QTest::addColumn<QList<int>>("codes"); // per item from "Tahsilat" on; 0: not offered here
+    QTest::newRow("cash") << false
+                          << QList<int>{IslemKodu::KasaTahsilat, IslemKodu::KasaOdeme, 0, 0, 0, 0, 0};
+    QTest::newRow("bank") << true << QList<int>{0, 0, 0, 0, IslemKodu::BankaVirman, 0, 0};
+}
+
+// The operations the cash and bank menus name run as the list's buttons of that name do; the
+// others are disabled and say which operations the list has.
+void TestLists::cashAndBankMenuItems()
+{
+    QFETCH(bool, bank);
+    QFETCH(QList<int>, codes);
     Desk d;
     QVERIFY(d.ready());
-    auto *list = new TfKasaKartlar;
+    TfKartListesi *list = nullptr;
+    if (bank) {
+        TOdmBankaKartlar b;
+        QVERIFY(b.KayitEkle(u"B1"_s, u"Ziraat"_s, u"TL"_s, u"TR01"_s) > 0);
+        list = new TfBankaKartlar;
+    } else {
+        list = new TfKasaKartlar;
+    }
     d.ws->Dock(list);
+    const QString card = focusedCode(list, bank ? 0 : 1);
     const QList<QAction *> items = list->gridMenu->actions();
     QStringList captions;
     for (QAction *a : items)
         captions << (a->isSeparator() ? u"-"_s : a->text());
-    QCOMPARE(captions,
-             (QStringList{u"İncele"_s, u"Ekle"_s, u"Değiştir"_s, u"Sil"_s, u"-"_s, u"Kasa Defteri"_s,
-                          u"Tahsilat"_s, u"Ödeme"_s, u"Borçlandır"_s, u"Alacaklandır"_s, u"Virman"_s,
-                          u"Gönderilen Havale"_s, u"Gelen Havale"_s}));
-    for (int i = 6; i < items.size(); ++i)
-        items.at(i)->trigger();
-    QCOMPARE(d.ws->topScreen(), list);
-    QCOMPARE(d.stackSize(), 1);
+    const QString book = bank ? u"Hesap Extresi"_s : u"Kasa Defteri"_s;
+    QCOMPARE(captions, (QStringList{u"İncele"_s, u"Ekle"_s, u"Değiştir"_s, u"Sil"_s, u"-"_s, book,
+                                    u"Tahsilat"_s, u"Ödeme"_s, u"Borçlandır"_s, u"Alacaklandır"_s,
+                                    u"Virman"_s, u"Gönderilen Havale"_s, u"Gelen Havale"_s}));
+    QVERIFY(list->gridMenu->toolTipsVisible());
+    QStringList buttons;
+    for (QAction *a : std::as_const(list->voucherActions))
+        buttons << a->text();
+    for (int i = 0; i < codes.size(); ++i) {
+        QAction *item = items.at(6 + i);
+        const int code = codes.at(i);
+        QCOMPARE(item->isEnabled(), code != 0);
+        if (code == 0) {
+            QVERIFY2(item->toolTip().contains(buttons.join(u", "_s)), qPrintable(item->toolTip()));
+            item->trigger();
+            QCOMPARE(d.stackSize(), 1);
+            continue;
+        }
+        item->trigger();
+        auto *fis = d.top<TfFis>();
+        QVERIFY2(fis, qPrintable(item->text() + u": "_s + d.rec.errors.join(u'|')));
+        QCOMPARE(fis->FIkod, code);
+        QCOMPARE(fis->edCarKod->text(), card);
+        d.back();
+        QCOMPARE(d.ws->topScreen(), list);
+    }
     QVERIFY(d.rec.errors.isEmpty());
-    // "Kasa Defteri" runs its command.
+    // The statement item runs its command.
     items.at(5)->trigger();
     QCOMPARE(d.stackSize(), 2);
-    QCOMPARE(d.ws->topScreen()->caption(), u"Kasa Defteri"_s);
+    QCOMPARE(d.ws->topScreen()->caption(), bank ? u"Banka Hesap Hareketleri"_s : u"Kasa Defteri"_s);
+}
+
+// "Ayarlar" beside the search opens the settings menu, as the main menu's tile does.
+void TestLists::settingsButtonOpensSettings()
+{
+    Desk d;
+    QVERIFY(d.ready());
+    for (TfKartListesi *list :
+         std::initializer_list<TfKartListesi *>{new TfCariKartlar, new TfKasaKartlar, new TfBankaKartlar}) {
+        d.ws->Dock(list);
+        QVERIFY(list->btAyarlar->isEnabled());
+        list->btAyarlar->click();
+        QVERIFY(d.top<TfSettingsMenu>());
+        QCOMPARE(d.stackSize(), 2);
+        d.back();
+        QCOMPARE(d.ws->topScreen(), list);
+        d.back();
+    }
+    QVERIFY(d.rec.errors.isEmpty());
 }
 
 void TestLists::mainMenuTilesOpenLists()
@@ -328,6 +393,9 @@ void TestLists::mainMenuTilesOpenLists()
         d.back();
         QCOMPARE(d.ws->topScreen(), menu);
     }
+    // No assets screen yet: the tile cannot be pressed and says why.
+    QVERIFY(!menu->btVarliklar->isEnabled());
+    QCOMPARE(menu->btVarliklar->toolTip(), TfRaporlar::notInThisVersionText());
     MenuCommands::clear();
 }
 

@@ -210,6 +210,16 @@ bool PhoneEmulator::setFault(const QString &fault, int after)
     return request(command, m_smsPort).answer == "OK\n\n";
 }
 
+int PhoneEmulator::sqlRequests() const
+{
+    if (m_external)
+        return -1;
+    const QByteArray answer = request("requests", m_smsPort).answer;
+    bool ok = false;
+    const int n = answer.startsWith("OK;") ? answer.mid(3).trimmed().toInt(&ok) : -1;
+    return ok ? n : -1;
+}
+
 QList<PhoneEmulator::Sms> PhoneEmulator::outbox() const
 {
     QList<Sms> result;

@@ -68,6 +68,9 @@ public:
     // `after` SQL connections are still served normally.
     bool setFault(const QString &fault, int after = 0);
 
+    // SQL requests the emulator answered since it started; -1 for an outside phone server.
+    int sqlRequests() const;
+
     // One request on the SQL port (or the given port): greeting, command + LF, answer.
     Exchange request(const QByteArray &command, quint16 port = 0) const;
     static Exchange request(const QString &host, quint16 port, const QByteArray &command,

@@ -347,6 +347,69 @@ private slots:
         QCOMPARE(list->text(list->rowCount() - 1, list->indexOf(u"ACK"_s)), u"0"_s);
     }
 
+    // A dated statement: what lies before its first day is carried into one "Devir" row, what
+    // lies after its last day is left out; the movements of the first and the last day are shown.
+    void statementOverARange_data()
+    {
+        QTest::addColumn<QDate>("from"); // invalid: open
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("rows"); // newest first, the carried row as "Devir"
+        QTest::addColumn<qint64>("carried");
+        QTest::addColumn<qint64>("balance"); // after the last row shown
+        QTest::addColumn<qint64>("after");   // tSonra
+        const QDate d4(2013, 1, 4), d5(2013, 1, 5), d6(2013, 1, 6);
+        QTest::newRow("from a day with movements")
+            << d5 << QDate() << QStringList{u"d"_s, u"c"_s, u"b"_s, u"Devir"_s} << qint64(100) << qint64(95)
+            << qint64(0);
+        QTest::newRow("from a day without movements")
+            << d6 << QDate() << QStringList{u"d"_s, u"Devir"_s} << qint64(75) << qint64(95) << qint64(0);
+        QTest::newRow("to a day with movements")
+            << QDate() << d5 << QStringList{u"c"_s, u"b"_s, u"a"_s} << qint64(0) << qint64(75) << qint64(20);
+        QTest::newRow("one day with movements")
+            << d5 << d5 << QStringList{u"c"_s, u"b"_s, u"Devir"_s} << qint64(100) << qint64(75) << qint64(20);
+        QTest::newRow("from the first day")
+            << d4 << d4 << QStringList{u"a"_s} << qint64(0) << qint64(100) << qint64(-5);
+    }
+    void statementOverARange()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, rows);
+        QFETCH(qint64, carried);
+        QFETCH(qint64, balance);
+        QFETCH(qint64, after);
+        TestBackend be(TestBackend::Firebird);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        MessageRecorder rec;
+        TOdmCariKartHrk hrk;
+        hrk.KayitEkle(IslemKodu::Borclandir, 1, u"2013-01-04 10:00:00"_s, u"C"_s, u"a"_s,
+                      Money::fromWhole(100), {});
+        hrk.KayitEkle(IslemKodu::Alacaklandir, 2, u"2013-01-05 09:00:00"_s, u"C"_s, u"b"_s, {},
+                      Money::fromWhole(30));
+        hrk.KayitEkle(IslemKodu::Borclandir, 3, u"2013-01-05 15:00:00"_s, u"C"_s, u"c"_s, Money::fromWhole(5),
+                      {});
+        hrk.KayitEkle(IslemKodu::Borclandir, 4, u"2013-01-07 10:00:00"_s, u"C"_s, u"d"_s,
+                      Money::fromWhole(20), {});
+        hrk.GetAll(u"C"_s);
+        const auto day = [](const QDate &d) { return d.isValid() ? std::optional<QDate>(d) : std::nullopt; };
+        QCOMPARE(hrk.GetHrkList(day(from), day(to)), Money::fromWhole(balance));
+        QCOMPARE(hrk.tSonra, Money::fromWhole(after));
+        const ResultSet *list = hrk.HrkList();
+        const int fAck = list->indexOf(u"ACK"_s), fKalan = list->indexOf(u"KALAN"_s);
+        QStringList shown;
+        for (int r = 0; r < list->rowCount(); ++r)
+            shown << (TOdmHrk::isDevir(*list, r) ? TOdmHrk::devirText() : list->text(r, fAck));
+        QCOMPARE(shown, rows);
+        QCOMPARE(list->money(0, fKalan), Money::fromWhole(balance));
+        const int last = list->rowCount() - 1;
+        if (rows.last() == TOdmHrk::devirText()) {
+            QCOMPARE(list->money(last, fKalan), Money::fromWhole(carried));
+            QCOMPARE(list->money(last, list->indexOf(u"BORC"_s)), Money::fromWhole(carried));
+        }
+        QVERIFY(rec.errors.isEmpty());
+    }
+
     void movementsByOperation_data()
     {
         addBackendColumn();

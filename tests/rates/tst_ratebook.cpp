@@ -102,6 +102,11 @@ private slots:
         week();
         const std::optional<DailyRate> r = side < 0 ? RateBook::rateInForce(u"USD"_s, on)
                                                     : RateBook::rateInForce(u"USD"_s, on, KurYonu(side));
+        // The main menu's one request for all currencies gives the same rates.
+        const RateOverview overview = RateBook::overview(on);
+        QCOMPARE(overview.latest, RateBook::latestRates());
+        if (side >= 0)
+            QCOMPARE(overview.inForce(u"USD"_s, KurYonu(side)), r);
         if (!day.isValid()) {
             QVERIFY(!r);
             return;

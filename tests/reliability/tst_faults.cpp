@@ -29,7 +29,9 @@
 #include "tools/OptionalDateEdit.h"
 #include "tools/TfExcelImport.h"
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTableView>
+#include <QTcpServer>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -302,6 +304,72 @@ private slots:
         QCOMPARE(after, 1);
         DMdb().close();
         DMdb().setDatabaseName(QString());
+    }
+
+    // Something listens at the server's address but never answers (a frozen server, a machine
+    // that takes the connection and nothing more): "İptal" ends the attempt at once, without it
+    // the time limit of veza.ini does, and a server that answers is reached afterwards.
+    void connectingToAServerThatNeverAnswers_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("limitMs");
+        QTest::newRow("İptal") << true << 120000;
+        QTest::newRow("time limit") << false << 1000;
+    }
+    void connectingToAServerThatNeverAnswers()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, limitMs);
+        FbTestServer server;
+        VEZA_REQUIRE_FB_SERVER(server);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("VEZA_HOME");
+        qputenv("VEZA_HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&] {
+            DMdb().close();
+            DMdb().setDatabaseName(QString());
+            if (oldHome.isEmpty())
+                qunsetenv("VEZA_HOME");
+            else
+                qputenv("VEZA_HOME", oldHome);
+        });
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(u"Database/ConnectTimeoutMs"_s, limitMs);
+        MessageRecorder rec;
+        const QString db = server.databasePath(u"cevapli.fdb"_s);
+        createDatabase(db, u"plok"_s, u"plok"_s);
+        const auto count = [] {
+            TOdmCariKartlar m;
+            m.GetAll();
+            return m.RecordCount();
+        };
+        {
+            // The kernel takes the connection into the queue; nobody ever reads or answers it.
+            QTcpServer silent;
+            QVERIFY(silent.listen(QHostAddress::LocalHost));
+            silent.pauseAccepting();
+            DM().DbType = Backend::Firebird;
+            DMdb().setDatabaseName(u"127.0.0.1/%1:/veza/VEZAMOBIL.GDB"_s.arg(silent.serverPort()));
+            rec.cancelWaitsAfterMs = cancel ? 300 : -1;
+            QElapsedTimer clock;
+            clock.start();
+            const bool read = guarded([&] { count(); });
+            const qint64 took = clock.elapsed();
+            rec.cancelWaitsAfterMs = -1;
+            QVERIFY(!read);
+            // Ended by İptal or by the limit, long before the engine's own three minutes.
+            QVERIFY2(took < 20000, qPrintable(QString::number(took)));
+            QCOMPARE(rec.cancelledWaits, cancel ? 1 : 0);
+            QCOMPARE(rec.errors.size(), 1);
+            QVERIFY2(rec.errors.at(0).contains(cancel ? u"iptal edildi"_s : u"1 saniye"_s),
+                     qPrintable(rec.errors.at(0)));
+            QVERIFY2(onlyTurkishMessages(rec.errors), qPrintable(rec.errors.join(u'|')));
+        }
+        // The attempt given up is no hindrance: a server that answers is used at once.
+        rec.clear();
+        DMdb().setDatabaseName(db);
+        int rows = -1;
+        QVERIFY2(guarded([&] { rows = count(); }), qPrintable(rec.errors.join(u'|')));
+        QCOMPARE(rows, 0);
     }
 
     void readOnlyDatabase()

@@ -15,6 +15,7 @@
 #include "report/TurkishWords.h"
 
 #include <QTest>
+#include <tuple>
 
 using namespace LedgerReports;
 using ReportRules::Hareket;
@@ -414,6 +415,21 @@ private slots:
         const Defter later = defterler(LedgerReports::HesapTuru::Kasa, k).at(0);
         QCOMPARE(later.devir, w(40));
         QCOMPARE(later.kapanis(), sumOf(u"select bakiye from kaskart where kaskod = 'TL'"_s));
+        // A range that starts on a day with a movement shows it, and does not carry it.
+        for (const auto &[first, devir, rows] : {std::tuple{-5, 0, 2}, std::tuple{-2, 40, 1}}) {
+            k.from = t.addDays(first);
+            const Defter d0 = defterler(LedgerReports::HesapTuru::Kasa, k).at(0);
+            QCOMPARE(d0.devir, w(devir));
+            QCOMPARE(d0.devir, sumOf(u"select coalesce(sum(borc), 0) - coalesce(sum(alck), 0) from kashrk "
+                                     "where kaskod = 'TL' and zaman < %1"_s.arg(
+                                         quoteSql(k.from.toString(u"yyyy-MM-dd"_s)))));
+            QCOMPARE(d0.satirlar.size(), rows);
+            QCOMPARE(d0.satirlar.at(0).zaman.date(), k.from);
+            QCOMPARE(d0.kapanis(), w(25));
+            const ReportTable firstDay = tablo(u"kasa-defteri"_s, k);
+            QCOMPARE(firstDay.sections.at(0).rows.at(0).cells.at(5), ReportValue(w(devir))); // "Devir"
+            QCOMPARE(firstDay.chart.series.at(0).values.first(), d0.satirlar.at(0).bakiye);
+        }
 
         // Statements of every account over the last four days: C1 and C2 moved only before
         // the range and carry their balance, C3 has one row; a chosen list keeps its accounts.
@@ -444,6 +460,18 @@ private slots:
         const ReportTable secili = tablo(u"cari-hesap-extreleri"_s, e);
         QCOMPARE(secili.sections.size(), 1);
         QCOMPARE(secili.sections.at(0).rows.at(0).cells.at(5), ReportValue(w(200)));
+        // From the day C1 paid: the payment is the range's first row, the debt alone carried.
+        e.from = t.addDays(-5);
+        e.secili = QStringList{u"C1"_s};
+        const Defter c1 = defterler(LedgerReports::HesapTuru::Cari, e).at(0);
+        QCOMPARE(c1.kart.kod, u"C1"_s);
+        QCOMPARE(c1.devir, w(100));
+        QCOMPARE(c1.satirlar.size(), 1);
+        QCOMPARE(c1.satirlar.at(0).alck, w(40));
+        QCOMPARE(c1.satirlar.at(0).bakiye, w(60));
+        const ReportTable c1T = tablo(u"cari-hesap-extreleri"_s, e);
+        QCOMPARE(c1T.sections.at(0).rows.size(), 3); // carried, the payment, closing
+        QCOMPARE(c1T.sections.at(0).rows.at(0).cells.at(5), ReportValue(w(100)));
 
         // Balances at a date with their conversion; "kur yok" rather than a guess.
         const QList<BakiyeSatiri> kasalar = bakiyeler(LedgerReports::HesapTuru::Kasa, t.addDays(-8));
@@ -544,6 +572,154 @@ private slots:
         for (int b : {0, 2, 3})
             QCOMPARE(yasT.chart.series.at(b).values, QList<Money>{Money()});
         QVERIFY(!yasT.notes.join(u'|').contains(u"Kuru olmayan"_s));
+    }
+
+    // The rate in force on a report's date is that day's own rate when the book holds one:
+    // never an earlier day's, never a later one's. Both sides, fetched together.
+    void rateOnTheReportsDay_data()
+    {
+        addBackendColumn();
+        addBackendRows("rate of the day");
+    }
+    void rateOnTheReportsDay()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        CurrencyRules::refreshLocal();
+        const QDate day = today().addDays(-3);
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"D1"_s, u"Doğan Dış Ticaret"_s, {}, {}, u"USD"_s) > 0);
+        for (const DailyRate &r : RateBook::ratesBetween(QDate(1900, 1, 1), today(), u"USD"_s))
+            RateBook::removeRate(r.code, r.date);
+        RateBook::setRate(u"USD"_s, day.addDays(-4), w(30), w(31));
+        RateBook::setRate(u"USD"_s, day, w(40), w(41));
+        RateBook::setRate(u"USD"_s, day.addDays(1), w(50), w(51));
+        // 50 USD in the box, 10 USD owed to D1: held at the buying rate, owed at the selling one.
+        QVERIFY(post(IslemKodu::KasaTahsilat, u"USD"_s, w(50), day.addDays(-10)) > 0);
+        QVERIFY(post(IslemKodu::Alacaklandir, u"D1"_s, w(10), day.addDays(-10)) > 0);
+
+        const GenelDurum g = genelDurum(day);
+        QCOMPARE(*item(g, u"Kasa"_s, u"USD"_s)->deger.yerel, w(2000));
+        QCOMPARE(item(g, u"Kasa"_s, u"USD"_s)->deger.kurTarihi, day);
+        QCOMPARE(*item(g, u"Borçlar"_s, u"USD"_s)->deger.yerel, w(-410));
+        QCOMPARE(item(g, u"Borçlar"_s, u"USD"_s)->deger.kurTarihi, day);
+        bool seen = false;
+        for (const BakiyeSatiri &b : bakiyeler(HesapTuru::Kasa, day)) {
+            if (b.kart.kod != u"USD")
+                continue;
+            seen = true;
+            QCOMPARE(*b.deger.kur, w(40));
+            QCOMPARE(b.deger.kurTarihi, day);
+        }
+        QVERIFY(seen);
+        // The day before: the latest rate before it.
+        const GenelDurum before = genelDurum(day.addDays(-1));
+        QCOMPARE(*item(before, u"Kasa"_s, u"USD"_s)->deger.yerel, w(1500));
+        QCOMPARE(item(before, u"Kasa"_s, u"USD"_s)->deger.kurTarihi, day.addDays(-4));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // With its options ticked the collections/payments report lists debit and credit notes and
+    // transfers too: each kind in columns of its own, whose totals are that kind's movements
+    // and nothing else, so no total adds a debit note to the payments.
+    void collectionKindsApart_data()
+    {
+        addBackendColumn();
+        addBackendRows("kinds");
+    }
+    void collectionKindsApart()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        CurrencyRules::refreshLocal();
+        const QDate t = today();
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ayşe Çınar"_s, {}, {}, u"TL"_s) > 0);
+        QVERIFY(cari.KayitEkle(u"C2"_s, u"Öz Gıda"_s, {}, {}, u"TL"_s) > 0);
+        QVERIFY(post(IslemKodu::CariTahsilat, u"C1"_s, w(40), t, u"TL"_s, KarsiHesapTuru::Kasa) > 0);
+        QVERIFY(post(IslemKodu::CariOdeme, u"C2"_s, w(15), t, u"TL"_s, KarsiHesapTuru::Kasa) > 0);
+        QVERIFY(post(IslemKodu::Borclandir, u"C1"_s, w(100), t) > 0);
+        QVERIFY(post(IslemKodu::Alacaklandir, u"C2"_s, w(70), t) > 0);
+        QVERIFY(post(IslemKodu::CariVirman, u"C1"_s, w(25), t, u"C2"_s, KarsiHesapTuru::Virman) > 0);
+
+        struct Kind
+        {
+            QString credit, debit; // column titles
+            QList<int> codes;
+            bool asked(const Kosullar &k) const
+            {
+                return codes.contains(IslemKodu::CariTahsilat) ||
+                       (codes.contains(IslemKodu::CariVirman) ? k.virmanlar : k.dekontlar);
+            }
+        };
+        const QList<Kind> kinds{
+            {u"TAHSİLAT"_s, u"ÖDEME"_s, {IslemKodu::CariTahsilat, IslemKodu::CariOdeme}},
+            {u"ALACAK DEKONTU"_s, u"BORÇ DEKONTU"_s, {IslemKodu::Alacaklandir, IslemKodu::Borclandir}},
+            {u"VİRMAN ALACAK"_s, u"VİRMAN BORÇ"_s, {IslemKodu::CariVirman}},
+        };
+        const auto codesIn = [](const QList<int> &codes) {
+            QStringList out;
+            for (int c : codes)
+                out << QString::number(c);
+            return out.join(u',');
+        };
+        for (const auto &[dekontlar, virmanlar] : {std::pair{false, false}, std::pair{true, false},
+                                                   std::pair{false, true}, std::pair{true, true}}) {
+            Kosullar k;
+            k.from = k.to = t;
+            k.dekontlar = dekontlar;
+            k.virmanlar = virmanlar;
+            const QString when = u"notes %1, transfers %2"_s.arg(dekontlar).arg(virmanlar);
+            const ReportTable table = tablo(u"tahsilat-odeme-raporlari"_s, k);
+            QStringList titles;
+            for (const ReportColumn &c : table.columns)
+                titles << c.title;
+            QCOMPARE(table.totals.size(), 1); // TL only
+            const ReportRow &total = table.totals.at(0);
+            QHash<QString, int> kindOfColumn;
+            for (int i = 0; i < kinds.size(); ++i) {
+                const Kind &kind = kinds.at(i);
+                for (const auto &[title, side] :
+                     {std::pair{kind.credit, u"alck"_s}, std::pair{kind.debit, u"borc"_s}}) {
+                    const int col = int(titles.indexOf(title));
+                    QVERIFY2((col >= 0) == kind.asked(k), qPrintable(when + u": "_s + titles.join(u'|')));
+                    if (col < 0)
+                        continue;
+                    kindOfColumn.insert(title, i);
+                    QVERIFY(table.columns.at(col).kind == ReportColumn::Amount);
+                    QCOMPARE(ReportTable::display(total.cells.at(col), ReportColumn::Amount) + u' ' + when,
+                             ReportTable::display(
+                                 sumOf(u"select coalesce(sum(%1), 0) from carhrk where srcmdl in (%2)"_s.arg(
+                                     side, codesIn(kind.codes))),
+                                 ReportColumn::Amount) +
+                                 u' ' + when);
+                }
+            }
+            // A row's amounts stand only in its own kind's columns.
+            const int islem = int(titles.indexOf(u"İŞLEM"_s));
+            int rows = 0;
+            for (const ReportSection &sec : table.sections) {
+                for (const ReportRow &r : sec.rows) {
+                    ++rows;
+                    int own = -1;
+                    for (int i = 0; i < kinds.size(); ++i)
+                        for (int code : kinds.at(i).codes)
+                            if (r.cells.at(islem) == ReportValue(IslemTuruAdi(code)))
+                                own = i;
+                    QVERIFY(own >= 0);
+                    for (int c = 0; c < titles.size(); ++c) {
+                        if (!kindOfColumn.contains(titles.at(c)) || kindOfColumn.value(titles.at(c)) == own)
+                            continue;
+                        const ReportValue &v = r.cells.at(c);
+                        QVERIFY2(std::holds_alternative<std::monostate>(v) ||
+                                     (std::holds_alternative<Money>(v) && std::get<Money>(v).isZero()),
+                                 qPrintable(when + u": "_s + titles.at(c)));
+                    }
+                }
+            }
+            QCOMPARE(rows, 2 + (dekontlar ? 2 : 0) + (virmanlar ? 2 : 0));
+        }
+        QVERIFY(rec.errors.isEmpty());
     }
 
     void sampleDataFigures_data()

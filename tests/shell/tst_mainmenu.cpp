@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "ShellTestSupport.h"
 #include "TempDb.h"
+#include "TestBackend.h"
 #include "TestMain.h"
 #include "codes/IslemKodlari.h"
 #include "ledger/TOdmCariKartlar.h"
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +45,7 @@ private slots:
     void cashPanelFollowsOnReturn();
     void todoListsLateDebtsAndOldRates();
     void cashPanelBars();
+    void phonePanelsAskOncePerPanel();
 };
 
 void TestMainMenu::tilesAndPanels()
@@ -65,6 +68,9 @@ void TestMainMenu::tilesAndPanels()
                                                      {m->btCikis, u"Çıkış"_s}};
     for (const auto &[button, text] : tiles)
         QCOMPARE(button->text(), text);
+    // No assets screen is registered: the tile cannot be pressed and says why.
+    QVERIFY(!m->btVarliklar->isEnabled());
+    QCOMPARE(m->btVarliklar->toolTip(), TfRaporlar::notInThisVersionText());
     QCOMPARE(m->pnlDoviz->title(), u"Döviz Kurları"_s);
     QCOMPARE(m->pnlYapilacaklar->title(), u"Yapılacaklar"_s);
     QCOMPARE(m->pnlKasa->title(), u"Kasa Durumu"_s);
@@ -333,4 +339,55 @@ void TestMainMenu::cashPanelBars()
 }
 
 VEZA_TEST_MAIN(TestMainMenu)
+// On a phone book the main menu asks the phone at most once per panel when it comes back (after
+// every voucher) and on F5; a phone that went away is told once, not once per panel.
+void TestMainMenu::phonePanelsAskOncePerPanel()
+{
+    TestBackend be(TestBackend::Phone);
+    if (!be.isReady())
+        VEZA_SKIP(qPrintable(be.errorString()));
+    if (!be.phone()->canInjectFaults())
+        VEZA_SKIP_DECLARED("an outside phone server does not count its requests");
+    MessageRecorder rec;
+    DM().YPB = u"TL"_s;
+    TfWorkspace ws;
+    ws.showPageArea();
+    auto *m = new TfMainMenu;
+    ws.Dock(m);
+    QCOMPARE(m->kasaModel->rowCount(), 4); // TL, USD, EUR, ALT
+    QCOMPARE(m->grdDoviz->rowCount(), 3);
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+    constexpr int kPanels = 3; // "Kasa Durumu", "Döviz Kurları", "Yapılacaklar"
+    const auto backFromAScreen = [&] {
+        auto *top = new TaaKart;
+        ws.Dock(top);
+        top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    int before = be.phone()->sqlRequests();
+    QVERIFY(before > 0);
+    backFromAScreen();
+    QCOMPARE(ws.topScreen(), m);
+    const int onReturn = be.phone()->sqlRequests() - before;
+    QVERIFY2(onReturn > 0 && onReturn <= kPanels, qPrintable(QString::number(onReturn)));
+    before = be.phone()->sqlRequests();
+    m->acReload()->trigger();
+    const int onF5 = be.phone()->sqlRequests() - before;
+    QVERIFY2(onF5 > 0 && onF5 <= kPanels, qPrintable(QString::number(onF5)));
+    QCOMPARE(m->kasaModel->rowCount(), 4);
+    QCOMPARE(m->grdDoviz->rowCount(), 3);
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+
+    // The phone goes away: one message, and the panels keep what they showed.
+    QCOMPARE(be.phone()->stop(), 0);
+    backFromAScreen();
+    QCOMPARE(rec.errors.size(), 1);
+    rec.clear();
+    m->acReload()->trigger();
+    QCOMPARE(rec.errors.size(), 1);
+    QCOMPARE(m->kasaModel->rowCount(), 4);
+    QCOMPARE(m->grdDoviz->rowCount(), 3);
+}
+
 #include "tst_mainmenu.moc"

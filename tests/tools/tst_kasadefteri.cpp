@@ -8,6 +8,7 @@
 #include "print/ReportRenderer.h"
 #include "print/TableReport.h"
 #include "report/LedgerReports.h"
+#include "sheets/SpreadsheetReader.h"
 #include "shell/MenuCommands.h"
 #include "tools/OptionalDateEdit.h"
 #include "tools/ReportPreview.h"
@@ -254,6 +255,42 @@ private slots:
         QVERIFY2(ReportRenderer::writePdf(empty, pdf, &error), qPrintable(error));
         QVERIFY(pdfText(pdf).contains(u"Seçilen koşullara uyan kayıt yok."_s));
         QCOMPARE(pdfPageCount(pdf), 1);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // A design, box or date chosen after "Görüntüle" reaches the file and the printer: the
+    // report is prepared anew (and shown), never the earlier one saved.
+    void changedConditionsPreparedAgain()
+    {
+        MessageRecorder rec;
+        QVERIFY(collect(25, QDate::currentDate()));
+        TfRapKasaDefteri w;
+        QTest::mouseClick(w.btView, Qt::LeftButton);
+        const auto first = w.preparedReport();
+        QVERIFY(first);
+        w.grdTasarim->setCurrentCell(1, 0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"kasa.xlsx"_s);
+        QVERIFY2(w.saveTo(path), qPrintable(rec.errors.join(u'|')));
+        const auto summary = std::dynamic_pointer_cast<const TableReport>(w.preparedReport());
+        QVERIFY(summary && summary != first);
+        QCOMPARE(w.frxPreview->report(), w.preparedReport());
+        QString error;
+        const auto sheet = SpreadsheetReader::openFile(path, &error);
+        QVERIFY2(sheet, qPrintable(error));
+        QStringList texts;
+        for (const auto &[at, cell] : sheet->cells())
+            texts << cell.text;
+        QVERIFY2(texts.contains(u"Tasarım: Dönem özeti (günlere göre)"_s), qPrintable(texts.join(u'|')));
+
+        w.cbKasaKodu->setCurrentIndex(w.cbKasaKodu->findData(u"TL"_s));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(u"yazici.pdf"_s));
+        QVERIFY(w.printTo(printer));
+        const auto tl = std::dynamic_pointer_cast<const TableReport>(w.preparedReport());
+        QVERIFY(tl && tl != summary);
+        QVERIFY(tl->table().conditions.contains(u"Kasa: TL"_s));
         QVERIFY(rec.errors.isEmpty());
     }
 

@@ -13,10 +13,12 @@
 #include "ledger/TOdmCariKartlar.h"
 #include "posting/IslemKaydi.h"
 #include "print/ChartPainter.h"
+#include "print/ExtreReport.h"
 #include "print/MakbuzReport.h"
 #include "print/ReportRenderer.h"
 #include "print/TableReport.h"
 #include "report/TurkishWords.h"
+#include "sheets/SpreadsheetReader.h"
 #include "shell/MenuCommands.h"
 #include "tools/ReportDialogs.h"
 #include "tools/ReportPreview.h"
@@ -30,6 +32,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,6 +226,121 @@ private slots:
         range.btViewClick();
         QCOMPARE(rec.errors.size(), 1);
         QVERIFY(!range.preparedReport());
+    }
+
+    // The files hold what the conditions on screen ask for: a condition changed after
+    // "Görüntüle" prepares the report anew (and shows it), never saves the earlier one.
+    void savedAfterConditionsChanged_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("present"); // in the file; empty: no file, an error instead
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("notes ticked") << "tahsilat-odeme-raporlari" << 0 << "ALACAK DEKONTU"
+                                      << "";
+        QTest::newRow("name typed") << "cari-hesaplar-listesi" << 1 << "Öz Gıda"
+                                    << "Ayşe Çınar";
+        QTest::newRow("payables ticked") << "cari-yaslandirma" << 0 << "Öz Gıda"
+                                         << "Ayşe Çınar";
+        QTest::newRow("dates turned round") << "tahsilat-odeme-raporlari" << 2 << ""
+                                            << "";
+    }
+    void savedAfterConditionsChanged()
+    {
+        QFETCH(QString, report);
+        QFETCH(int, change);
+        QFETCH(QString, present);
+        QFETCH(QString, absent);
+        MessageRecorder rec;
+        TfRapor s(report);
+        s.btViewClick();
+        const auto before = s.preparedReport();
+        QVERIFY(before);
+        if (change == 0)
+            s.chk1->setChecked(true);
+        else if (change == 1)
+            s.edMetin->setText(u"öz"_s);
+        else
+            s.edTarih1->setDate(QDate::currentDate().addDays(1));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"rapor.xlsx"_s);
+        const bool saved = s.saveTo(path);
+        if (present.isEmpty()) {
+            QVERIFY(!saved);
+            QVERIFY(!QFileInfo::exists(path));
+            QCOMPARE(rec.errors, QStringList{u"Başlangıç tarihi bitiş tarihinden sonra olamaz."_s});
+            return;
+        }
+        QVERIFY2(saved, qPrintable(rec.errors.join(u'|')));
+        QVERIFY(s.preparedReport() != before);
+        QCOMPARE(s.frxPreview->report(), s.preparedReport());
+        QString error;
+        const auto sheet = SpreadsheetReader::openFile(path, &error);
+        QVERIFY2(sheet, qPrintable(error));
+        QStringList texts;
+        for (const auto &[at, cell] : sheet->cells())
+            texts << cell.text;
+        QVERIFY2(texts.contains(present), qPrintable(texts.join(u'|')));
+        if (!absent.isEmpty())
+            QVERIFY2(!texts.contains(absent), qPrintable(texts.join(u'|')));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // A spreadsheet that cannot be written from the print preview is told, as PDF and images are.
+    void previewExcelFailureIsTold_data()
+    {
+        QTest::addColumn<bool>("statement");
+        QTest::newRow("statement") << true;
+        QTest::newRow("report table") << false;
+    }
+    void previewExcelFailureIsTold()
+    {
+        QFETCH(bool, statement);
+        MessageRecorder rec;
+        ExtreReport extre;
+        extre.title = u"CARİ HESAP EXTRESİ (TL)"_s;
+        const TableReport table(LedgerReports::tablo(u"kasa-listeleri"_s, LedgerReports::Kosullar::buAy()));
+        const Report &report = statement ? static_cast<const Report &>(extre) : table;
+        QVERIFY(report.hasXlsx());
+        QTemporaryDir dir;
+        // A folder that is not there: the file cannot be made.
+        const QString path = dir.filePath(u"yok/rapor.xlsx"_s);
+        bool asked = false, clicked = false;
+        QTimer files;
+        files.setInterval(25);
+        connect(&files, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || asked)
+                return;
+            asked = true;
+            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            QVERIFY(name);
+            name->setText(path);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons && buttons->button(QDialogButtonBox::Save));
+            buttons->button(QDialogButtonBox::Save)->click();
+        });
+        QTimer previewTimer;
+        previewTimer.setInterval(25);
+        connect(&previewTimer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog || clicked)
+                return;
+            clicked = true;
+            for (QAction *a : dialog->findChildren<QAction *>())
+                if (a->text() == u"Excel"_s)
+                    a->trigger();
+            dialog->reject();
+        });
+        files.start();
+        previewTimer.start();
+        QWidget parent;
+        ReportDialogs::preview(report, &parent);
+        QVERIFY(clicked);
+        QVERIFY(asked);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY2(rec.errors.at(0).contains(path), qPrintable(rec.errors.at(0)));
     }
 
     // The general position's chart is drawn on the first page above the table: the page holds
