@@ -20,6 +20,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -77,21 +78,37 @@ QMap<int, int> storedCodes()
     return codes;
 }
 
-// Everything the generator wrote, row by row, as text.
+// Everything the generator wrote, row by row, as text. Each operation's save token is random
+// (made when it is saved): it is checked for its form and uniqueness, and shown as "…".
 QString dump()
 {
+    static const QRegularExpression token(u"\"kimlik\":\"([0-9a-f]{32})\""_s);
+    QSet<QString> tokens;
+    int operations = 0;
     QString out;
     for (const char *table : {"dbinfo", "carkart", "kaskart", "bankart", "carislem", "kasislem", "banislem",
                               "carhrk", "kashrk", "banhrk"}) {
         ResultSet rs;
         DMdb().select(u"select * from %1 order by id"_s.arg(QLatin1String(table)), rs);
         out += QLatin1String(table) + u'\n';
+        const int meta = QByteArray(table).endsWith("islem") ? rs.indexOf(u"META"_s) : -1;
         for (int r = 0; r < rs.rowCount(); ++r) {
-            for (int c = 0; c < rs.fieldCount(); ++c)
-                out += rs.text(r, c) + u'|';
+            for (int c = 0; c < rs.fieldCount(); ++c) {
+                QString text = rs.text(r, c);
+                if (c == meta) {
+                    ++operations;
+                    const QRegularExpressionMatch m = token.match(text);
+                    if (m.hasMatch())
+                        tokens.insert(m.captured(1));
+                    text.replace(token, u"\"kimlik\":\"…\""_s);
+                }
+                out += text + u'|';
+            }
             out += u'\n';
         }
     }
+    if (tokens.size() != operations)
+        return u"%1 işlemde %2 ayrı kayıt jetonu var"_s.arg(operations).arg(tokens.size());
     return out;
 }
 
