@@ -309,7 +309,7 @@ QByteArray PhoneDatabase::answerSql(const QString &request)
     if (request.startsWith("i;"_L1))
         return insert(request.mid(2));
     if (request == "li"_L1)
-        return twoLines("OK");
+        return twoLines(m_writeAnswer);
     return errorAnswer(u"bilinmeyen komut"_s);
 }
 
@@ -322,7 +322,7 @@ QByteArray PhoneDatabase::query(const QString &sql)
     if (!q.exec(sql))
         return errorAnswer(q.lastError().text());
     if (!q.isSelect())
-        return twoLines("OK");
+        return twoLines(m_writeAnswer);
 
     // All rows are read first: the column types of computed columns depend on them.
     const QSqlRecord record = q.record();

@@ -26,6 +26,8 @@ public:
     // two LF-terminated lines.
     QByteArray answerSql(const QString &request);
     QByteArray answerSms(const QString &request, QString *printed);
+    // The first line of the answer to a statement that returns no rows and to "li".
+    void setWriteAnswer(const QByteArray &line) { m_writeAnswer = line; }
 
 private:
     bool createSchema(QString *error);
@@ -34,4 +36,5 @@ private:
 
     QSqlDatabase m_db;
     QString m_connectionName;
+    QByteArray m_writeAnswer = "OK";
 };

@@ -54,7 +54,7 @@ QString phoneUsage()
            "                  [--version V:1.19] [--idle-timeout MS]\n"
            "                  [--fault "
            "none|no-greeting|close-after-greeting|close-mid-answer|delay:MS|garbage]\n"
-           "                  [--fault-after N] [--sms-fault ARIZA]"_s;
+           "                  [--fault-after N] [--sms-fault ARIZA] [--write-answer ok|empty]"_s;
 }
 
 namespace {
@@ -133,6 +133,13 @@ std::optional<PhoneOptions> parsePhoneOptions(const QStringList &arguments, QStr
         } else if (name == "--fault-after"_L1) {
             if (!parseCount(value, &o.faultAfter))
                 return fail(u"Geçersiz bağlantı sayısı: "_s + value);
+        } else if (name == "--write-answer"_L1) {
+            if (value == "ok"_L1)
+                o.writeAnswer = "OK";
+            else if (value == "empty"_L1)
+                o.writeAnswer = QByteArray();
+            else
+                return fail(u"Geçersiz yazma cevabı (ok ya da empty olmalı): "_s + value);
         } else if (name == "--idle-timeout"_L1) {
             if (!parseCount(value, &o.idleTimeoutMs) || o.idleTimeoutMs == 0)
                 return fail(u"Geçersiz bekleme süresi: "_s + value);

@@ -2,6 +2,7 @@
 
 #include "data/PhoneProtocol.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ struct PhoneOptions
     int faultAfter = 0;        // connections to the SQL port served normally before the fault applies
     Fault smsFault;            // the SMS port's own, for the desktop's SMS sending; set at start only
     int idleTimeoutMs = 30000; // a connection with no traffic for this long is dropped
+    // The first line of the answers the protocol leaves open (a statement that returns no rows,
+    // "li"): "OK", or empty as some phone apps send.
+    QByteArray writeAnswer = "OK";
 };
 
 // Reads the command line (arguments()[0] is the program). On failure returns nothing and

@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
         printLine(stderr, error);
         return 1;
     }
+    database.setWriteAnswer(options->writeAnswer);
     PhoneServer server(*options, &database);
     if (!server.listen(&error)) {
         printLine(stderr, error);

@@ -1,4 +1,5 @@
-// demo-data: fills a new book with sample accounts and a year of operations.
+// demo-data: fills a new book with sample accounts and a year of operations, or adds further
+// operations on the accounts of a book that has some (--append).
 #include "app/AdminCommands.h"
 #include "codes/IslemKodlari.h"
 #include "data/DM.h"
@@ -29,8 +30,10 @@ bool readNumber(const QString &text, qint64 lo, qint64 hi, qint64 *out)
 
 int adminDemoData(const QStringList &args)
 {
-    const QString usage = u"Kullanım: veza-admin demo-data YOL [--customers N] [--operations M] [--seed S]\n"
-                          u"YOL: dosya, sunucu/port:yol ya da phone:makine:port"_s;
+    const QString usage =
+        u"Kullanım: veza-admin demo-data YOL [--customers N] [--operations M] [--seed S] [--append]\n"
+        u"YOL: dosya, sunucu/port:yol ya da phone:makine:port; --append: hesapları olan bir "
+        u"veritabanına yalnızca işlem ekler"_s;
     DemoData::Options options;
     QString where;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -50,6 +53,8 @@ int adminDemoData(const QStringList &args)
                 options.operations = int(v);
             else
                 options.seed = quint64(v);
+        } else if (a == u"--append"_s) {
+            options.append = true;
         } else if (where.isEmpty() && !a.startsWith(u"--"_s)) {
             where = a;
         } else {
@@ -69,9 +74,12 @@ int adminDemoData(const QStringList &args)
         if (done % 100 == 0 || done == total)
             say(u"%1 / %2 işlem yazıldı"_s.arg(done).arg(total));
     });
-    say(u"Örnek veri yazılıyor: %1 cari hesap, %2 işlem, tohum %3"_s.arg(options.customers)
-            .arg(options.operations)
-            .arg(options.seed));
+    if (options.append)
+        say(u"Örnek işlem ekleniyor: %1 işlem, tohum %2"_s.arg(options.operations).arg(options.seed));
+    else
+        say(u"Örnek veri yazılıyor: %1 cari hesap, %2 işlem, tohum %3"_s.arg(options.customers)
+                .arg(options.operations)
+                .arg(options.seed));
     QElapsedTimer clock;
     clock.start();
     const bool ok = demo.run();

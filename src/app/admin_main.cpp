@@ -155,8 +155,8 @@ const Command kCommands[] = {
      "check YOL [--fix]  kart bakiyelerini hareketlerle, hareketleri işlem kayıtlarıyla karşılaştırır",
      adminCheck},
     {"demo-data",
-     "demo-data YOL [--customers N] [--operations M] [--seed S]  örnek veri yazar (YOL: dosya, "
-     "sunucu/port:yol ya da phone:makine:port)",
+     "demo-data YOL [--customers N] [--operations M] [--seed S] [--append]  örnek veri yazar; --append "
+     "ile hesapları olan bir veritabanına işlem ekler (YOL: dosya, sunucu/port:yol ya da phone:makine:port)",
      adminDemoData},
     {"reset-password",
      "reset-password YOL  unutulan giriş şifresini kaldırır (YOL: dosya, sunucu/port:yol ya da "

@@ -119,27 +119,44 @@ void TdsHelper::setRecNo(int row)
     CloseDetailHelpers();
 }
 
+QString TdsHelper::missingFieldText(const QString &column) const
+{
+    const bool phone = DM().DbType == Backend::Phone;
+    return (phone ? u"Application"_s : u"DMdb"_s) + u'(' + (phone ? u"TApplication"_s : u"TDMdb"_s) +
+           u") "_s + u'.' + (phone ? u"idsmem"_s : u"ids"_s) + u"(TResultSet) "_s + u" datasetinde "_s +
+           column + u" alanı bulunamadı"_s;
+}
+
 int TdsHelper::resolveField(int index)
 {
     if (index < 0 || index >= columnCount())
         return -1;
-    if (!m_dataset->isOpen()) {
-        ShowError(u"Dataset Aktif Değil. - "_s + m_className + u' ' +
-                  (DM().DbType == Backend::Phone ? u"idsmem"_s : u"ids"_s));
-        return -1;
-    }
+    // Reading a column of no result, or one the result lacks, would give an empty or zero value
+    // that looks real (a count of 0): it fails like any other request, shown at the screen.
+    if (!m_dataset->isOpen())
+        throw DbError(u"Dataset Aktif Değil. - "_s + m_className + u' ' +
+                      (DM().DbType == Backend::Phone ? u"idsmem"_s : u"ids"_s));
     if (m_fields[index] != -2)
         return m_fields[index];
     const QString name = m_columns.at(index);
     const int f = m_dataset->indexOf(name);
+    if (f < 0 && !m_ignore.contains(name, Qt::CaseInsensitive))
+        throw DbError(missingFieldText(name));
     m_fields[index] = f;
-    if (f < 0 && !m_ignore.contains(name, Qt::CaseInsensitive)) {
-        const bool phone = DM().DbType == Backend::Phone;
-        ShowError((phone ? u"Application"_s : u"DMdb"_s) + u'(' + (phone ? u"TApplication"_s : u"TDMdb"_s) +
-                  u") "_s + u'.' + (phone ? u"idsmem"_s : u"ids"_s) + u"(TResultSet) "_s +
-                  u" datasetinde "_s + name + u" alanı bulunamadı"_s);
-    }
     return f;
+}
+
+void TdsHelper::requireBoundFields(const ResultSet &rs, const QString &source) const
+{
+    for (const QString &name : m_columns) {
+        if (rs.indexOf(name) < 0 && !m_ignore.contains(name, Qt::CaseInsensitive)) {
+            if (DbType() == Backend::Phone)
+                throw LinkError(u"Telefonun cevabında %1 alanı yok; cevap okunamadı, hiçbir şey "
+                                "değişmedi (%2)."_s.arg(name, source),
+                                false);
+            throw DbError(missingFieldText(name));
+        }
+    }
 }
 
 void TdsHelper::bindAll()
@@ -312,20 +329,6 @@ QByteArray TdsHelper::phoneRequest(const QString &host, const QString &port, con
     return answer;
 }
 
-void TdsHelper::requireAcknowledged(const QByteArray &answer)
-{
-    const QByteArray first = answer.left(answer.indexOf('\n')).trimmed();
-    if (first == "OK")
-        return;
-    // A phone that answers every statement as a query sends an empty result.
-    if (first.startsWith('{') && first.endsWith('}'))
-        return;
-    throw LinkError(
-        u"Telefondan anlaşılmayan bir cevap geldi (%1): %2; istek telefonda yapılmış olabilir."_s.arg(
-            phoneAddress(), QString::fromUtf8(first.left(100))),
-        true);
-}
-
 QString TdsHelper::loggedSql(const QString &sql, const ContentValues &values) const
 {
     if (m_secret.isEmpty())
@@ -375,15 +378,13 @@ int TdsHelper::query(const QString &msg, const QString &sql)
     ShowStatus(msg);
     WriteLog(sql);
     if (DbType() == Backend::Firebird) {
+        // The rows come into a set of their own: a failed query leaves the last one's rows.
+        ResultSet rs;
+        DMdb().select(sql, rs);
+        requireBoundFields(rs, QString());
         LockEditors();
         unbindAll();
-        try {
-            DMdb().select(sql, *m_dataset);
-        } catch (...) {
-            // The rows of the last query stay; their columns are bound again when read.
-            UnLockEditors();
-            throw;
-        }
+        *m_dataset = std::move(rs);
         bindAll();
         UnLockEditors();
         CloseDetailHelpers();
@@ -474,8 +475,8 @@ bool TdsHelper::upd(const QString &msg, const ContentValues &values, qint64 id)
     WriteLog(loggedSql(sql, values));
     if (DbType() == Backend::Firebird)
         return DMdb().execute(sql) == 1;
-    // The phone does not say how many rows changed.
-    requireAcknowledged(sendToPhone(u"q;"_s + sql));
+    // The phone does not say how many rows changed; a whole answer acknowledges the change.
+    sendToPhone(u"q;"_s + sql);
     return true;
 }
 
@@ -492,7 +493,7 @@ qint64 TdsHelper::execute(const QString &msg, const QString &sql)
         return execDb(msg, sql);
     ShowStatus(msg);
     WriteLog(sql);
-    requireAcknowledged(sendToPhone(u"q;"_s + sql));
+    sendToPhone(u"q;"_s + sql);
     return -1;
 }
 
@@ -503,8 +504,8 @@ int TdsHelper::del(const QString &msg, const QString &where)
     WriteLog(sql);
     if (DbType() == Backend::Firebird)
         return int(DMdb().execute(sql));
-    // The phone does not say how many rows went.
-    requireAcknowledged(sendToPhone(u"q;"_s + sql));
+    // The phone does not say how many rows went; a whole answer acknowledges the deletion.
+    sendToPhone(u"q;"_s + sql);
     return 1;
 }
 
@@ -590,12 +591,16 @@ void TdsHelper::txt2ds(const QByteArray &answer)
     if (idField > 0)
         rs.moveFieldFirst(idField);
 
-    const json &rows = doc.contains("rows") ? doc["rows"] : json::array();
-    if (!rows.is_array())
+    // Without its rows, or with a row that is no object of the answer's columns, an answer
+    // would read as fewer rows or empty values (a count of 0): it is no result.
+    if (!doc.contains("rows") || !doc["rows"].is_array())
         throw LinkError(unreadableAnswerText(), false);
+    requireBoundFields(rs, phoneAddress());
+    const json &rows = doc["rows"];
+    const int columns = rs.fieldCount();
     for (const auto &r : rows) {
-        if (!r.is_object())
-            continue;
+        if (!r.is_object() || int(r.size()) != columns)
+            throw LinkError(unreadableAnswerText(), false);
         const int rowIndex = rs.appendRow();
         for (const auto &[member, value] : r.items()) {
             const QString v = value.is_string() ? QString::fromStdString(value.get<std::string>())

@@ -127,12 +127,16 @@ public:
     // -1 on the phone (which does not say).
     qint64 execute(const QString &msg, const QString &sql);
     // Reads a phone answer to a query into the result set; throws DbError, keeping the rows
-    // it had, when the answer is not a result.
+    // it had, when the answer is not the defined result (one object with "cols" and "rows",
+    // every row an object of those columns) or lacks a column the model binds.
     void txt2ds(const QByteArray &answer);
 
     static QString linkErrorText();
-    // One request to the phone at `host`:`port`; its answer, or LinkError/DbError when it did
-    // not go through (LinkError::mayHaveRun() when it may have been done on the phone).
+    // One request to the phone at `host`:`port`; its whole answer, or LinkError/DbError when it
+    // did not go through (LinkError::mayHaveRun() when it may have been done on the phone) or
+    // the phone refused it ("ERR;": DbError, nothing was done). What the answer holds is for the
+    // caller: a query's and an insert's are defined, an update's or a delete's are not, and any
+    // whole answer to them acknowledges them.
     static QByteArray phoneRequest(const QString &host, const QString &port, const QString &command);
 
 protected:
@@ -146,8 +150,11 @@ private:
     void unbindAll();
     // One request to the book's phone (phoneRequest on the settings' address).
     QByteArray sendToPhone(const QString &command);
-    // A write's answer: the phone's "OK" (or an empty result) and nothing else is a success.
-    void requireAcknowledged(const QByteArray &answer);
+    // The text of a column the model binds and a result lacks.
+    QString missingFieldText(const QString &column) const;
+    // Throws DbError (LinkError from the phone, naming `source`) when `rs` lacks a column the
+    // model binds and has not declared it may be absent.
+    void requireBoundFields(const ResultSet &rs, const QString &source) const;
     QString loggedSql(const QString &sql, const ContentValues &values) const;
     // Throws DbError when a value is longer than its column (creation script).
     void checkLengths(const ContentValues &values) const;

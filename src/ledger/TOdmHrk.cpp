@@ -99,6 +99,14 @@ int TOdmHrk::deleteBySrcMdlId(int ikod, qint64 id)
                u"srcid = "_s + QString::number(id) + u" and srcmdl = "_s + QString::number(ikod));
 }
 
+int TOdmHrk::deleteBySrcMdlIdOfGoneRecord(int ikod, qint64 id, const QString &recordTable)
+{
+    const QString sid = QString::number(id);
+    return del(m_def.capDelSrc, u"srcid = "_s + sid + u" and srcmdl = "_s + QString::number(ikod) +
+                                    u" and not exists (select 1 from "_s + recordTable + u" r where r."_s +
+                                    idColumn + u" = "_s + sid + u')');
+}
+
 void TOdmHrk::GetAll()
 {
     query(m_def.capGetAll, u"select * from "_s + TBLNM + u" order by zaman"_s);

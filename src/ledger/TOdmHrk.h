@@ -32,6 +32,10 @@ public:
     // `cardTable` carry each of `codes` (T 'K': KOD, SAY). The phone's posting reads both at once.
     ResultSet getSrcRowsAndCards(int ikod, qint64 id, const QString &cardTable, const QStringList &codes);
     int deleteBySrcMdlId(int ikod, qint64 id);
+    // The same, only while no record of `recordTable` has that id: the operation's record was
+    // deleted first, and the phone may give its id to another desk's new operation meanwhile,
+    // whose rows then carry the same keys (that desk's save replaces any left here).
+    int deleteBySrcMdlIdOfGoneRecord(int ikod, qint64 id, const QString &recordTable);
     void GetAll();
     void GetAll(const QString &kod);
     bool GetById(qint64 id);

@@ -14,4 +14,8 @@ public:
     // Rows of a table meeting a condition the caller builds from quoted values.
     int GetCountWhere(const QString &tblName, const QString &where);
     qint64 Sayi() { return GetInteger(EHrkCountHE::CK_iSAY); }
+
+private:
+    // The count the last query brought; throws DbError when it brought no count.
+    int counted();
 };

@@ -113,20 +113,27 @@ bool TOdmKartlar::BakiyeArttirKod(const QString &kod, Money delta)
                                        m_def.codeColumn + u'=' + code + u")=1"_s) == 1;
 }
 
-void TOdmKartlar::BakiyeHareketlerden(const QString &kod, const QString &hrkTable, int srcmdl, qint64 srcid,
-                                      Money delta)
+void TOdmKartlar::BakiyeHareketlerden(const QStringList &kods, const QString &hrkTable, int exceptSrcMdl,
+                                      qint64 exceptSrcId)
 {
-    const QString code = quoteSql(kod);
+    if (kods.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString &kod : kods)
+        quoted << quoteSql(kod);
+    const QString own = TBLNM + u'.' + m_def.codeColumn;
     // Money is a floating number in the phone's book: the sum is rounded to the hundredths the
-    // ledgers keep. A null srcid or srcmdl belongs to no operation, so it counts among the others.
-    const QString others = u"(SELECT SUM(coalesce(h.borc,0)) - SUM(coalesce(h.alck,0)) FROM "_s + hrkTable +
-                           u" h WHERE h."_s + m_def.codeColumn + u'=' + code +
-                           u" AND (coalesce(h.srcid,-1)<>"_s + QString::number(srcid) +
-                           u" OR coalesce(h.srcmdl,-1)<>"_s + QString::number(srcmdl) + u"))"_s;
-    execute(m_def.capBakiye, u"UPDATE "_s + TBLNM + u" SET BAKIYE=round(coalesce("_s + others + u",0)+("_s +
-                                 ParaSql(delta) + u"),2) WHERE "_s + m_def.codeColumn + u'=' + code +
-                                 u" AND (SELECT COUNT(*) FROM "_s + TBLNM + u" WHERE "_s + m_def.codeColumn +
-                                 u'=' + code + u")=1"_s);
+    // ledgers keep. A null srcid or srcmdl belongs to no operation, so it is never left out.
+    QString except;
+    if (exceptSrcId != 0)
+        except = u" AND (coalesce(h.srcid,-1)<>"_s + QString::number(exceptSrcId) +
+                 u" OR coalesce(h.srcmdl,-1)<>"_s + QString::number(exceptSrcMdl) + u')';
+    const QString sum = u"(SELECT SUM(coalesce(h.borc,0)) - SUM(coalesce(h.alck,0)) FROM "_s + hrkTable +
+                        u" h WHERE h."_s + m_def.codeColumn + u'=' + own + except + u')';
+    execute(m_def.capBakiye, u"UPDATE "_s + TBLNM + u" SET BAKIYE=round(coalesce("_s + sum +
+                                 u",0),2) WHERE "_s + m_def.codeColumn + u" IN ("_s + quoted.join(u',') +
+                                 u") AND (SELECT COUNT(*) FROM "_s + TBLNM + u" k WHERE k."_s +
+                                 m_def.codeColumn + u'=' + own + u")=1"_s);
 }
 
 QString TOdmKartlar::addItemsOnSpinner2(QStringList *items)

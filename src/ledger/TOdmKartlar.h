@@ -35,13 +35,12 @@ public:
     // statement, so two desktops posting to the same card can never overwrite each other's change;
     // false (nothing changed) when no card or more than one card has that code.
     bool BakiyeArttirKod(const QString &kod, Money delta);
-    // Sets the balance of the one card with code `kod` to the sum of its movements in `hrkTable`
-    // other than those of operation (srcmdl, srcid), plus `delta`: what the balance is once that
-    // operation's movements are replaced by ones whose effect on the card is `delta`. The same
-    // value however often it runs, before or after the replacement: the phone's posting repairs
-    // what a broken attempt left by running it again.
-    void BakiyeHareketlerden(const QString &kod, const QString &hrkTable, int srcmdl, qint64 srcid,
-                             Money delta);
+    // Sets the balance of each card of `kods` (skipping a code no card or several cards carry)
+    // to the sum of its movements in `hrkTable`, in one statement; with `exceptSrcId`, leaving
+    // out those of operation (exceptSrcMdl, exceptSrcId). The same value however often it runs:
+    // the phone's posting repairs what a broken attempt left by running it again.
+    void BakiyeHareketlerden(const QStringList &kods, const QString &hrkTable, int exceptSrcMdl = 0,
+                             qint64 exceptSrcId = 0);
     // Appends the code of every card, in list order, to `items` when given; always returns "".
     QString addItemsOnSpinner2(QStringList *items);
 

@@ -111,6 +111,9 @@ bool DemoData::run()
 {
     m_counts.clear();
     m_bakiye.clear();
+    m_cariler.clear();
+    m_kasalar.clear();
+    m_bankalar.clear();
     if (m_options.customers < 2 || m_options.customers > 9999) {
         ShowError(u"Cari hesap sayısı 2 ile 9999 arasında olmalı."_s);
         return false;
@@ -120,6 +123,12 @@ bool DemoData::run()
         return false;
     }
     try {
+        if (m_options.append) {
+            if (!paraBirimleriVar() || !kartlariOku())
+                return false;
+            kurlariHazirla();
+            return islemleriYaz();
+        }
         if (!bosMu())
             return false;
         kurlariHazirla();
@@ -130,8 +139,8 @@ bool DemoData::run()
     }
 }
 
-// Sample data goes only into a new book: mixed into a real one it would spoil its balances.
-bool DemoData::bosMu()
+// The local currency, the dollar and the euro, which the sample operations are written in.
+bool DemoData::paraBirimleriVar()
 {
     TOdmParaBirimKartlar pb;
     pb.GetYPB();
@@ -149,7 +158,14 @@ bool DemoData::bosMu()
             return false;
         }
     }
+    return true;
+}
 
+// Sample data goes only into a new book: mixed into a real one it would spoil its balances.
+bool DemoData::bosMu()
+{
+    if (!paraBirimleriVar())
+        return false;
     TOdmCariKartlar cari;
     cari.GetAll();
     TOdmBankaKartlar banka;
@@ -164,6 +180,47 @@ bool DemoData::bosMu()
         0) {
         ShowError(u"Veritabanında kayıtlı hesaplar ya da işlemler var. Örnek veri yalnızca yeni "
                   u"oluşturulmuş bir veritabanına yazılır."_s);
+        return false;
+    }
+    return true;
+}
+
+// The accounts of the book, for further operations on them: those in the currencies that have
+// a rate here, and each cash box's and bank account's balance so that payments find money.
+bool DemoData::kartlariOku()
+{
+    const auto usable = [&](const QString &pb) { return pb == m_yerel || pb == u"USD"_s || pb == u"EUR"_s; };
+    TOdmCariKartlar cari;
+    cari.GetAll();
+    for (bool ok = cari.First(); ok && cari.NotEof(); ok = cari.Next())
+        if (usable(cari.ParaBirimi()))
+            m_cariler << Hesap{cari.Kodu(), cari.Adi(), cari.ParaBirimi()};
+    TOdmKasaKartlar kasa;
+    kasa.GetAll();
+    for (bool ok = kasa.First(); ok && kasa.NotEof(); ok = kasa.Next()) {
+        if (usable(kasa.ParaBirimi())) {
+            m_kasalar << Hesap{kasa.Kodu(), kasa.Adi(), kasa.ParaBirimi()};
+            m_bakiye[kasa.Kodu()] = kasa.Bakiye().units();
+        }
+    }
+    TOdmBankaKartlar banka;
+    banka.GetAll();
+    for (bool ok = banka.First(); ok && banka.NotEof(); ok = banka.Next()) {
+        if (usable(banka.ParaBirimi())) {
+            m_bankalar << Hesap{banka.Kodu(), banka.Adi(), banka.ParaBirimi()};
+            m_bakiye[banka.Kodu()] = banka.Bakiye().units();
+        }
+    }
+    QStringList first;
+    addItemsOnSpinner2Kasa(&first);
+    m_ilkKasa = first.value(0);
+    first.clear();
+    addItemsOnSpinner2Banka(&first);
+    m_ilkBanka = first.value(0);
+    if (m_cariler.size() < 2 || m_kasalar.isEmpty() || m_bankalar.isEmpty() || m_ilkKasa.isEmpty() ||
+        m_ilkBanka.isEmpty()) {
+        ShowError(u"Örnek işlem eklemek için veritabanında %1, USD ya da EUR cinsinden en az iki cari "
+                  u"hesap, bir kasa ve bir banka hesabı olmalı; örnek veri yazılmadı."_s.arg(m_yerel));
         return false;
     }
     return true;

@@ -22,6 +22,9 @@ public:
         int customers = 50;
         int operations = 2000;
         quint64 seed = 1;
+        // Further operations on the accounts a book already has, instead of a new book's cards
+        // and operations (load tests, several desks at once).
+        bool append = false;
     };
 
     // Called after every operation written.
@@ -32,7 +35,9 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Writes everything on the selected back-end. Stops at the first failure and returns false;
-    // the user has been told why. A book that already holds accounts or operations is refused.
+    // the user has been told why. A book that already holds accounts or operations is refused;
+    // with `append`, a book without two current accounts, a cash box and a bank account in
+    // the local currency, USD or EUR is.
     bool run();
 
     // Operations written, by operation code.
@@ -55,6 +60,8 @@ private:
     template <class T> const T &pick(const QList<T> &list) { return list.at(below(int(list.size()))); }
 
     bool bosMu();
+    bool paraBirimleriVar();
+    bool kartlariOku();
     bool kartlariYaz();
     void kurlariHazirla();
     bool islemleriYaz();

@@ -94,14 +94,19 @@ void combineAll(const Bundles &bundles)
 template <class Islem> void reverseAll(int AIKod, qint64 AId, DokunulanKartlar *touched)
 {
     // The record goes first. A deletion broken on the phone then leaves rows that a statement
-    // still shows and deletes again (a record left alone would show nowhere). On a server the
+    // still shows and deletes again (a record left alone would show nowhere); the phone may give
+    // the freed id to another desk's new operation meanwhile, whose rows are then left alone. On a server the
     // record is held from the first step, as a change holds it from its first write: another
     // desk's change and this deletion take turns, and neither replaces rows the other has only read.
     Islem islem;
     islem.deleteById(AId);
-    CarHrkBundle(AId, AIKod, touched).combine();
-    KasHrkBundle(AId, AIKod, touched).combine();
-    BanHrkBundle(AId, AIKod, touched).combine();
+    CarHrkBundle car(AId, AIKod, touched);
+    KasHrkBundle kas(AId, AIKod, touched);
+    BanHrkBundle ban(AId, AIKod, touched);
+    for (TBundle *b : std::initializer_list<TBundle *>{&car, &kas, &ban}) {
+        b->setRecordDeleted(islem.TBLNM);
+        b->combine();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "posting/TBundle.h"
 
 #include "data/DM.h"
+#include "data/DbError.h"
 #include "data/Messages.h"
 #include "data/ResultSet.h"
 #include "ledger/TOdmBankaKartHrk.h"
@@ -85,7 +86,6 @@ void TBundle::combineFirebird(TOdmHrk &hrk, TOdmKartlar &kart)
 
 void TBundle::combinePhone(TOdmHrk &hrk, TOdmKartlar &kart)
 {
-    const QHash<QString, Money> effect = newEffect();
     QStringList newCodes;
     for (const Item &item : FList)
         if (!newCodes.contains(item.kod))
@@ -93,7 +93,10 @@ void TBundle::combinePhone(TOdmHrk &hrk, TOdmKartlar &kart)
     // One request: the operation's rows here now, and whether each new row's card exists.
     const ResultSet rs = hrk.getSrcRowsAndCards(FSrcMdl, FSrcId, kart.TBLNM, newCodes);
     const int fT = rs.indexOf(u"T"_s), fKod = rs.indexOf(u"KOD"_s), fSay = rs.indexOf(u"SAY"_s);
+    if (fT < 0 || fKod < 0 || fSay < 0)
+        throw DbError(u"İşlemin hareketleri okunamadı; hiçbir şey değiştirilmedi."_s);
     QStringList touched = newCodes;
+    QStringList leaving; // cards of the old rows that no new row posts to
     QHash<QString, qint64> cards;
     bool hadRows = false;
     for (int r = 0; r < rs.rowCount(); ++r) {
@@ -105,6 +108,8 @@ void TBundle::combinePhone(TOdmHrk &hrk, TOdmKartlar &kart)
         hadRows = true;
         if (!touched.contains(kod))
             touched << kod;
+        if (!newCodes.contains(kod) && !leaving.contains(kod))
+            leaving << kod;
     }
     // Remembered before anything changes, so that a repeat after a break finds every card.
     QSet<QString> local;
@@ -115,15 +120,24 @@ void TBundle::combinePhone(TOdmHrk &hrk, TOdmKartlar &kart)
     for (const QString &kod : std::as_const(touched))
         remembered.insert(kod);
 
-    for (const QString &kod : std::as_const(touched))
-        kart.BakiyeHareketlerden(kod, hrk.TBLNM, FSrcMdl, FSrcId, effect.value(kod));
     for (const QString &kod : std::as_const(newCodes))
         if (cards.value(kod) != 1)
             ShowError(notFoundMessage());
-    if (hadRows)
+    // A card the operation leaves is set without its rows before they go: a deletion or a change
+    // broken after them is then repaired even where nothing remembers that card (a deletion
+    // started again from another statement).
+    kart.BakiyeHareketlerden(leaving, hrk.TBLNM, FSrcMdl, FSrcId);
+    // The rows first, then each balance from all of its card's movements as they stand then.
+    // Another desk posting to the same card meanwhile writes its rows before its own balance
+    // statement too, so whichever balance statement runs last counts both postings: the balance
+    // never keeps a value read before the other desk's rows came in.
+    if (hadRows && !m_deletedFrom.isEmpty())
+        hrk.deleteBySrcMdlIdOfGoneRecord(FSrcMdl, FSrcId, m_deletedFrom);
+    else if (hadRows)
         hrk.deleteBySrcMdlId(FSrcMdl, FSrcId);
     for (const Item &item : FList)
         hrk.KayitEkle(item.srcmdl, item.srcid, item.zaman, item.kod, item.ack, item.borc, item.alck);
+    kart.BakiyeHareketlerden(touched, hrk.TBLNM);
 }
 
 std::unique_ptr<TOdmHrk> CarHrkBundle::makeHrk() const

@@ -24,10 +24,12 @@ struct DokunulanKartlar
 // The rows one operation must have in one ledger. combine() makes the ledger match: the
 // operation's old rows go, the collected rows come in, and the balances of the cards they name
 // follow. On Firebird it runs inside the caller's transaction and moves each touched card's
-// balance by the difference. On the phone, which has no transactions, each card's balance is
-// set to the sum of its other movements plus its new rows before the rows are replaced: every
-// step gives the same result however often it runs, so saving or deleting again completes what
-// a broken attempt left and never moves a balance twice.
+// balance by the difference. On the phone, which has no transactions, a card the operation
+// leaves is first set without the operation's rows, then the rows are replaced, then each
+// touched card's balance is set to the sum of all its movements: every step gives the same
+// result however often it runs, so saving or deleting again completes what a broken attempt
+// left and never moves a balance twice, and two desks posting to one card at once both end up
+// counted.
 class TBundle
 {
 public:
@@ -51,6 +53,9 @@ public:
     // The operation's record was added in this very unit: no movement can belong to it yet, so
     // its old rows are not looked for.
     void setNewRecord(bool fresh) { m_newRecord = fresh; }
+    // The operation's record was deleted (from `recordTable`) before its rows: on the phone, rows
+    // that another desk's new operation carries under the reused id are left to it.
+    void setRecordDeleted(const QString &recordTable) { m_deletedFrom = recordTable; }
     const std::vector<Item> &items() const { return FList; }
     // The ledger the bundle fills ("carhrk", "kashrk", "banhrk").
     virtual QString ledgerTable() const = 0;
@@ -73,6 +78,7 @@ private:
 
     DokunulanKartlar *m_touched;
     bool m_newRecord = false;
+    QString m_deletedFrom;
 };
 
 class CarHrkBundle : public TBundle

@@ -6,6 +6,7 @@
 #include "data/Messages.h"
 #include "data/PhoneProtocol.h"
 #include "data/TSQLiteHelper.h"
+#include "data/TdsHelper.h"
 #include "ledger/TOdmDbInfo.h"
 #include "ledger/TOdmParaBirimKartlar.h"
 
@@ -110,13 +111,17 @@ std::optional<QString> BookSession::open(const Login &login)
                       e.sqlCode(), e.gdsCode(), e.sqlState());
     }
     if (DM().DbType == Backend::Phone) {
-        // Only for a fresh greeting: its version field is what counts, not the answer.
+        // Only for a fresh greeting: its version field is what counts, not the answer. A phone
+        // that does not greet fails like any request, told once by the screen that opens the book.
         TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-        link.GetData(u"li"_s);
-        if (DM().gAver != phoneVersion()) {
-            ShowError(u"Sürüm hatası. programınızı güncelleyin"_s);
-            return std::nullopt;
-        }
+        link.GetData(u"li"_s, {}, [](TSQLiteHelper &) {});
+        if (!link.succeeded())
+            throw LinkError(link.outcome() == TSQLiteHelper::Outcome::Cancelled
+                                ? TSQLiteHelper::cancelledText(link.requestSent())
+                                : TdsHelper::linkErrorText(),
+                            false);
+        if (DM().gAver != phoneVersion())
+            throw DbError(u"Sürüm hatası. programınızı güncelleyin"_s);
     }
     dbi.First();
     if (login && !login(dbi))

@@ -37,8 +37,8 @@ public:
     static void createLocalBook();
 
     // Reads the owner row, checks the phone's version and asks `login` (given the owner row)
-    // whether the user may in. Returns the owner's name, or nothing when the book may not be
-    // opened (the user has been told why). Throws DbError when the book cannot be read.
+    // whether the user may in. Returns the owner's name, or nothing when the login refused.
+    // Throws DbError when the book cannot be read or the phone speaks another version.
     using Login = std::function<bool(TOdmDbInfo &owner)>;
     static std::optional<QString> open(const Login &login);
     // Reads the currency flagged local into YPB; of none or several flagged, YPB keeps its value.

@@ -99,6 +99,10 @@ void PhoneEmulator::start(const Options &options)
         args << u"--fault-after"_s << QString::number(options.faultAfter);
     if (options.idleTimeoutMs > 0)
         args << u"--idle-timeout"_s << QString::number(options.idleTimeoutMs);
+    const QString writeAnswer =
+        options.writeAnswer.isEmpty() ? qEnvironmentVariable("VEZA_TEST_PHONE_WRITES") : options.writeAnswer;
+    if (!writeAnswer.isEmpty())
+        args << u"--write-answer"_s << writeAnswer;
 
     // A test that crashes or is killed on its time-out must not leave a server behind.
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });

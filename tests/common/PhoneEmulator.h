@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 // when VEZA_TEST_PHONE=host:port is set, uses the phone server found there (SMS on port+1),
 // starts nothing, and empties and re-seeds its book through the protocol, so that each case
 // starts from a new book either way. The process is killed when the object goes.
+// VEZA_TEST_PHONE_WRITES=empty starts every emulator answering writes with two empty lines.
 class PhoneEmulator
 {
 public:
@@ -25,6 +26,9 @@ public:
         int idleTimeoutMs = 0; // 0: the emulator's default
         QString dataDir = {};  // empty: a temporary folder of this object
         QString smsFault = {}; // value of --sms-fault: the SMS port's fault, for the whole run
+        // value of --write-answer ("ok", "empty"); empty: VEZA_TEST_PHONE_WRITES when set, which
+        // runs a whole test program against a phone that answers writes with two empty lines
+        QString writeAnswer = {};
     };
 
     // What one raw connection brought: the greeting bytes, the answer bytes, and whether the

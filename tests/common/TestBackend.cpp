@@ -91,9 +91,18 @@ void addBackendColumn()
     QTest::addColumn<int>("backend");
 }
 
+QList<int> backendKinds()
+{
+    // The run against a phone that answers writes with empty lines is about the phone's answers:
+    // the Firebird rows would only repeat the first run.
+    if (!qEnvironmentVariableIsEmpty("VEZA_TEST_PHONE_WRITES"))
+        return {TestBackend::Phone};
+    return {TestBackend::Firebird, TestBackend::Phone};
+}
+
 void addBackendRows(const char *caseName)
 {
-    for (int k : {0, 1}) {
+    for (int k : backendKinds()) {
         const QByteArray name =
             QByteArray(caseName) + '@' + TestBackend::kindName(TestBackend::Kind(k)).toLatin1();
         QTest::newRow(name.constData()) << k;

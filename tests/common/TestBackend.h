@@ -51,6 +51,9 @@ private:
     if (!var.isReady())                                                                                      \
         VEZA_SKIP(qPrintable(var.errorString()));
 
-// Adds one row per back-end for each named case: "<case>@firebird", "<case>@phone".
+// Adds one row per back-end for each named case: "<case>@firebird", "<case>@phone"; only the
+// phone's when VEZA_TEST_PHONE_WRITES is set (the second run of the phone tests).
 void addBackendColumn();
 void addBackendRows(const char *caseName);
+// The back-ends a table of cases runs on: both, or only the phone as addBackendRows.
+QList<int> backendKinds();

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
+#include "ledger/TOdmHrkCount.h"
 
 #include <QSettings>
 #include <QTcpServer>
@@ -216,13 +217,14 @@ private slots:
         if (be.kind() == TestBackend::Firebird) {
             QVERIFY(!h.upd(u"Değiştir"_s, u, id)); // no row changed
             // Empty text: null in a nullable column, the empty text in a required one.
+            for (const QString &absent : {u"BAKIYE"_s, u"PB"_s, u"TELEFON"_s, u"EPOSTA"_s})
+                h.AddIgnoreField(absent); // pb has none of them
             h.query(u"Liste"_s, u"select id, pbkod as carkod, ack as adi from pb where pbkod='TL'"_s);
             h.SetString(1, QString());
             QVERIFY(!h.IsNull(1));
             QCOMPARE(h.GetString(1), QString());
             h.SetString(2, QString());
             QVERIFY(h.IsNull(2));
-            rec.errors.clear(); // pb lacks this helper's other columns
         }
         QVERIFY(rec.errors.isEmpty());
     }
@@ -273,10 +275,12 @@ private slots:
         MessageRecorder rec;
         DM().DbType = Backend::Phone;
         CariHelper h;
-        h.txt2ds(QByteArray(R"({"cols":{"_id":"i","adi":"s","bakiye":"c","carkod":"s"},
-                     "rows":[{"adi":"Ali","_id":"12","bakiye":"12.50","carkod":"<boş>"},
-                             {"adi":"Veli","_id":"13","bakiye":"176.8199999999","carkod":"V"}]})") +
-                 "\n\n");
+        h.txt2ds(
+            QByteArray(
+                R"({"cols":{"_id":"i","adi":"s","bakiye":"c","carkod":"s","pb":"s","telefon":"s","eposta":"s"},
+                     "rows":[{"adi":"Ali","_id":"12","bakiye":"12.50","carkod":"<boş>","pb":"TL","telefon":"1","eposta":"<boş>"},
+                             {"adi":"Veli","_id":"13","bakiye":"176.8199999999","carkod":"V","pb":"TL","telefon":"2","eposta":"e"}]})") +
+            "\n\n");
         QCOMPARE(h.DataSet()->field(0).name, u"ID"_s); // moved first
         QCOMPARE(h.DataSet()->field(0).type, FieldType::Integer);
         QCOMPARE(h.DataSet()->field(2).type, FieldType::Money);
@@ -286,18 +290,183 @@ private slots:
         QVERIFY(h.IsNull(1));
         h.Next();
         QCOMPARE(h.GetCurrency(3), Money::fromUnits(1768200)); // float noise from the phone rounded off
-        // columns the answer lacks are named once each, after binding
-        QCOMPARE(rec.errors.size(), 3);
-        QVERIFY(rec.errors.first().endsWith(u" datasetinde PB alanı bulunamadı"_s));
-        rec.clear();
+        QVERIFY(rec.errors.isEmpty());
+    }
 
-        // An answer that is no result is a failure, never an empty or unchanged list.
-        for (const QByteArray &bad : {QByteArray("{}"), QByteArray(), QByteArray("ERR;no such table"),
-                                      QByteArray("{\"cols\":{\"a\":\"i\"}"), QByteArray("[1,2]")}) {
-            QVERIFY_THROWS_EXCEPTION(DbError, h.txt2ds(bad));
-            QCOMPARE(h.RecordCount(), 2); // the previous rows stay
+    // A query's answer is defined: one object with "cols" and "rows", every row an object of those
+    // columns, and every column the model binds. Anything else is a failure with a Turkish message,
+    // never an empty list, empty values or a count of 0; the rows shown before stay.
+    void queryAnswerNotTheDefinedObject_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray cols =
+            R"("cols":{"_id":"i","carkod":"s","adi":"s","bakiye":"c","pb":"s","telefon":"s","eposta":"s"})";
+        const QByteArray row =
+            R"({"_id":"5","carkod":"K","adi":"A","bakiye":"1","pb":"TL","telefon":"1","eposta":"e"})";
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("refusal") << QByteArray("ERR;no such table");
+        QTest::newRow("cut off") << QByteArray("{" + cols);
+        QTest::newRow("an array") << QByteArray("[1,2]");
+        QTest::newRow("no rows") << QByteArray("{" + cols + "}");
+        QTest::newRow("rows not an array") << QByteArray("{" + cols + R"(,"rows":{}})");
+        QTest::newRow("a row that is no object") << QByteArray("{" + cols + R"(,"rows":[)" + row + ",7]}");
+        QTest::newRow("a row lacking a column") << QByteArray(
+            "{" + cols +
+            R"(,"rows":[{"_id":"5","carkod":"K","adi":"A","bakiye":"1","pb":"TL","telefon":"1"}]})");
+        QTest::newRow("a bound column missing") << QByteArray(
+            R"({"cols":{"_id":"i","carkod":"s","adi":"s","bakiye":"c","telefon":"s","eposta":"s"},"rows":[]})");
+        QTest::newRow("a value of another column") << QByteArray(
+            "{" + cols +
+            R"(,"rows":[{"_id":"5","carkod":"K","adi":"A","bakiye":"1","pb":"TL","telefon":"1","x":"e"}]})");
+    }
+    void queryAnswerNotTheDefinedObject()
+    {
+        QFETCH(QByteArray, answer);
+        MessageRecorder rec;
+        DM().DbType = Backend::Phone;
+        CariHelper h;
+        h.txt2ds(
+            R"({"cols":{"_id":"i","carkod":"s","adi":"s","bakiye":"c","pb":"s","telefon":"s","eposta":"s"},"rows":[)"
+            R"({"_id":"1","carkod":"A","adi":"a","bakiye":"1","pb":"TL","telefon":"1","eposta":"e"},)"
+            R"({"_id":"2","carkod":"B","adi":"b","bakiye":"2","pb":"TL","telefon":"2","eposta":"e"}]})");
+        QCOMPARE(h.RecordCount(), 2);
+        try {
+            h.txt2ds(answer);
+            QFAIL("an answer that is no result was read");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(u"cevab"_s), qPrintable(e.message())); // says it is the answer
         }
+        QCOMPARE(h.RecordCount(), 2); // the previous rows stay
+        QCOMPARE(h.GetString(1), u"A"_s);
         QVERIFY(rec.errors.isEmpty()); // told once, by the screen that asked
+    }
+
+    // A movement count answered without its number: never 0, which would let an account with
+    // movements be deleted.
+    void countWithoutItsNumber_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("another column") << QByteArray(R"({"cols":{"n":"i"},"rows":[{"n":"3"}]})");
+        QTest::newRow("no row") << QByteArray(R"({"cols":{"say":"i"},"rows":[]})");
+        QTest::newRow("no rows") << QByteArray(R"({"cols":{"say":"i"}})");
+        QTest::newRow("rows not objects") << QByteArray(R"({"cols":{"say":"i"},"rows":[3]})");
+        QTest::newRow("null") << QByteArray(R"({"cols":{"say":"i"},"rows":[{"say":"<boş>"}]})");
+    }
+    void countWithoutItsNumber()
+    {
+        QFETCH(QByteArray, answer);
+        MessageRecorder rec;
+        ScriptedServer server("a;b;c;d;V:1.19;x\n\n", answer + "\n\n");
+        DM().DbType = Backend::Phone;
+        DM().gServerIP = u"127.0.0.1"_s;
+        DM().gServerPort = server.port();
+        TOdmHrkCount count;
+        QVERIFY_THROWS_EXCEPTION(DbError, count.GetHrkCount(u"carhrk"_s, u"carkod"_s, u"C1"_s));
+        QVERIFY(server.received.startsWith("q;select count(*) as say from carhrk"));
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // A column the model binds that a result lacks fails the query on either back-end, told once
+    // by the screen: no box from below, no empty values read as real ones.
+    void missingBoundColumnFails_data()
+    {
+        addBackendColumn();
+        addBackendRows("missing");
+    }
+    void missingBoundColumnFails()
+    {
+        VEZA_BACKEND(be);
+        MessageRecorder rec;
+        CariHelper h;
+        ContentValues v;
+        v.put(u"CARKOD"_s, u"K1"_s);
+        v.put(u"PB"_s, u"TL"_s);
+        QVERIFY(h.ins(u"Ekle"_s, v) > 0);
+        h.query(u"Liste"_s, u"select * from carkart"_s);
+        QCOMPARE(h.RecordCount(), 1);
+        try {
+            h.query(u"Liste"_s,
+                    u"select "_s + h.idColumn + u", carkod, adi, bakiye, telefon, eposta from carkart"_s);
+            QFAIL("a result without PB was read");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(u"PB alanı"_s), qPrintable(e.message()));
+        }
+        QCOMPARE(h.RecordCount(), 1);
+        QCOMPARE(h.GetString(4), u"TL"_s);
+        // Declared as one that may be absent, it is no failure.
+        h.AddIgnoreField(u"PB"_s);
+        h.query(u"Liste"_s,
+                u"select "_s + h.idColumn + u", carkod, adi, bakiye, telefon, eposta from carkart"_s);
+        QCOMPARE(h.GetString(1), u"K1"_s);
+        QCOMPARE(h.GetString(4), QString());
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    // The answer to an update or a delete is not defined: whatever a whole answer holds, it
+    // acknowledges the write; only the recognised refusal is a refusal (nothing done), and a cut
+    // or missing answer may have been done.
+    void writeAnswers_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("outcome"); // "done", "refused", "maybe"
+        const struct
+        {
+            const char *name;
+            QByteArray answer;
+            const char *outcome;
+        } answers[] = {
+            {"OK", "OK\n\n", "done"},
+            {"two empty lines", "\n\n", "done"},
+            {"an empty result", "{}\n\n", "done"},
+            {"a row count", "1\n\n", "done"},
+            {"one line, then closed", "tamam\n", "done"},
+            {"refusal", "ERR;no such column: x\n\n", "refused"},
+            {"cut off", "O", "maybe"},
+            {"closed unanswered", "", "maybe"},
+        };
+        for (const char *write : {"update", "delete", "statement"})
+            for (const auto &a : answers)
+                QTest::addRow("%s / %s", write, a.name)
+                    << QString::fromLatin1(write) << a.answer << QString::fromLatin1(a.outcome);
+    }
+    void writeAnswers()
+    {
+        QFETCH(QString, write);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, outcome);
+        MessageRecorder rec;
+        ScriptedServer server("a;b;c;d;V:1.19;x\n\n", answer.isNull() ? QByteArray("") : answer);
+        DM().DbType = Backend::Phone;
+        DM().gServerIP = u"127.0.0.1"_s;
+        DM().gServerPort = server.port();
+        CariHelper h;
+        ContentValues u;
+        u.put(u"ADI"_s, u"x"_s);
+        QString failure;
+        bool mayHaveRun = false;
+        try {
+            if (write == u"update"_s)
+                QVERIFY(h.upd(u"Değiştir"_s, u, 7));
+            else if (write == u"delete"_s)
+                QCOMPARE(h.del(u"Sil"_s, u"_id = 7"_s), 1);
+            else
+                h.execute(u"Düzelt"_s, u"update carkart set adi = 'x' where _id = 7"_s);
+        } catch (const LinkError &e) {
+            failure = e.message();
+            mayHaveRun = e.mayHaveRun();
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+        QVERIFY(server.received.startsWith("q;"));
+        if (outcome == u"done"_s) {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        } else {
+            QVERIFY(!failure.isEmpty());
+            QCOMPARE(mayHaveRun, outcome == u"maybe"_s);
+        }
+        QVERIFY(rec.errors.isEmpty());
     }
 
     void accessors()
@@ -305,14 +474,18 @@ private slots:
         MessageRecorder rec;
         DM().DbType = Backend::Phone;
         CariHelper h;
-        QCOMPARE(h.GetInteger(0), 0);
-        QCOMPARE(rec.errors.size(), 1);
-        QVERIFY(rec.errors.first().startsWith(u"Dataset Aktif Değil. - TCariHelper"_s));
-        rec.clear();
+        // Before any query there is nothing to read: a failure, not a 0 that looks real.
+        try {
+            h.GetInteger(0);
+            QFAIL("a column of no result was read");
+        } catch (const DbError &e) {
+            QVERIFY(e.message().startsWith(u"Dataset Aktif Değil. - TCariHelper"_s));
+        }
+        QVERIFY(rec.errors.isEmpty());
         h.AddIgnoreField(u"TELEFON"_s);
         h.AddIgnoreField(u"EPOSTA"_s);
         h.txt2ds(
-            R"({"cols":{"_id":"i","carkod":"s","adi":"s","bakiye":"c","pb":"i"},"rows":[{"_id":"1","pb":"2","adi":"x","carkod":"k"}]})");
+            R"({"cols":{"_id":"i","carkod":"s","adi":"s","bakiye":"c","pb":"i"},"rows":[{"_id":"1","pb":"2","adi":"x","carkod":"k","bakiye":"<boş>"}]})");
         QVERIFY(rec.errors.isEmpty());
         QVERIFY(!h.GetBoolean(4)); // 2 is not true
         h.SetBoolean(4, true);
@@ -387,15 +560,23 @@ private slots:
         const auto i = failure([&] { h.ins(u"Ekle"_s, v); });
         QVERIFY(i);
         QCOMPARE(i->mayHaveRun(), sent);
+        std::vector<LinkError> failures{*q, *i};
         ContentValues u;
         u.put(u"ADI"_s, u"x"_s);
         const auto up = failure([&] { h.upd(u"Değiştir"_s, u, 1); });
-        QVERIFY(up);
-        QCOMPARE(up->mayHaveRun(), sent);
         const auto d = failure([&] { h.del(u"Sil"_s, u"_id = 1"_s); });
-        QVERIFY(d);
-        QCOMPARE(d->mayHaveRun(), sent);
-        for (const auto &e : {*q, *i, *up, *d}) {
+        if (fault == u"garbage"_s) {
+            // A whole answer to a write acknowledges it, whatever it holds: the phone did it.
+            QVERIFY(!up && !d);
+        } else {
+            QVERIFY(up);
+            QCOMPARE(up->mayHaveRun(), sent);
+            QVERIFY(d);
+            QCOMPARE(d->mayHaveRun(), sent);
+            failures.push_back(*up);
+            failures.push_back(*d);
+        }
+        for (const auto &e : failures) {
             const QString text = e.message();
             QVERIFY2(text.startsWith(u"Sunucu"_s) || text.startsWith(u"Telefon"_s), qPrintable(text));
         }

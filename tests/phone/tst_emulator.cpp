@@ -56,6 +56,7 @@ class TestEmulator : public QObject
 
 private:
     std::unique_ptr<PhoneEmulator> m_phone;
+    std::unique_ptr<PhoneEmulator> m_emptyWrites; // started by the first case that needs it
 
     QByteArray ask(const QByteArray &command) { return m_phone->request(command).answer; }
 
@@ -443,6 +444,41 @@ private slots:
         QCOMPARE(again.stop(), 0);
     }
 
+    // Some phone apps answer what the protocol leaves open (a write, "li") with two empty lines;
+    // what it defines (a query's object, an insert's id, a refusal) stays as it was.
+    void writesAnsweredEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("expected"); // "" and "\n\n" compare whole; else a prefix
+        QTest::newRow("update") << QByteArray("q;update kaskart set bakiye='1' where kaskod='TL'")
+                                << QByteArray("\n\n");
+        QTest::newRow("delete") << QByteArray("q;delete from carkart where carkod='yok'")
+                                << QByteArray("\n\n");
+        QTest::newRow("li") << QByteArray("li") << QByteArray("\n\n");
+        QTest::newRow("query") << QByteArray("q;select count(*) n from pb")
+                               << framed(json("{`cols`:{`n`:`i`},`rows`:[{`n`:`4`}]}"));
+        QTest::newRow("insert") << QByteArray("i;insert into carkart (carkod,adi,pb) values ('E1','x','TL')")
+                                << QByteArray("1");
+        QTest::newRow("refusal") << QByteArray("q;update yok set a=1") << QByteArray("ERR;");
+    }
+    void writesAnsweredEmpty()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, expected);
+        if (!m_phone->canInjectFaults())
+            VEZA_SKIP_DECLARED("needs the emulator started by the test");
+        if (!m_emptyWrites)
+            m_emptyWrites =
+                std::make_unique<PhoneEmulator>(PhoneEmulator::Options{.writeAnswer = u"empty"_s});
+        QVERIFY2(m_emptyWrites->isReady(), qPrintable(m_emptyWrites->errorString()));
+        const QByteArray answer = m_emptyWrites->request(command).answer;
+        if (expected.startsWith('{') || expected == "\n\n")
+            QCOMPARE(answer, expected);
+        else
+            QVERIFY2(answer.startsWith(expected) && answer.endsWith("\n\n") && answer.count('\n') == 2,
+                     answer.constData());
+    }
+
     void refusesBadStart_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -452,6 +488,8 @@ private slots:
         QTest::newRow("version with a blank") << QStringList{u"--version"_s, u"V 1"_s} << 2 << u"Sürüm"_s;
         QTest::newRow("bad port") << QStringList{u"--port"_s, u"70000"_s} << 2 << u"port"_s;
         QTest::newRow("unknown option") << QStringList{u"--hizli"_s, u"1"_s} << 2 << u"Bilinmeyen seçenek"_s;
+        QTest::newRow("unknown write answer")
+            << QStringList{u"--write-answer"_s, u"bos"_s} << 2 << u"yazma cevabı"_s;
     }
     void refusesBadStart()
     {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -285,6 +286,82 @@ private slots:
         QCOMPARE(count.GetCountWhere(u"pb"_s, u"pbkod = 'GBP'"_s), 0);
         DMdb().close();
         DMdb().setDatabaseName(QString());
+    }
+
+    // Two desks on one phone book, which has no transactions: the other desk saves a whole
+    // collection to the same account and cash box just before each of this desk's statements in
+    // turn. However the requests interleave, both operations stay whole and every balance equals
+    // its movements: no desk's balance keeps a value read before the other desk's rows came in.
+    void phoneDesksInterleaved_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("collection") << u"collection"_s;
+        QTest::newRow("change") << u"change"_s;
+        QTest::newRow("deletion") << u"deletion"_s;
+    }
+    void phoneDesksInterleaved()
+    {
+        QFETCH(QString, action);
+        TestBackend be(TestBackend::Phone);
+        if (!be.isReady())
+            VEZA_SKIP(qPrintable(be.errorString()));
+        StatementHook rec;
+        TOdmCariKartlar cari;
+        QVERIFY(cari.KayitEkle(u"C1"_s, u"Ali Şahin"_s, {}, {}, u"TL"_s) > 0);
+        const auto collection = [](int amount) {
+            PostingArgs a;
+            a.ATutar = Money::fromWhole(amount);
+            a.ASonuc = a.ATutar;
+            a.ACarKod = u"C1"_s;
+            a.ACarAd = u"Ali Şahin"_s;
+            a.AAck = u"peşin"_s;
+            a.edKhk = u"TL"_s;
+            a.edKht = KarsiHesapTuru::Kasa;
+            return a;
+        };
+        int records = 0;
+        bool interleaved = true;
+        for (int at = 1; interleaved; ++at) {
+            qint64 existing = 0;
+            if (action != u"collection"_s) {
+                existing = save(IslemKodu::CariTahsilat, collection(100));
+                QVERIFY(existing > 0);
+                ++records;
+            }
+            // The other desk's save runs while this desk is between two requests, as a second
+            // desk's requests reach the phone between this one's.
+            int statements = 0;
+            interleaved = false;
+            std::function<void(const QString &)> &hookSlot = rec.onStatement;
+            hookSlot = [&](const QString &) {
+                if (++statements != at)
+                    return;
+                interleaved = true;
+                const auto hook = std::exchange(hookSlot, {});
+                QVERIFY(save(IslemKodu::CariTahsilat, collection(7)) > 0);
+                hookSlot = hook;
+            };
+            bool done = false;
+            if (action == u"collection"_s) {
+                done = save(IslemKodu::CariTahsilat, collection(60)) > 0;
+                ++records;
+            } else if (action == u"change"_s) {
+                done = save(IslemKodu::CariTahsilat, collection(80), existing) == existing;
+            } else {
+                rec.answers.push_back(true);
+                done = deleteOperation(IslemKodu::CariTahsilat, existing, {});
+                --records;
+            }
+            rec.onStatement = {};
+            QVERIFY2(done, qPrintable(rec.errors.join(u'|')));
+            if (interleaved)
+                ++records;
+            QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
+            QCOMPARE(wholeBookFaults(), QString());
+            TOdmCariIslem islem;
+            islem.GetAll();
+            QCOMPARE(islem.RecordCount(), records); // nothing lost
+        }
     }
 };
 

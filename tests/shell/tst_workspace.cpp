@@ -62,6 +62,8 @@ private slots:
     void localYesCreatesThenBackAndPhone();
     void phoneOfAnotherVersionIsRefused();
     void phoneNotAnswering();
+    void phoneLostAtTheVersionCheck_data();
+    void phoneLostAtTheVersionCheck();
     void loginWhenRequired_data();
     void loginWhenRequired();
     void localCurrencyOnlyWhenExactlyOne_data();
@@ -290,6 +292,33 @@ void TestWorkspace::phoneNotAnswering()
     ws.JvIPAddress2->setText(u"127.0.0.1"_s);
     ws.btTelefon->click();
     QCOMPARE(rec.errors, QStringList{TdsHelper::linkErrorText()}); // once, from the table helper
+    QVERIFY(ws.isChoosing());
+    QVERIFY(!ws.mainMenu());
+}
+
+// The owner row came, then the phone stopped answering at the version check: the book does not
+// open, and the user is told once, by the window (nothing is shown from below it).
+void TestWorkspace::phoneLostAtTheVersionCheck_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("no greeting") << u"no-greeting"_s;
+    QTest::newRow("closed after the greeting") << u"close-after-greeting"_s;
+}
+
+void TestWorkspace::phoneLostAtTheVersionCheck()
+{
+    QFETCH(QString, fault);
+    TempHome home;
+    PhoneEmulator emu({.fault = fault, .faultAfter = 1});
+    QVERIFY2(emu.isReady(), qPrintable(emu.errorString()));
+    if (!emu.canInjectFaults())
+        VEZA_SKIP_DECLARED("an outside phone cannot inject faults");
+    writeIni(u"Phone/SqlPort"_s, emu.sqlPort());
+    MessageRecorder rec;
+    TfWorkspace ws;
+    ws.JvIPAddress2->setText(u"127.0.0.1"_s);
+    ws.btTelefon->click();
+    QCOMPARE(rec.errors, QStringList{TdsHelper::linkErrorText()});
     QVERIFY(ws.isChoosing());
     QVERIFY(!ws.mainMenu());
 }

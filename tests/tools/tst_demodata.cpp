@@ -1,3 +1,4 @@
+#include "ConsistencyCheck.h"
 #include "FbTestServer.h"
 #include "MessageRecorder.h"
 #include "TestBackend.h"
@@ -22,6 +23,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <array>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -224,6 +227,90 @@ private slots:
         QCOMPARE(storedCodes().size(), int(std::size(IslemKodu::All)));
         DMdb().close();
         DMdb().setDatabaseName(QString());
+    }
+
+    // Further operations on a book that already has accounts and operations, on every back-end.
+    void appendToAFilledBook_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("embedded") << u"embedded"_s;
+        QTest::newRow("server") << u"server"_s;
+        QTest::newRow("phone") << u"phone"_s;
+    }
+    void appendToAFilledBook()
+    {
+        QFETCH(QString, where);
+        std::unique_ptr<TestBackend> be;
+        std::unique_ptr<FbTestServer> server;
+        if (where == u"server"_s) {
+            server = std::make_unique<FbTestServer>();
+            VEZA_REQUIRE_FB_SERVER(*server);
+            const QString db = server->databasePath(u"append.fdb"_s);
+            createDatabase(db, u"plok"_s, u"plok"_s);
+            DM().DbType = Backend::Firebird;
+            DMdb().setDatabaseName(db);
+        } else {
+            be = std::make_unique<TestBackend>(where == u"phone"_s ? TestBackend::Phone
+                                                                   : TestBackend::Firebird);
+            if (!be->isReady())
+                VEZA_SKIP(qPrintable(be->errorString()));
+        }
+        MessageRecorder rec;
+        // A book without accounts has nothing to add operations to.
+        QVERIFY(!DemoData({.operations = 5, .append = true}).run());
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY2(rec.errors.first().contains(u"en az iki cari hesap"_s), qPrintable(rec.errors.first()));
+        QVERIFY(storedCodes().isEmpty());
+        rec.clear();
+
+        QVERIFY(fill(4, 15, 7));
+        TOdmCariKartlar cari;
+        cari.GetAll();
+        const int cards = cari.RecordCount();
+        DemoData more({.operations = 25, .seed = 8, .append = true});
+        QVERIFY(more.run());
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
+        int total = 0;
+        for (int n : storedCodes())
+            total += n;
+        QCOMPARE(total, 40);
+        cari.GetAll();
+        QCOMPARE(cari.RecordCount(), cards); // no card added
+        QVERIFY(checkAllBalances() > 40);
+        if (server) {
+            DMdb().close();
+            DMdb().setDatabaseName(QString());
+        }
+    }
+
+    // Two desks posting at once to the same cards of one phone book: every posting counted,
+    // every balance equal to its movements.
+    void twoDesksAtOnceOnThePhone()
+    {
+        TestBackend phone(TestBackend::Phone);
+        if (!phone.isReady())
+            VEZA_SKIP(qPrintable(phone.errorString()));
+        MessageRecorder rec;
+        QVERIFY(fill(3, 10, 4));
+        const QString book = u"phone:%1:%2"_s.arg(phone.phone()->host()).arg(phone.phone()->sqlPort());
+        const int each = 200;
+        std::array<QProcess, 2> desks;
+        for (int d = 0; d < 2; ++d)
+            desks[d].start(QString::fromUtf8(VEZA_ADMIN_EXE),
+                           {u"demo-data"_s, book, u"--append"_s, u"--operations"_s, QString::number(each),
+                            u"--seed"_s, QString::number(30 + d)});
+        for (QProcess &p : desks) {
+            QVERIFY(p.waitForFinished(240000));
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     qPrintable(QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())));
+        }
+        int total = 0;
+        for (int n : storedCodes())
+            total += n;
+        QCOMPARE(total, 10 + 2 * each); // nothing lost
+        QCOMPARE(wholeBookFaults(), QString());
+        QVERIFY(checkAllBalances() > total);
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'\n')));
     }
 
     void badArgumentsAreRefused_data()

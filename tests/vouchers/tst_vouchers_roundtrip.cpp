@@ -118,7 +118,7 @@ private slots:
             if (!covered)
                 QTest::qFail(qPrintable(u"işlem kodu %1 için durum yok"_s.arg(t.kod)), __FILE__, __LINE__);
         }
-        for (const int backend : {int(TestBackend::Firebird), int(TestBackend::Phone)}) {
+        for (const int backend : backendKinds()) {
             for (const Case &c : cases) {
                 QTest::addRow("%d@%s", c.code, qPrintable(TestBackend::kindName(TestBackend::Kind(backend))))
                     << backend << c.code << c.kind << c.own << c.counter << c.rate << c.s1 << c.s2 << c.car
