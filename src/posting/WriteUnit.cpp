@@ -94,14 +94,11 @@ bool answerCutOff(const CommitCutOff &e, CommitCheck *check)
 
 } // namespace
 
-bool runUnit(const std::function<void()> &steps, const QString &phoneHint, CommitCheck *check)
+// The attempts of an outermost unit: returns once committed; a lock conflict with another
+// desktop rolls back and tries again a few times; any other failure, or the conflict that outlasts
+// the retries, is thrown.
+static void attemptUnit(const std::function<void()> &steps)
 {
-    if (g_unitDepth > 0) {
-        // Part of the enclosing unit: its transaction, its retries, its one message.
-        const UnitDepth nested;
-        steps();
-        return true;
-    }
     // Another desktop holds the card only for the length of one operation: a few seconds of
     // retries outlast any realistic queue of them.
     constexpr int attempts = 25;
@@ -111,11 +108,9 @@ bool runUnit(const std::function<void()> &steps, const QString &phoneHint, Commi
             WriteUnit unit;
             steps();
             unit.commit();
-            return true;
-        } catch (const CommitCutOff &e) {
-            if (DMdb().unitDepth() > 0)
-                throw; // a unit opened by the caller decides
-            return answerCutOff(e, check);
+            return;
+        } catch (const CommitCutOff &) {
+            throw;
         } catch (const DbError &e) {
             if (isLockConflict(e) && attempt < attempts && DMdb().unitDepth() == 0) {
                 WriteLog(u"Kayıt başka bir kullanıcı tarafından değiştiriliyor, tekrar deneniyor ("_s +
@@ -123,18 +118,59 @@ bool runUnit(const std::function<void()> &steps, const QString &phoneHint, Commi
                 QThread::msleep(5 + QRandomGenerator::global()->bounded(qMin(20 * attempt, 300)));
                 continue;
             }
-            if (DMdb().unitDepth() > 0)
-                throw; // a unit opened by the caller decides
-            QString message = isLockConflict(e)
-                                  ? u"Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. İşlem "
-                                    u"kaydedilmedi; lütfen tekrar deneyin.\r\n"_s +
-                                        e.message()
-                                  : e.message();
-            if (DM().DbType == Backend::Phone && !phoneHint.isEmpty())
-                message += u"\r\n\r\n"_s + phoneHint;
-            ShowError(message);
-            return false;
+            throw;
         }
+    }
+}
+
+static QString lockConflictMessage(const DbError &e)
+{
+    return u"Kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. İşlem kaydedilmedi; lütfen tekrar "
+           u"deneyin.\r\n"_s +
+           e.message();
+}
+
+bool runUnit(const std::function<void()> &steps, const QString &phoneHint, CommitCheck *check)
+{
+    if (g_unitDepth > 0) {
+        // Part of the enclosing unit: its transaction, its retries, its one message.
+        const UnitDepth nested;
+        steps();
+        return true;
+    }
+    try {
+        attemptUnit(steps);
+        return true;
+    } catch (const CommitCutOff &e) {
+        if (DMdb().unitDepth() > 0)
+            throw; // a unit opened by the caller decides
+        return answerCutOff(e, check);
+    } catch (const DbError &e) {
+        if (DMdb().unitDepth() > 0)
+            throw; // a unit opened by the caller decides
+        QString message = isLockConflict(e) ? lockConflictMessage(e) : e.message();
+        if (DM().DbType == Backend::Phone && !phoneHint.isEmpty())
+            message += u"\r\n\r\n"_s + phoneHint;
+        ShowError(message);
+        return false;
+    }
+}
+
+void runUnitOrThrow(const std::function<void()> &steps)
+{
+    if (g_unitDepth > 0) {
+        const UnitDepth nested;
+        steps();
+        return;
+    }
+    try {
+        attemptUnit(steps);
+    } catch (const CommitCutOff &) {
+        throw;
+    } catch (const DbError &e) {
+        if (DMdb().unitDepth() > 0 || !isLockConflict(e))
+            throw;
+        throw DbError(lockConflictMessage(e), e.sqlCode(), e.gdsCode(), e.sqlState());
     }
 }
 
