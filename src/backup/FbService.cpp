@@ -290,6 +290,7 @@ void FbService::restore(const QString &database, const Source &source, const std
     bool sending = true;
     qsizetype wanted = 0;
     QByteArray piece;
+    bool ourSide = false; // the stream broke here (a damaged file), not in the engine
     try {
         for (;;) {
             throwIfCancelled(cancel);
@@ -298,9 +299,11 @@ void FbService::restore(const QString &database, const Source &source, const std
                 qsizetype n = 0;
                 if (sending) {
                     piece.resize(qMin(wanted, kMaxPiece));
+                    ourSide = true;
                     n = source(piece.data(), piece.size());
                     if (n < 0)
                         throw DbError(u"Yedek dosyası okunamadı."_s);
+                    ourSide = false;
                     sending = n > 0;
                 }
                 // Input travels as a "line" item of the send block (the engine's own convention).
@@ -328,9 +331,14 @@ void FbService::restore(const QString &database, const Source &source, const std
         dropHandle();
         throw;
     } catch (const DbError &e) {
+        // The engine may still hold input it has not read: heard out like a cancelled one.
+        if (ourSide)
+            endAbandonedRestore(receive, wanted);
         dropHandle();
         throw serviceError(e.message(), lines.mid(qMax<qsizetype>(0, lines.size() - 5)));
     } catch (...) {
+        if (ourSide)
+            endAbandonedRestore(receive, wanted);
         dropHandle();
         throw;
     }
