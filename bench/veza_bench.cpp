@@ -738,12 +738,14 @@ void benchPhone()
 {
     // Where a collection's time goes on a bigger phone book: the phone's tables have no index but
     // their keys (the program may not add one), so every statement that finds rows by another
-    // column reads the whole table. A collection sends three such reads for each ledger it posts
-    // to: its old rows by operation (one for the current accounts, one for the cash boxes, one
-    // for the bank accounts, the card lookup riding along) and, after its rows, each touched
-    // card's balance summed from all its movements. Those scans grow with the book; the record's
-    // and rows' inserts, the connections and the program's own work do not. The replay below
-    // prints each statement's time on both books.
+    // column reads the whole table. A collection reads its operation's old rows once per ledger
+    // (current accounts, cash boxes, bank accounts; the card lookup rides along) and, after its
+    // rows are in, sets the current account's and the cash box's balance from all their
+    // movements: four scans of the movement tables that grow with the book (measured here on a
+    // shared machine: about 0.5 ms for each rows read and 1 to 1.5 ms for each balance on 20,000
+    // movements, where the cash box holds 10,000 of them), while the record's and the rows'
+    // inserts, the connections and the program's own work cost the same on both books. The
+    // replay below prints each statement's time on both books.
     std::puts(
         "phone: collections through the emulator on loopback, a book of 1,000 and one of 20,000 movements");
     Emulator small, large;
