@@ -580,20 +580,95 @@ private:
     QProcess m_process;
 };
 
-// A collection's requests as the activity log showed them, to be sent again without the program:
-// the record's insert first, then the statements that name its id, each time with the id the
-// phone gives the new record.
+// One request to the emulator, outside the program: the bench's own arranging and tidying.
+QByteArray phoneRaw(const QString &port, const QString &command)
+{
+    TSQLiteHelper link(u"127.0.0.1"_s, port);
+    link.GetData(command, {}, [](TSQLiteHelper &) {});
+    if (!link.succeeded() || link.output.startsWith("ERR"))
+        fail(u"phone request failed: "_s + command.left(120) + u" → "_s + QString::fromUtf8(link.output));
+    return link.output;
+}
+
+// A phone book of `movements` movement rows: collections of 100 customers into the TL cash box,
+// each a record and its two rows, made by a few statements in the emulator's own SQL.
+void fillPhoneBook(const QString &port, int movements)
+{
+    phoneRaw(port,
+             u"q;INSERT INTO carkart (carkod, adi, bakiye, pb) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+             u"SELECT i + 1 FROM n WHERE i < 100) SELECT printf('C%04d', i), 'Müşteri ' || i, 0, 'TL' "
+             u"FROM n"_s);
+    phoneRaw(
+        port,
+        u"q;INSERT INTO carislem (ikod, zaman, carkod, tutar, kht, khk, ack) WITH RECURSIVE n(i) AS "
+        u"(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT %2, "
+        u"printf('2013-%02d-%02d 10:%02d:00', 1 + i % 12, 1 + i % 28, i % 60), "
+        u"printf('C%04d', 1 + i % 100), 100 + i % 900, 0, 'TL', 'Tahsilat ' || i FROM n"_s.arg(movements / 2)
+            .arg(IslemKodu::CariTahsilat));
+    phoneRaw(port,
+             u"q;INSERT INTO carhrk (srcmdl, srcid, zaman, carkod, ack, borc, alck) SELECT ikod, _id, zaman, "
+             u"carkod, ack, 0, tutar FROM carislem"_s);
+    phoneRaw(port,
+             u"q;INSERT INTO kashrk (srcmdl, srcid, zaman, kaskod, ack, borc, alck) SELECT ikod, _id, zaman, "
+             u"'TL', ack, tutar, 0 FROM carislem"_s);
+    phoneRaw(port,
+             u"q;UPDATE carkart SET bakiye = coalesce((SELECT sum(borc) - sum(alck) FROM carhrk h WHERE "
+             u"h.carkod = carkart.carkod), 0)"_s);
+    phoneRaw(port,
+             u"q;UPDATE kaskart SET bakiye = coalesce((SELECT sum(borc) - sum(alck) FROM kashrk h WHERE "
+             u"h.kaskod = kaskart.kaskod), 0)"_s);
+}
+
+// The highest _id of each table a collection writes, to take a round's collections out again
+// so that every round meets a book of the same size.
+struct PhoneMarks
+{
+    qint64 islem = 0, car = 0, kas = 0;
+};
+
+qint64 phoneMax(const QString &port, const QString &table)
+{
+    const QByteArray out = phoneRaw(port, u"q;SELECT coalesce(max(_id), 0) AS m FROM "_s + table);
+    static const QRegularExpression m(u"\"m\":\"(\\d+)\""_s);
+    return m.match(QString::fromUtf8(out)).captured(1).toLongLong();
+}
+
+PhoneMarks phoneMarks(const QString &port)
+{
+    return {phoneMax(port, u"carislem"_s), phoneMax(port, u"carhrk"_s), phoneMax(port, u"kashrk"_s)};
+}
+
+void phoneTrim(const QString &port, const PhoneMarks &m)
+{
+    phoneRaw(port, u"q;DELETE FROM carislem WHERE _id > %1"_s.arg(m.islem));
+    phoneRaw(port, u"q;DELETE FROM carhrk WHERE _id > %1"_s.arg(m.car));
+    phoneRaw(port, u"q;DELETE FROM kashrk WHERE _id > %1"_s.arg(m.kas));
+}
+
+void usePhone(const QString &port)
+{
+    resetDM();
+    DM().DbType = Backend::Phone;
+    DM().gServerIP = u"127.0.0.1"_s;
+    DM().gServerPort = port;
+    DM().YPB = u"TL"_s;
+}
+
+// A collection's requests as the activity log showed them, to be sent again without the program,
+// each timed: the record's insert first, then the statements after it, those that name the
+// operation each time with the id the phone gives the new record.
 class PhoneReplay
 {
 public:
     explicit PhoneReplay(const QStringList &logLines)
     {
-        static const QRegularExpression opId(u"(srcid = |srcid,-1\\)<>|VALUES \\('\\d+',')(\\d+)\\b"_s);
+        static const QRegularExpression opId(u"(srcid = |VALUES \\('\\d+',')(\\d+)\\b"_s);
         QString id;
         for (const QString &line : logLines) {
             const QString sql = line.mid(line.indexOf(u"] "_s) + 2);
             const bool insert = sql.startsWith(u"INSERT"_s, Qt::CaseInsensitive);
             QString request = (insert ? u"i;"_s : u"q;"_s) + sql;
+            m_labels << label(sql);
             if (m_requests.isEmpty()) {
                 if (!insert)
                     fail(u"a collection does not begin with its record's insert: "_s + sql);
@@ -605,8 +680,6 @@ public:
             QList<QRegularExpressionMatch> found;
             while (it.hasNext())
                 found << it.next();
-            if (found.isEmpty())
-                fail(u"a statement of the collection names no operation: "_s + sql);
             for (auto f = found.crbegin(); f != found.crend(); ++f) {
                 if (!id.isEmpty() && f->captured(2) != id)
                     fail(u"a statement of the collection names another operation: "_s + sql);
@@ -619,43 +692,68 @@ public:
             fail(u"no collection to send again"_s);
     }
 
-    void send() const
+    // Sends the requests once on the emulator at `port`, adding each one's milliseconds.
+    void send(const QString &port, std::vector<double> &ms) const
     {
+        ms.resize(size_t(m_requests.size()));
         QString id;
-        for (const QString &request : m_requests) {
-            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-            link.GetData(id.isEmpty() ? request : QString(request).replace(kId, id));
-            if (!link.succeeded())
-                fail(u"a collection's statement sent bare failed"_s);
+        for (qsizetype r = 0; r < m_requests.size(); ++r) {
+            QElapsedTimer t;
+            t.start();
+            const QByteArray out =
+                phoneRaw(port, id.isEmpty() ? m_requests[r] : QString(m_requests[r]).replace(kId, id));
+            ms[size_t(r)] += double(t.nsecsElapsed()) / 1e6;
             if (id.isEmpty()) {
-                id = QString::fromUtf8(link.output.left(link.output.indexOf('\n')));
+                id = QString::fromUtf8(out.left(out.indexOf('\n')));
                 bool ok = false;
                 if (id.toLongLong(&ok) <= 0 || !ok)
-                    fail(u"the record's insert gave no id: "_s + QString::fromUtf8(link.output));
+                    fail(u"the record's insert gave no id: "_s + QString::fromUtf8(out));
             }
         }
     }
+    const QStringList &labels() const { return m_labels; }
 
 private:
+    // "select … carhrk", "INSERT INTO kashrk", "UPDATE carkart … carhrk": what a request does
+    // and which tables it reads.
+    static QString label(const QString &sql)
+    {
+        static const QRegularExpression tables(u"\\b(car|kas|ban)(islem|hrk|kart)\\b"_s);
+        QStringList named;
+        auto it = tables.globalMatch(sql);
+        while (it.hasNext()) {
+            const QString t = it.next().captured(0);
+            if (!named.contains(t))
+                named << t;
+        }
+        return sql.section(u' ', 0, 0).toUpper() + u' ' + named.join(u'/');
+    }
+
     static constexpr QLatin1StringView kId{"\x01"};
     QStringList m_requests;
+    QStringList m_labels;
 };
 
 void benchPhone()
 {
-    std::puts("phone: collections through the emulator on loopback");
-    Emulator phone;
+    // Where a collection's time goes on a bigger phone book: the phone's tables have no index but
+    // their keys (the program may not add one), so every statement that finds rows by another
+    // column reads the whole table. A collection reads its operation's old rows once per ledger
+    // (current accounts, cash boxes, bank accounts; the card lookup rides along) and, after its
+    // rows are in, sets the current account's and the cash box's balance from all their
+    // movements: four scans of the movement tables that grow with the book (measured here on a
+    // shared machine: about 0.5 ms for each rows read and 1 to 1.5 ms for each balance on 20,000
+    // movements, where the cash box holds 10,000 of them), while the record's and the rows'
+    // inserts, the connections and the program's own work cost the same on both books. The
+    // replay below prints each statement's time on both books.
+    std::puts(
+        "phone: collections through the emulator on loopback, a book of 1,000 and one of 20,000 movements");
+    Emulator small, large;
+    fillPhoneBook(small.port, 1000);
+    fillPhoneBook(large.port, 20000);
     BenchMessages m;
-    resetDM();
-    DM().DbType = Backend::Phone;
-    DM().gServerIP = u"127.0.0.1"_s;
-    DM().gServerPort = phone.port;
-    DM().YPB = u"TL"_s;
-    {
-        TOdmCariKartlar kart;
-        if (kart.KayitEkle(u"C0001"_s, u"Müşteri 1"_s, QString(), QString(), u"TL"_s) <= 0)
-            fail(u"card not added on the phone"_s);
-    }
+
+    usePhone(small.port);
     // Every request the table helper makes writes its statement to the activity log once.
     saveCollection(u"C0001"_s);
     const qint64 before = m.logLines;
@@ -664,73 +762,73 @@ void benchPhone()
         fail(u"collection not saved on the phone"_s);
     m.keepLines = false;
     const qint64 perCollection = m.logLines - before;
-    // The mix a collection sends: a read is a request that only selects.
-    static const QRegularExpression verb(u"\\b(select|insert|update|delete)\\b"_s,
-                                         QRegularExpression::CaseInsensitiveOption);
-    int reads = 0;
-    for (const QString &line : std::as_const(m.lines))
-        if (verb.match(line).captured(1).compare(u"select"_s, Qt::CaseInsensitive) == 0)
-            ++reads;
-    const int writesPerCollection = int(perCollection) - reads;
-    note(u"requests per collection: %1 (%2 reads, %3 writes)"_s.arg(perCollection)
-             .arg(reads)
-             .arg(writesPerCollection));
+    note(u"requests per collection: %1"_s.arg(perCollection));
     ratio(u"phone_roundtrips_collection"_s, double(perCollection), u"<="_s, 12);
-
-    // The collection's own statements, to be sent again bare: what the phone takes for them
-    // without the program's work between the requests. Each replay writes an operation of its
-    // own, as a collection does: the record's insert gives the id the later statements name.
     const PhoneReplay replay(m.lines);
 
-    // Loopback round trips here swing by half from one moment to the next, so the collections,
-    // their baseline and the replays take turns in many short rounds, and each figure is the
-    // median of the rounds' own ratios: a slow moment weighs on both sides of one ratio alike.
-    const int batch = 25;
-    const int phoneRounds = rounds() * 2;
-    Sample posts, bare, writes, same, paired, floor, own;
-    for (int r = 0; r < phoneRounds; ++r) {
-        posts.add(rate(batch, [](int) { saveCollection(u"C0001"_s); }));
-        bare.add(rate(batch * reads, [&](int) {
-            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-            link.GetData(u"q;SELECT 1 AS X"_s);
-            if (!link.succeeded())
-                fail(u"bare request failed"_s);
-        }));
-        // A write is answered only after the phone's own database has stored it, which a bare
-        // read never waits for.
-        writes.add(rate(batch * writesPerCollection, [&](int i) {
-            TSQLiteHelper link(DM().gServerIP, DM().gServerPort);
-            link.GetData(u"q;UPDATE kaskart SET bakiye = '"_s + QString::number(i) +
-                         u"' WHERE kaskod = 'EUR'"_s);
-            if (!link.succeeded())
-                fail(u"bare write failed"_s);
-        }));
-        same.add(rate(batch, [&](int) { replay.send(); }));
-        const double bareMix = reads / bare.values.back() + writesPerCollection / writes.values.back();
-        paired.add(posts.values.back() * bareMix);
-        floor.add(same.values.back() * bareMix);
-        own.add(posts.values.back() / same.values.back());
+    // Loopback round trips here swing by half from one moment to the next, and a shared machine
+    // stalls for whole milliseconds: the two books take turns collection by collection, each
+    // collection is timed, and the figure is the median time on the small book over the median on
+    // the big one. After every 20 turns both books lose those collections again, so that every
+    // collection meets the books at their sizes.
+    const int turns = g.quick ? 120 : 400;
+    const PhoneMarks smallMarks = phoneMarks(small.port), largeMarks = phoneMarks(large.port);
+    Sample onSmall, onLarge;
+    const auto collectionMs = [&](const QString &port, int i) {
+        usePhone(port);
+        QElapsedTimer t;
+        t.start();
+        if (!saveCollection(BookBuilder::customerCode(1 + i % 100)))
+            fail(u"collection not saved on the phone"_s);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int i = 0; i < turns; ++i) {
+        onSmall.add(collectionMs(small.port, i));
+        onLarge.add(collectionMs(large.port, i));
+        if (i % 20 == 19) {
+            phoneTrim(small.port, smallMarks);
+            phoneTrim(large.port, largeMarks);
+        }
     }
+    phoneTrim(small.port, smallMarks);
+    phoneTrim(large.port, largeMarks);
     checkNoErrors(m, u"phone"_s);
-    report(u"bare write requests (one UPDATE each)"_s, writes, u"requests/s"_s);
-    report(u"collections through the phone"_s, posts, u"collections/s"_s);
-    report(u"bare requests (connect, greeting, one-line answer)"_s, bare, u"requests/s"_s);
-    // The baseline sends the same mix bare: as many one-line reads and one-row writes.
-    const double bareCollectionSeconds = reads / bare.median() + writesPerCollection / writes.median();
-    note(u"the same mix of bare requests: %1 collections/s"_s.arg(1 / bareCollectionSeconds, 0, 'f', 1));
-    report(u"a collection's own statements sent bare"_s, same, u"collections/s"_s);
-    // Where a collection's time goes beyond the bare mix: the phone carrying out its statements,
-    // the rest the program's own work between the requests.
-    note(u"beyond the bare mix, per collection: %1 ms in all, %2 ms for its statements sent bare"_s
-             .arg((1 / posts.median() - bareCollectionSeconds) * 1000, 0, 'f', 2)
-             .arg((1 / same.median() - bareCollectionSeconds) * 1000, 0, 'f', 2));
-    // The highest figure the program could reach: its statements with no work of its own.
-    report(u"a collection's own statements sent bare against the bare mix, round by round"_s, floor,
-           u"(the figure with no work of the program's own)"_s);
-    report(u"collections against their own statements sent bare, round by round"_s, own,
-           u"(1 would be no work of the program's own)"_s);
-    report(u"collections against the bare mix, round by round"_s, paired, u"(the figure)"_s);
-    ratio(u"phone_posting_vs_roundtrip"_s, paired.median(), u">="_s, 0.8);
+    report(u"a collection, 1,000-movement phone book"_s, onSmall, u"ms"_s);
+    report(u"a collection, 20,000-movement phone book"_s, onLarge, u"ms"_s);
+
+    // The collection's own statements sent bare, each timed, on both books.
+    const int replays = g.quick ? 20 : 60;
+    std::vector<std::vector<double>> smallMs(size_t(replay.labels().size())), largeMs(smallMs.size());
+    for (int r = 0; r < replays; ++r) {
+        std::vector<double> a, b;
+        replay.send(small.port, a);
+        replay.send(large.port, b);
+        for (size_t i = 0; i < smallMs.size(); ++i) {
+            smallMs[i].push_back(a[i]);
+            largeMs[i].push_back(b[i]);
+        }
+    }
+    phoneTrim(small.port, smallMarks);
+    phoneTrim(large.port, largeMarks);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double smallTotal = 0, largeTotal = 0;
+    for (size_t i = 0; i < smallMs.size(); ++i) {
+        const double a = median(smallMs[i]), b = median(largeMs[i]);
+        smallTotal += a;
+        largeTotal += b;
+        note(u"  %1 %2 ms on 1,000, %3 ms on 20,000"_s.arg(replay.labels().at(qsizetype(i)), -28)
+                 .arg(a, 6, 'f', 2)
+                 .arg(b, 6, 'f', 2));
+    }
+    note(u"a collection's statements sent bare: %1 ms on 1,000, %2 ms on 20,000; a collection through the "
+         u"program: %3 ms and %4 ms (medians)"_s.arg(smallTotal, 0, 'f', 2)
+             .arg(largeTotal, 0, 'f', 2)
+             .arg(onSmall.median(), 0, 'f', 2)
+             .arg(onLarge.median(), 0, 'f', 2));
+    ratio(u"phone_posting_20k_vs_1k"_s, onSmall.median() / onLarge.median(), u">="_s, 0.6);
 }
 
 // ---------------------------------------------------------------------------------------------

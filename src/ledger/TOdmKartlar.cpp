@@ -128,7 +128,7 @@ void TOdmKartlar::BakiyeHareketlerden(const QStringList &kods, const QString &hr
     if (exceptSrcId != 0)
         except = u" AND (coalesce(h.srcid,-1)<>"_s + QString::number(exceptSrcId) +
                  u" OR coalesce(h.srcmdl,-1)<>"_s + QString::number(exceptSrcMdl) + u')';
-    const QString sum = u"(SELECT SUM(coalesce(h.borc,0)) - SUM(coalesce(h.alck,0)) FROM "_s + hrkTable +
+    const QString sum = u"(SELECT SUM(coalesce(h.borc,0) - coalesce(h.alck,0)) FROM "_s + hrkTable +
                         u" h WHERE h."_s + m_def.codeColumn + u'=' + own + except + u')';
     execute(m_def.capBakiye, u"UPDATE "_s + TBLNM + u" SET BAKIYE=round(coalesce("_s + sum +
                                  u",0),2) WHERE "_s + m_def.codeColumn + u" IN ("_s + quoted.join(u',') +

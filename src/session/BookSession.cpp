@@ -3,7 +3,6 @@
 #include "data/CreateScript.h"
 #include "data/DMdb.h"
 #include "data/DbError.h"
-#include "data/Messages.h"
 #include "data/PhoneProtocol.h"
 #include "data/TSQLiteHelper.h"
 #include "data/TdsHelper.h"
