@@ -47,6 +47,10 @@ public:
     // and nothing else may be attached. Never throws.
     bool dropDatabase();
 
+    // How long attaching to a server may wait for it to answer, in seconds; 0: the engine's own
+    // limit (three minutes). For the next attach.
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+
     bool isAttached() const { return m_handle != nullptr; }
     // True once a call failed because the server or the network went away.
     bool isLost() const { return m_lost; }
@@ -121,6 +125,7 @@ private:
     Firebird::IAttachment *m_handle = nullptr;
     QString m_database;
     bool m_lost = false;
+    int m_connectTimeout = 0;
     int m_cacheLimit = 64;
     Lru m_lru; // most recently used first
     std::unordered_map<QByteArray, Lru::iterator, Hash> m_cache;
