@@ -312,6 +312,7 @@ void TDMdb::ensureConnected()
         throw DbError(u"Veritabanı seçilmedi."_s);
     if (!m_db) {
         auto db = std::make_unique<FbConnection>();
+        db->setConnectTimeout(m_connectTimeout);
         const QString user = VezaSettings::dbUser();
         const QString password = VezaSettings::dbPassword();
         if (m_onServer) {

@@ -43,6 +43,11 @@ public:
     bool inUnit() const;
     int unitDepth() const { return m_depth; }
 
+    // How long connecting to a server may wait for its answer, in seconds; 0: the engine's own
+    // limit. For the connections made from now on.
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    int connectTimeout() const { return m_connectTimeout; }
+
     // Runs once, just before the next unit's commit is sent: where tests break the link to the
     // server (a failure switched on, as the phone emulator's faults are).
     void setBeforeCommit(std::function<void()> hook) { m_beforeCommit = std::move(hook); }
@@ -77,6 +82,7 @@ private:
     bool m_onServer = false;
     bool m_inCall = false; // a call is waiting on the server
     std::function<void()> m_beforeCommit;
+    int m_connectTimeout = 0;
 };
 
 // The connection of the calling thread: the program's one, unless a ThreadDb is in force on

@@ -50,6 +50,10 @@ public:
     // and nothing else may be attached. Never throws.
     bool dropDatabase();
 
+    // How long attaching to a server may wait for it to answer, in seconds; 0: the engine's own
+    // limit (three minutes). For the next attach.
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+
     bool isAttached() const { return m_handle != nullptr; }
     // True once a call failed because the server or the network went away.
     bool isLost() const { return m_lost; }

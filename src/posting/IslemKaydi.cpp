@@ -51,10 +51,6 @@ QString tarif(TOdmIslem &islem, int ikod)
                                   ParaSql(islem.Tutar()));
 }
 
-} // namespace
-
-namespace {
-
 // Whether record `id` holds what a save wrote: how a change whose commit was cut off is told
 // (the token is there before and after it).
 bool kayitTutuyor(TOdmIslem &islem, qint64 id, const KayitAlanlari &a, const QString &meta,

@@ -5,6 +5,7 @@
 #include "data/Messages.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -71,7 +72,11 @@ bool answerCutOff(const CommitCutOff &e, CommitCheck *check)
     };
     bool inBook = false;
     try {
-        // The connection went with the commit: this asks on a new one.
+        // The connection went with the commit: this asks on a new one, made within the time the
+        // commit had (a server that stopped answering would hold it for minutes).
+        const int connectTimeout = DMdb().connectTimeout();
+        DMdb().setConnectTimeout((VezaSettings::commitTimeoutMs() + 999) / 1000);
+        const auto restore = qScopeGuard([connectTimeout] { DMdb().setConnectTimeout(connectTimeout); });
         inBook = check->isInBook();
     } catch (const DbError &again) {
         // Its text speaks of the last request as not saved, which is what nobody knows here.

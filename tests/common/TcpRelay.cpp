@@ -89,15 +89,16 @@ void TcpRelay::cutAtNextRequest(Cut cut)
     m_armed = cut;
 }
 
-void TcpRelay::refuseNewConnections(bool refuse)
+void TcpRelay::setNewConnections(NewConnections mode)
 {
     const std::lock_guard lock(m_mutex);
-    m_refuse = refuse;
+    m_new = mode;
 }
 
 void TcpRelay::run()
 {
     std::vector<Pair> pairs;
+    std::vector<int> held; // read by nobody until the relay ends
     char buffer[65536];
     const auto closePair = [&](size_t i) {
         ::close(pairs[i].client);
@@ -116,16 +117,20 @@ void TcpRelay::run()
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(m_listen, nullptr, nullptr);
             if (client >= 0) {
-                bool refuse = false;
+                NewConnections mode = NewConnections::Forward;
                 {
                     const std::lock_guard lock(m_mutex);
-                    refuse = m_refuse;
+                    mode = m_new;
                 }
-                const int server = refuse ? -1 : connectTo(m_target);
-                if (server < 0)
-                    ::close(client);
-                else
-                    pairs.push_back({client, server});
+                if (mode == NewConnections::Hold) {
+                    held.push_back(client);
+                } else {
+                    const int server = mode == NewConnections::Refuse ? -1 : connectTo(m_target);
+                    if (server < 0)
+                        ::close(client);
+                    else
+                        pairs.push_back({client, server});
+                }
             }
         }
         // Back to front: a closed pair leaves the ones before it where they were.
@@ -170,4 +175,6 @@ void TcpRelay::run()
         ::close(p.client);
         ::close(p.server);
     }
+    for (const int fd : held)
+        ::close(fd);
 }

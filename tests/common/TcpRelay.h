@@ -26,8 +26,13 @@ public:
     };
     // The cut falls on the next bytes a client sends, on whichever connection.
     void cutAtNextRequest(Cut cut);
-    // A server that no longer takes connections: a new one is closed as soon as it is made.
-    void refuseNewConnections(bool refuse);
+    // What becomes of a connection made from now on.
+    enum class NewConnections {
+        Forward, // to the server, as at first
+        Refuse,  // closed as soon as it is made: a server that is gone
+        Hold,    // kept open, nothing forwarded: a server that takes connections and never answers
+    };
+    void setNewConnections(NewConnections mode);
     // Connections the relay has closed because one side went away.
     int closedConnections() const { return m_closed; }
 
@@ -42,6 +47,6 @@ private:
     std::atomic<int> m_closed{0};
     std::mutex m_mutex;
     std::optional<Cut> m_armed;
-    bool m_refuse = false;
+    NewConnections m_new = NewConnections::Forward;
     std::thread m_thread;
 };

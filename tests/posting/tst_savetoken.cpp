@@ -187,21 +187,26 @@ private slots:
     void commitCutOffIsAnswered_data()
     {
         QTest::addColumn<int>("cut");     // TcpRelay::Cut
-        QTest::addColumn<bool>("gone");   // the server takes no new connection after the cut
+        QTest::addColumn<int>("after");   // TcpRelay::NewConnections: what a new connection meets
         QTest::addColumn<bool>("cancel"); // "İptal" pressed while the commit waits
         QTest::addColumn<QString>("told");
         const int request = int(TcpRelay::Cut::DropRequest);
         const int answer = int(TcpRelay::Cut::DropAnswer);
-        QTest::newRow("answer lost") << answer << false << false << u"kaydedilmiş"_s;
-        QTest::newRow("commit lost") << request << false << false << u"kaydedilmedi"_s;
-        QTest::newRow("commit lost, İptal") << request << false << true << u"kaydedilmedi"_s;
-        QTest::newRow("commit lost, server gone") << request << true << false << u"bilinmiyor"_s;
-        QTest::newRow("answer lost, server gone") << answer << true << false << u"bilinmiyor"_s;
+        const int forward = int(TcpRelay::NewConnections::Forward);
+        const int gone = int(TcpRelay::NewConnections::Refuse);
+        const int frozen = int(TcpRelay::NewConnections::Hold);
+        QTest::newRow("answer lost") << answer << forward << false << u"kaydedilmiş"_s;
+        QTest::newRow("commit lost") << request << forward << false << u"kaydedilmedi"_s;
+        QTest::newRow("commit lost, İptal") << request << forward << true << u"kaydedilmedi"_s;
+        QTest::newRow("commit lost, server gone") << request << gone << false << u"bilinmiyor"_s;
+        QTest::newRow("answer lost, server gone") << answer << gone << false << u"bilinmiyor"_s;
+        // Connecting again waits no longer than the commit did.
+        QTest::newRow("answer lost, server frozen") << answer << frozen << false << u"bilinmiyor"_s;
     }
     void commitCutOffIsAnswered()
     {
         QFETCH(int, cut);
-        QFETCH(bool, gone);
+        QFETCH(int, after);
         QFETCH(bool, cancel);
         QFETCH(QString, told);
         // One server for the rows, a book of its own for each.
@@ -243,16 +248,16 @@ private slots:
         }
         DMdb().setBeforeCommit([&] {
             relay.cutAtNextRequest(TcpRelay::Cut(cut));
-            relay.refuseNewConnections(gone);
+            relay.setNewConnections(TcpRelay::NewConnections(after));
         });
         const IslemKaydi k = savetoken::collection(u"TL"_s, "250", "0");
         KayitDurumu durum;
         QElapsedTimer waited;
         waited.start();
         const qint64 id = islemKaydet(k, 0, &durum);
-        QVERIFY2(waited.elapsed() < 30000, "the commit was not bounded");
+        QVERIFY2(waited.elapsed() < 30000, "the save waited without bound");
         rec.cancelWaitsAfterMs = -1;
-        relay.refuseNewConnections(false);
+        relay.setNewConnections(TcpRelay::NewConnections::Forward);
         const QString said = (rec.infos + rec.errors).join(u'|');
         QCOMPARE(rec.infos.size() + rec.errors.size(), 1);
         QVERIFY2(said.contains(u"bağlantı kesildi"_s) && said.contains(told), qPrintable(said));

@@ -932,10 +932,11 @@ private slots:
         rec.clear();
         DMdb().setBeforeCommit([&] {
             relay.cutAtNextRequest(answerLost ? TcpRelay::Cut::DropAnswer : TcpRelay::Cut::DropRequest);
-            relay.refuseNewConnections(gone);
+            relay.setNewConnections(gone ? TcpRelay::NewConnections::Refuse
+                                         : TcpRelay::NewConnections::Forward);
         });
         w.Button2Click();
-        relay.refuseNewConnections(false);
+        relay.setNewConnections(TcpRelay::NewConnections::Forward);
         const QString said = (rec.infos + rec.errors).join(u'|');
         QVERIFY2(said.contains(u"bağlantı kesildi"_s) && said.contains(told), qPrintable(said));
         if (answerLost && !gone) {
