@@ -71,8 +71,6 @@ void FbConnection::open(const QString &database, const QString &user, const QStr
         dpb->insertString(st.get(), isc_dpb_set_db_charset, "WIN1254");
         dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
     }
-    if (m_connectTimeout > 0)
-        dpb->insertInt(st.get(), isc_dpb_connect_timeout, m_connectTimeout);
     if (forcedWrites != ForcedWrites::Keep)
         dpb->insertInt(st.get(), isc_dpb_force_write, forcedWrites == ForcedWrites::On ? 1 : 0);
     if (m_connectTimeout > 0 && isServerName(database))

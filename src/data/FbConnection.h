@@ -36,9 +36,6 @@ public:
 
     void attach(const QString &database, const QString &user, const QString &password,
                 ForcedWrites forcedWrites = ForcedWrites::Keep);
-    // How long the engine may take to connect to a server, handshake included (0: the engine's
-    // own default of minutes); set before attach().
-    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
     // Creates a new database (page size 4096, default character set WIN1254, dialect 3) and
     // stays attached to it. An existing file is never overwritten: the engine refuses.
     void create(const QString &database, const QString &user, const QString &password,
