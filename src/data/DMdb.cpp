@@ -81,10 +81,12 @@ OpenAttempts &openAttempts()
     return attempts;
 }
 
+// limitMs: how long the caller waits; 0 for the setting's limit.
 std::unique_ptr<FbConnection> attachToServer(const QString &name, const QString &user,
-                                             const QString &password)
+                                             const QString &password, int limitMs)
 {
-    const int limitMs = VezaSettings::dbConnectTimeoutMs();
+    if (limitMs <= 0)
+        limitMs = VezaSettings::dbConnectTimeoutMs();
     auto attempt = std::make_shared<ConnectAttempt>();
     OpenAttempts &open = openAttempts();
     open.begin();
@@ -317,7 +319,7 @@ void TDMdb::ensureConnected()
         const QString password = VezaSettings::dbPassword();
         if (m_onServer) {
             const ServerCall call(m_inCall);
-            db = attachToServer(m_name, user, password);
+            db = attachToServer(m_name, user, password, m_connectTimeout * 1000);
         } else {
             db->attach(m_name, user, password);
         }
