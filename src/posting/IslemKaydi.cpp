@@ -142,12 +142,15 @@ bool kaydetVeIsle(TOdmIslem &islem, int ikod, const KayitAlanlari &alanlar, cons
     if (durum) {
         if (!phone) {
             // The transaction took everything back, or committed it: the next attempt starts
-            // afresh with the same token. A new record whose commit could not be told is looked
-            // up first.
+            // afresh with the same token. After a commit cut off it looks the new record up
+            // first: when the outcome was not known, and also when the book said "not saved" (a
+            // commit still under way in the network could arrive after the look).
             KayitDurumu sonraki;
             sonraki.id = durum->id;
             sonraki.jeton = durum->jeton;
-            sonraki.belirsizEkleme = check.result == CommitCheck::Result::Unknown && sonraki.id <= 0;
+            sonraki.belirsizEkleme = (check.result == CommitCheck::Result::Unknown ||
+                                      check.result == CommitCheck::Result::NotSaved) &&
+                                     sonraki.id <= 0;
             *durum = sonraki;
         }
         durum->yarim = phone && !saved;

@@ -25,8 +25,8 @@ struct KayitAlanlari
 // attempt leaves nothing; on the phone it may leave the record and part of the posting, and the
 // next attempt completes them: it changes the record it knows (id), looks up by the token a record
 // whose insert may have been done although its answer was lost (belirsizEkleme), and repairs every
-// card an earlier attempt may have moved (kartlar). A commit cut off on a server whose outcome
-// could not be told leaves belirsizEkleme set as well.
+// card an earlier attempt may have moved (kartlar). A commit cut off on a server leaves
+// belirsizEkleme set as well.
 struct KayitDurumu
 {
     qint64 id = 0;

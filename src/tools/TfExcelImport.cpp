@@ -570,9 +570,11 @@ bool TfExcelImport::transfer(int code, const QDate &date, const QTime &time)
             },
             {}, &check);
     });
-    if (!ok && check.result == CommitCheck::Result::Unknown) {
-        // Either all of the transfer is in the book or none: each row is looked up by its token
-        // before it is added again. (A row known already is one an earlier transfer left.)
+    if (!ok &&
+        (check.result == CommitCheck::Result::Unknown || check.result == CommitCheck::Result::NotSaved)) {
+        // Either all of the transfer is in the book or none, and a commit still under way in the
+        // network could arrive after the book was asked: each row is looked up by its token before
+        // it is added again. (A row known already is one an earlier transfer left.)
         for (KayitDurumu &durum : m_durumlar)
             durum.belirsizEkleme = durum.id <= 0;
     }

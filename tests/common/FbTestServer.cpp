@@ -1,5 +1,10 @@
 #include "FbTestServer.h"
 
+#include "data/DMdb.h"
+#include "data/FbConnection.h"
+#include "data/FbTransaction.h"
+#include "data/ResultSet.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -121,5 +126,26 @@ void FbTestServer::stop()
             m_process.kill(); // SIGTERM sometimes leaves the server hanging in its shutdown
             m_process.waitForFinished(3000);
         }
+    }
+}
+
+bool waitUntilAloneOnServer(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        ResultSet rs;
+        // A transaction of its own for each look: the monitoring tables hold still within one. A
+        // user who is not the server's administrator sees only attachments of its own.
+        FbTransaction tr(DMdb().connection());
+        DMdb().connection().select(tr,
+                                   u"select count(*) from mon$attachments where mon$attachment_id <> "
+                                   "current_connection and mon$system_flag = 0"_s,
+                                   rs);
+        tr.commit();
+        if (rs.integer(0, 0) == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
     }
 }

@@ -41,6 +41,12 @@ private:
     QString m_reason;
 };
 
+// Waits until the connection DMdb() uses is the only one of the database user on its server: a
+// connection cut under the program (a TcpRelay's) is noticed by the server only after a moment,
+// and until then its open transaction holds the rows it wrote. False when it did not happen
+// within `timeoutMs`.
+bool waitUntilAloneOnServer(int timeoutMs = 20000);
+
 #define VEZA_REQUIRE_FB_SERVER(server)                                                                       \
     do {                                                                                                     \
         if (!(server).isRunning())                                                                           \

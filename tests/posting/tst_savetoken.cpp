@@ -262,13 +262,16 @@ private slots:
         QCOMPARE(rec.infos.size() + rec.errors.size(), 1);
         QVERIFY2(said.contains(u"bağlantı kesildi"_s) && said.contains(told), qPrintable(said));
         QCOMPARE(id > 0, told == u"kaydedilmiş"_s);
-        QCOMPARE(durum.belirsizEkleme, told == u"bilinmiyor"_s);
+        // Unless saved, the next save looks the operation up first.
+        QCOMPARE(durum.belirsizEkleme, id <= 0);
         if (id > 0) {
             QVERIFY(rec.errors.isEmpty());
         } else {
             // The voucher stays open: saving again completes it, once.
             // The server committed when it had the commit, whatever the program could learn.
             QCOMPARE(records(), cut == int(TcpRelay::Cut::DropAnswer) ? 1 : 0);
+            // Until the server notices the cut connection, its transaction holds the cards.
+            QVERIFY(waitUntilAloneOnServer());
             rec.clear();
             QVERIFY2(islemKaydet(k, 0, &durum) > 0, qPrintable(rec.errors.join(u'|')));
             QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));

@@ -946,6 +946,8 @@ private slots:
             QCOMPARE(rec.errors.size(), 1);
             QVERIFY(w.isVisible());
             QCOMPARE(w.qTmp().rowCount(), 2);
+            // Until the server notices the cut connection, its transaction holds the cards.
+            QVERIFY(waitUntilAloneOnServer());
             rec.clear();
             w.Button2Click();
             QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));

@@ -1073,6 +1073,8 @@ private slots:
                 QCOMPARE(v->edTutar->money(), money(change ? "150" : "100"));
                 QCOMPARE(recordCount(IslemKodu::CariTahsilat), change ? 1 : 0);
                 QCOMPARE(balances(), change ? u"C1=-100 TL=100"_s : QString());
+                // Until the server notices the cut connection, its transaction holds the cards.
+                QVERIFY(waitUntilAloneOnServer());
                 rec.clear();
                 desk.pressF2();
                 QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join(u'|')));
