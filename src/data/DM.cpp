@@ -149,32 +149,32 @@ QString demoServerAddress()
     return value(u"Database/DemoServer"_s, u"127.0.0.1"_s);
 }
 
-int commitTimeoutMs()
+// A positive whole number of the settings; anything else is the default.
+static int positiveSetting(const QString &key, int fallback)
 {
     bool ok = false;
-    const int v = value(u"Database/CommitTimeoutMs"_s, u"30000"_s).toInt(&ok);
-    return ok && v > 0 ? v : 30000;
+    const int v = value(key, QString::number(fallback)).toInt(&ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+int commitTimeoutMs()
+{
+    return positiveSetting(u"Database/CommitTimeoutMs"_s, 30000);
 }
 
 int dbConnectTimeoutMs()
 {
-    bool ok = false;
-    const int v = value(u"Database/ConnectTimeoutMs"_s, u"15000"_s).toInt(&ok);
-    return ok && v > 0 ? v : 15000;
+    return positiveSetting(u"Database/ConnectTimeoutMs"_s, 15000);
 }
 
 int phoneConnectTimeoutMs()
 {
-    bool ok = false;
-    const int v = value(u"Phone/ConnectTimeoutMs"_s, u"5000"_s).toInt(&ok);
-    return ok && v > 0 ? v : 5000;
+    return positiveSetting(u"Phone/ConnectTimeoutMs"_s, 5000);
 }
 
 int phoneReadTimeoutMs()
 {
-    bool ok = false;
-    const int v = value(u"Phone/ReadTimeoutMs"_s, u"30000"_s).toInt(&ok);
-    return ok && v > 0 ? v : 30000;
+    return positiveSetting(u"Phone/ReadTimeoutMs"_s, 30000);
 }
 
 QString webUrl(int index)
