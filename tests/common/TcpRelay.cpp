@@ -1,5 +1,10 @@
 #include "TcpRelay.h"
 
+#include "FbTestServer.h"
+#include "data/CreateScript.h"
+#include "data/DM.h"
+#include "data/DMdb.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -177,4 +182,26 @@ void TcpRelay::run()
     }
     for (const int fd : held)
         ::close(fd);
+}
+
+RelayedServerBook::RelayedServerBook(FbTestServer &server, const QString &file)
+    : m_oldHome(qgetenv("VEZA_HOME"))
+{
+    if (!m_home.isValid())
+        return;
+    qputenv("VEZA_HOME", m_home.path().toLocal8Bit());
+    createDatabase(server.databasePath(file), VezaSettings::dbUser(), VezaSettings::dbPassword());
+    m_relay = std::make_unique<TcpRelay>(server.port());
+    DM().DbType = Backend::Firebird;
+    DMdb().setDatabaseName(
+        QStringLiteral("127.0.0.1/%1:%2/%3").arg(m_relay->port()).arg(server.dataFolder(), file));
+}
+
+RelayedServerBook::~RelayedServerBook()
+{
+    m_relay.reset();
+    DMdb().setBeforeCommit({});
+    DMdb().close();
+    DMdb().setDatabaseName(QString());
+    qputenv("VEZA_HOME", m_oldHome);
 }

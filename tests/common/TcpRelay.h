@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -49,4 +53,26 @@ private:
     std::optional<Cut> m_armed;
     NewConnections m_new = NewConnections::Forward;
     std::thread m_thread;
+};
+
+class FbTestServer;
+
+// A new book on a test server that the program reaches through a relay, with a program folder
+// (VEZA_HOME) of its own; the connection points at it until the end of the scope, when the relay
+// goes first and then the connection and the folder are put back.
+class RelayedServerBook
+{
+public:
+    RelayedServerBook(FbTestServer &server, const QString &file);
+    ~RelayedServerBook();
+    RelayedServerBook(const RelayedServerBook &) = delete;
+    RelayedServerBook &operator=(const RelayedServerBook &) = delete;
+
+    bool isReady() const { return m_home.isValid() && m_relay && m_relay->isListening(); }
+    TcpRelay &relay() { return *m_relay; }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    std::unique_ptr<TcpRelay> m_relay;
 };

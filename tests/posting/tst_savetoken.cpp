@@ -215,23 +215,11 @@ private slots:
         FbTestServer &server = *m_server;
         VEZA_REQUIRE_FB_SERVER(server);
         const QString book = u"kesik%1.fdb"_s.arg(++m_books);
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const QByteArray oldHome = qgetenv("VEZA_HOME");
-        qputenv("VEZA_HOME", home.path().toLocal8Bit());
-        const auto restore = qScopeGuard([&] {
-            DMdb().setBeforeCommit({});
-            DMdb().close();
-            DMdb().setDatabaseName(QString());
-            qputenv("VEZA_HOME", oldHome);
-        });
-        createDatabase(server.databasePath(book), u"plok"_s, u"plok"_s);
-        TcpRelay relay(server.port());
-        QVERIFY(relay.isListening());
+        RelayedServerBook served(server, book);
+        QVERIFY(served.isReady());
+        TcpRelay &relay = served.relay();
         MessageRecorder rec;
-        DM().DbType = Backend::Firebird;
         DM().YPB = u"TL"_s;
-        DMdb().setDatabaseName(u"127.0.0.1/%1:%2/%3"_s.arg(relay.port()).arg(server.dataFolder(), book));
         savetoken::addCards();
         const auto records = [] {
             TOdmCariIslem islem;

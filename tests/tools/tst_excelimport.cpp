@@ -897,22 +897,10 @@ private slots:
             m_server = std::make_unique<FbTestServer>();
         VEZA_REQUIRE_FB_SERVER(*m_server);
         const QString book = u"aktarim%1.fdb"_s.arg(++m_books);
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const QByteArray oldHome = qgetenv("VEZA_HOME");
-        qputenv("VEZA_HOME", home.path().toLocal8Bit());
-        const auto restore = qScopeGuard([&] {
-            DMdb().setBeforeCommit({});
-            DMdb().close();
-            DMdb().setDatabaseName(QString());
-            qputenv("VEZA_HOME", oldHome);
-        });
-        createDatabase(m_server->databasePath(book), VezaSettings::dbUser(), VezaSettings::dbPassword());
-        TcpRelay relay(m_server->port());
-        QVERIFY(relay.isListening());
+        RelayedServerBook served(*m_server, book);
+        QVERIFY(served.isReady());
+        TcpRelay &relay = served.relay();
         MessageRecorder rec;
-        DM().DbType = Backend::Firebird;
-        DMdb().setDatabaseName(u"127.0.0.1/%1:%2/%3"_s.arg(relay.port()).arg(m_server->dataFolder(), book));
         addCard(u"C1"_s, u"Ali"_s);
         addCard(u"C2"_s, u"Veli"_s);
         Fixture fx;
